@@ -1,0 +1,234 @@
+// The simulated units checked against hand-written frames, so the link
+// tests can trust what the simulator says it received and answered.
+#include "UnitSimulator.h"
+
+#include <QSerialPort>
+#include <QtTest>
+
+using namespace unitsim;
+
+namespace {
+
+const quint32 kHub = 0x1001A401;
+const quint32 kChild = 0x1002A402;
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+QByteArray withCrc(QByteArray f)
+{
+    appendCrc(f);
+    return f;
+}
+
+// Discovery pair as a master sends it, with counter c.
+QByteArray discovery(quint8 c)
+{
+    QByteArray second = hex("3D0108");
+    second.append(char(c));
+    second.append(hex("4000"));
+    return withCrc(hex("3E030C003104E02EE02E")) + withCrc(second);
+}
+
+// A channel frame carrying a ping to serial, port byte.
+QByteArray ping(quint8 c, quint32 serial, quint8 port)
+{
+    QByteArray f = hex("3E01");
+    f.append(char(6 + 4 + 7 + 2));
+    f.append(char(c));
+    f.append(hex("3104E02EE02E"));
+    f.append('P');
+    f.append(char(5));
+    putLe32(f, serial);
+    f.append(char(port));
+    return withCrc(f);
+}
+
+class Master {
+public:
+    explicit Master(const QString& name)
+    {
+        port.setPortName(name);
+        QVERIFY(port.open(QIODevice::ReadWrite));
+    }
+    // Writes and collects whatever comes back within `ms`.
+    QByteArray exchange(const QByteArray& out, int ms = 150)
+    {
+        port.write(out);
+        port.flush();
+        QByteArray in;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && port.isOpen()) {
+            port.waitForReadyRead(10);
+            in += port.readAll();
+        }
+        return in;
+    }
+    QSerialPort port;
+};
+
+} // namespace
+
+class TestUnitSim : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        sim.reset(new UnitSimulator);
+        QVERIFY(sim->start());
+        UnitConfig hub;
+        hub.serial = kHub;
+        hub.hardwareId = 0xEA89;
+        hub.name = "Kor6";
+        hub.versionMinor = 4;
+        hub.versionMajor = 1;
+        hub.features = 0x14;
+        hub.extensionPorts = 2;
+        QVERIFY(sim->addUnit(hub));
+        UnitConfig child;
+        child.serial = kChild;
+        child.hardwareId = 0xEA8F;
+        child.name = "Brenavo";
+        QVERIFY(sim->addUnit(child, kHub, 1));
+    }
+    void cleanup() { sim.reset(); }
+
+    void crcCheckValue()
+    {
+        QCOMPARE(kermit(QByteArray("123456789")), quint16(0x2189));
+        // The plain channel frame a master sends between requests.
+        QCOMPARE(withCrc(hex("3E010C003104E02EE02E")), hex("3E010C003104E02EE02E27E1"));
+    }
+
+    void discoveryIsAnsweredByTheUnitOnTheBus()
+    {
+        Master m(sim->portName());
+        const QByteArray answer = m.exchange(discovery(5));
+        QByteArray expected = hex("3B011F"
+                                  "05" "40" "17"
+                                  "01A40110" "89EA" "01" "02"
+                                  "4B6F72360000000000000000"
+                                  "04" "01" "14");
+        expected = withCrc(expected);
+        QCOMPARE(answer.toHex(' '), expected.toHex(' '));
+        const QVector<SimFrame> got = sim->frames();
+        QCOMPARE(got.size(), 2);
+        QVERIFY(got[0].frame.crcOk && got[1].frame.crcOk);
+        QCOMPARE(got[0].frame.channels, (QVector<quint16>{12000, 12000}));
+        QCOMPARE(got[1].frame.packet, hex("054000"));
+        QVERIFY(sim->requests(kChild).isEmpty()); // only units on the bus answer
+    }
+
+    void pingsReachTheUnitBehindAPort()
+    {
+        Master m(sim->portName());
+        const QByteArray viaPort = m.exchange(ping(7, kHub, 1));
+        QVERIFY(viaPort.startsWith(hex("3B011F0740")));
+        QCOMPARE(le32(viaPort, 6), kChild);
+        QCOMPARE(m.exchange(ping(8, kHub, 2)), QByteArray()); // nothing plugged in
+        QCOMPARE(sim->requests(kHub).size(), 2);
+        QCOMPARE(sim->requests(kChild).size(), 1);
+        QCOMPARE(sim->requests(kChild).first().serial(), kHub);
+        QCOMPARE(m.exchange(ping(9, 0x7777A477, 0)), QByteArray());
+        QCOMPARE(sim->unroutedRequests().size(), 1);
+    }
+
+    void telemetryTakesTurns()
+    {
+        Master m(sim->portName());
+        QVector<quint32> from;
+        for (int c = 1; c <= 4; ++c) {
+            QByteArray f = hex("3D0108");
+            f.append(char(c));
+            f.append(hex("3A00"));
+            const QByteArray a = m.exchange(withCrc(hex("3E030C003104E02EE02E")) + withCrc(f), 80);
+            QVERIFY(a.size() > 14);
+            QCOMPARE(uchar(a[4]), uchar(':'));
+            QCOMPARE(kermit(a), quint16(0)); // CRC low byte first checks to 0
+            from.append(le32(a, 8));         // serial inside the EX packet
+        }
+        QCOMPARE(from, (QVector<quint32>{kHub, kChild, kHub, kChild}));
+    }
+
+    void failureModesShapeAnswers_data()
+    {
+        QTest::addColumn<int>("modeValue");
+        for (FailureMode m : failureModes())
+            QTest::newRow(failureModeName(m)) << int(m);
+    }
+    void failureModesShapeAnswers()
+    {
+        QFETCH(int, modeValue);
+        const auto mode = FailureMode(modeValue);
+        Master m(sim->portName());
+        sim->setFailure(mode, kHub);
+        QByteArray all;
+        for (int c = 1; c <= 4; ++c)
+            all += m.exchange(ping(quint8(c), kHub, 0), 60);
+        int good = 0, bad = 0;
+        QVector<quint32> serials;
+        for (int at = 0; at + 3 <= all.size();) {
+            const int len = uchar(all[at + 2]);
+            const QByteArray frame = all.mid(at, len);
+            (kermit(frame) == 0 ? good : bad)++;
+            serials.append(le32(frame, 6));
+            at += len;
+        }
+        switch (mode) {
+        case FailureMode::None: break;
+        case FailureMode::DropAnswers: QCOMPARE(good, 2); QCOMPARE(bad, 0); break;
+        case FailureMode::BadCrc: QCOMPARE(good, 0); QCOMPARE(bad, 4); break;
+        case FailureMode::WrongSerial:
+            QCOMPARE(good, 4);
+            QCOMPARE(serials.first(), kHub ^ 1u);
+            break;
+        case FailureMode::Silence: QCOMPARE(all, QByteArray()); break;
+        case FailureMode::Unplug:
+            QCOMPARE(all, QByteArray());
+            QVERIFY(!sim->plugged());
+            break;
+        }
+        // Back to normal: the same path answers again.
+        m.port.close();
+        sim->setFailure(FailureMode::None);
+        QVERIFY(sim->plugged());
+        Master again(sim->portName());
+        QVERIFY(again.exchange(ping(20, kHub, 0)).startsWith(hex("3B011F1440")));
+    }
+
+    void recordsTheLineSpeed()
+    {
+        Master m(sim->portName());
+        QVERIFY(m.port.setBaudRate(125000));
+        m.exchange(ping(1, kHub, 0), 40);
+        QVERIFY(m.port.setBaudRate(1000000));
+        m.exchange(ping(2, kHub, 0), 40);
+        const QVector<SimFrame> got = sim->frames();
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].lineSpeed, 125000u);
+        QCOMPARE(got[1].lineSpeed, 1000000u);
+        QCOMPARE(sim->lineSpeed(), 1000000u);
+    }
+
+    void speedRequestIsConfirmed()
+    {
+        Master m(sim->portName());
+        QByteArray f = hex("3E01");
+        f.append(char(6 + 4 + 10 + 2));
+        f.append(char(3));
+        f.append(hex("3104E02EE02E"));
+        f.append('Y');
+        f.append(char(8));
+        putLe32(f, kHub);
+        putLe32(f, 1000000);
+        const QByteArray a = m.exchange(withCrc(f));
+        QCOMPARE(a.mid(3, 11).toHex(), hex("0359080" "1A40110" "40420F00").toHex());
+    }
+
+private:
+    std::unique_ptr<UnitSimulator> sim;
+};
+
+QTEST_GUILESS_MAIN(TestUnitSim)
+#include "tst_unitsim.moc"

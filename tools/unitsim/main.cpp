@@ -1,0 +1,73 @@
+// Runs a few simulated units on a pty and prints the path to open, e.g.
+//   orv-unitsim            -> /tmp/unitsim-XXXXXX/ttyunitsim-XXXXXX
+//   orvmanager -com <that path>
+// Stops on Ctrl-C or SIGTERM.
+#include "UnitSimulator.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <unistd.h>
+
+static int signalPipe[2] = {-1, -1};
+
+static void onSignal(int)
+{
+    const char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &b, 1);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        out << "usage: orv-unitsim\n"
+               "Simulates a unit with two extension ports (one unit behind each) on a\n"
+               "pseudo-terminal and prints the path to give to \"orvmanager -com\".\n";
+        return 0;
+    }
+
+    unitsim::UnitSimulator sim;
+    QString why;
+    if (!sim.start(&why)) {
+        err << "orv-unitsim: " << why << "\n";
+        return 1;
+    }
+    unitsim::UnitConfig hub;
+    hub.serial = 0x1001A401;
+    hub.hardwareId = 0xEA89;
+    hub.name = "Kor6";
+    hub.versionMajor = 1;
+    hub.versionMinor = 4;
+    hub.features = 0x04;
+    hub.extensionPorts = 2;
+    unitsim::UnitConfig alt;
+    alt.serial = 0x1002A402;
+    alt.hardwareId = 0xEA8F;
+    alt.name = "Brenavo";
+    alt.versionMajor = 1;
+    alt.versionMinor = 2;
+    unitsim::UnitConfig esc;
+    esc.serial = 0x1003A403;
+    esc.hardwareId = 0xEAA0;
+    esc.name = "ESC-130";
+    esc.versionMajor = 2;
+    esc.versionMinor = 3;
+    sim.addUnit(hub);
+    sim.addUnit(alt, hub.serial, 1);
+    sim.addUnit(esc, hub.serial, 2);
+
+    if (::pipe(signalPipe) == 0) {
+        auto* n = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(n, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    out << sim.portName() << "\n";
+    out.flush();
+    return app.exec();
+}
