@@ -86,6 +86,8 @@ public:
     // Next code point at the read position, advancing past it; -1 at the end
     // or for a malformed sequence (position then unchanged).
     int32_t readCodePoint();
+    // Moves the read position back to the start of the text.
+    void rewind() { m_readPos = 0; }
     // ASCII rendering of the text: accented Latin letters folded to their
     // base letter, line feeds as '|', anything else unknown as '?'.
     int toAscii(TextBuf &dest);
