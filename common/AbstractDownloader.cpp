@@ -1,0 +1,261 @@
+#include "AbstractDownloader.h"
+
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+QPointer<QNetworkAccessManager> &shared()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+// Bounds what the network stack buffers ahead of a slow output.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+
+} // namespace
+
+void AbstractDownloader::setSharedManager(QNetworkAccessManager *manager)
+{
+    shared() = manager;
+}
+
+QNetworkAccessManager *AbstractDownloader::sharedManager()
+{
+    return shared().data();
+}
+
+AbstractDownloader::AbstractDownloader(const QUrl &url, QObject *parent)
+    : QObject(parent)
+    , m_url(url)
+{
+    QNetworkAccessManager *common = shared().data();
+    if (common && common->thread() == QThread::currentThread())
+        m_manager = common;
+    else
+        m_manager = new QNetworkAccessManager(this);
+    m_inactivityTimer.setInterval(DefaultInactivityTimeout);
+    m_inactivityTimer.setSingleShot(true);
+    connect(&m_inactivityTimer, &QTimer::timeout, this, &AbstractDownloader::onInactivity);
+}
+
+AbstractDownloader::~AbstractDownloader()
+{
+    m_destroying = true;
+    // Normally done by the subclass; without its clean-up here.
+    if (m_running) {
+        if (m_reply) {
+            m_reply->disconnect(this);
+            if (!m_reply->isFinished()) {
+                qInfo("Aborting an active network reply!");
+                m_reply->abort();
+            }
+        }
+        fail(tr("The download was cancelled."), false);
+        endRun();
+    }
+    releaseReply();
+}
+
+void AbstractDownloader::cancelForDestruction()
+{
+    m_destroying = true;
+    if (!m_running)
+        return;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        if (!m_reply->isFinished()) {
+            qInfo("Aborting an active network reply!");
+            m_reply->abort();
+        }
+    }
+    fail(tr("The download was cancelled."));
+    endRun();
+}
+
+void AbstractDownloader::start()
+{
+    if (m_destroying)
+        return;
+    if (m_ending) {
+        // Asked from a handler of the run's last signals: begin once
+        // finished() of that run has gone out.
+        m_restartPending = true;
+        return;
+    }
+
+    if (m_running) {
+        // The earlier start still owes its error() and finished(); its
+        // reply is cut off first so that nothing of it reaches the new run.
+        m_reply->disconnect(this);
+        if (!m_reply->isFinished()) {
+            qInfo("Aborting an active network reply!");
+            m_reply->abort();
+        }
+        releaseReply();
+        m_inactivityTimer.stop();
+        fail(tr("The download was restarted."));
+        m_restartPending = true;
+        endRun(); // begins the new run after the old one's finished()
+        return;
+    }
+    releaseReply();
+
+    QIODevice *out = outputDevice();
+    if (out->isOpen())
+        out->close();
+    m_running = true;
+    m_failed = false;
+    m_isFinished = false;
+    m_percent = 0;
+    m_errorText.clear();
+    if (!out->open(QIODevice::ReadWrite | QIODevice::Truncate) || !out->seek(0)) {
+        fail(openErrorText(), false);
+        endRun();
+        return;
+    }
+
+    m_inactivityTimer.start();
+
+    QNetworkRequest request(m_url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("ORVManager/1.0 (Orvatek; Qt)"));
+    // A redirect is reported, never followed, whatever the manager's policy.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(kReadBufferSize);
+
+    if (m_reply->isFinished()) {
+        complete();
+        return;
+    }
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &AbstractDownloader::onNetworkError);
+    connect(m_reply, &QIODevice::readyRead, this, &AbstractDownloader::dataReady);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &AbstractDownloader::onProgress);
+    connect(m_reply, &QNetworkReply::finished, this, &AbstractDownloader::onNetworkReplyFinished);
+}
+
+void AbstractDownloader::fail(const QString &text, bool cleanup)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    if (cleanup)
+        abortCleanup();
+    m_errorText = text;
+    emit error(text);
+}
+
+bool AbstractDownloader::writeAvailable()
+{
+    const QByteArray data = m_reply->readAll();
+    if (data.isEmpty() || m_failed)
+        return !m_failed;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() != 200)
+        return true; // the body of a refusal is not the resource
+    QIODevice *out = outputDevice();
+    if (out->write(data) != data.size()) {
+        fail(tr("Unable to write the downloaded data: %1").arg(out->errorString()));
+        return false;
+    }
+    return true;
+}
+
+void AbstractDownloader::dataReady()
+{
+    if (sender() != m_reply || !m_reply)
+        return;
+    if (m_inactivityTimer.isActive())
+        m_inactivityTimer.start();
+    if (!writeAvailable())
+        m_reply->abort(); // reports the end through onNetworkReplyFinished
+}
+
+void AbstractDownloader::onProgress(qint64 received, qint64 total)
+{
+    if (sender() != m_reply || !m_reply)
+        return;
+    if (m_inactivityTimer.isActive())
+        m_inactivityTimer.start();
+    if (total <= 0 || m_reply->isFinished())
+        return;
+    // 64-bit arithmetic: bodies beyond 2 GB must not wrap.
+    m_percent = int(qBound<qint64>(0, received * 100 / total, 100));
+    emit downloadProgress(m_percent);
+}
+
+void AbstractDownloader::onInactivity()
+{
+    m_inactivityTimer.stop();
+    if (m_reply)
+        m_reply->abort();
+}
+
+void AbstractDownloader::onNetworkError(QNetworkReply::NetworkError)
+{
+    if (sender() != m_reply || !m_reply)
+        return;
+    fail(m_reply->errorString());
+}
+
+void AbstractDownloader::onNetworkReplyFinished()
+{
+    if (sender() != m_reply || !m_reply)
+        return;
+    complete();
+}
+
+void AbstractDownloader::complete()
+{
+    m_reply->disconnect(this);
+    m_inactivityTimer.stop();
+    if (!m_failed) {
+        if (m_reply->error() != QNetworkReply::NoError) {
+            fail(m_reply->errorString());
+        } else if (writeAvailable()) {
+            const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.toInt() != 200) {
+                const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+                fail(status.isValid() ? tr("The server answered %1 %2.").arg(status.toInt()).arg(reason)
+                                      : tr("The server gave no HTTP answer."));
+            } else if (!finish()) {
+                fail(m_errorText, false);
+            }
+        }
+    }
+    releaseReply();
+    endRun();
+}
+
+void AbstractDownloader::endRun()
+{
+    QPointer<AbstractDownloader> self(this);
+    m_running = false;
+    m_isFinished = true;
+    m_ending = true;
+    if (!m_failed)
+        emit downloaded();
+    if (!self)
+        return;
+    emit finished();
+    if (!self)
+        return;
+    m_ending = false;
+    if (m_restartPending && !m_destroying) {
+        m_restartPending = false;
+        start();
+    }
+}
+
+void AbstractDownloader::releaseReply()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class QIODevice;
+class QNetworkAccessManager;
+
+// One HTTP GET into an output device, with progress and an inactivity
+// limit. Every start() ends with exactly one finished(), preceded by
+// either downloaded() (status 200 and the whole body stored) or error().
+// The owner deletes the downloader after finished().
+class AbstractDownloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultInactivityTimeout = 10000; // ms
+
+    ~AbstractDownloader() override;
+
+    // Starts, or restarts, the download; results come through the signals.
+    void start();
+
+    QUrl url() const { return m_url; }
+    QString errorText() const { return m_errorText; }
+    int percent() const { return m_percent; }
+    bool isFinished() const { return m_isFinished; }
+    QNetworkAccessManager *manager() const { return m_manager; }
+
+    // Time without any data after which the download is given up.
+    void setInactivityTimeout(int ms) { m_inactivityTimer.setInterval(ms); }
+    int inactivityTimeout() const { return m_inactivityTimer.interval(); }
+
+    // The access manager shared by the GUI thread's downloads; downloaders
+    // created in another thread get one of their own.
+    static void setSharedManager(QNetworkAccessManager *manager);
+    static QNetworkAccessManager *sharedManager();
+
+signals:
+    void downloaded();
+    void error(const QString &message);
+    void downloadProgress(int value);
+    void finished();
+
+protected:
+    AbstractDownloader(const QUrl &url, QObject *parent);
+
+    virtual QIODevice *outputDevice() = 0;
+    virtual QString openErrorText() const = 0;
+    // Drops whatever the output holds after a failed download.
+    virtual void abortCleanup() = 0;
+    // Completes the output after the whole body arrived; on false the
+    // implementation has set the error text.
+    virtual bool finish() = 0;
+
+    // Ends a running download as cancelled while the subclass still exists.
+    // Subclasses call it first in their destructor.
+    void cancelForDestruction();
+
+    QString m_errorText;
+
+private slots:
+    void onNetworkError(QNetworkReply::NetworkError err);
+    void onNetworkReplyFinished();
+    void dataReady();
+    void onProgress(qint64 received, qint64 total);
+    void onInactivity();
+
+private:
+    void fail(const QString &text, bool cleanup = true);
+    bool writeAvailable();
+    void complete();
+    void endRun();
+    void releaseReply();
+
+    QUrl m_url;
+    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    QTimer m_inactivityTimer;
+    int m_percent = 0;
+    bool m_isFinished = false;
+
+    bool m_running = false;   // started, finished() not yet sent
+    bool m_failed = false;    // error() sent for this run
+    bool m_ending = false;    // sending the final signals of a run
+    bool m_restartPending = false;
+    bool m_destroying = false;
+};

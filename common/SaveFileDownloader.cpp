@@ -1,0 +1,133 @@
+#include "SaveFileDownloader.h"
+
+#include "internal/SaveFileHooks.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+SaveFileHooks::MoveFunction g_move = nullptr;
+
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+} // namespace
+
+bool SaveFileHooks::defaultMove(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(nativePath(from), nativePath(to), ec);
+    return !ec;
+}
+
+void SaveFileHooks::setMove(MoveFunction move)
+{
+    g_move = move;
+}
+
+SaveFileDownloader::SaveFileDownloader(const QUrl &url, const QString &targetPath, QObject *parent)
+    : AbstractDownloader(url, parent)
+    , m_file(targetPath)
+{
+    m_targetPath = m_file.fileName();
+    m_file.setFileName(m_targetPath + QStringLiteral(".jsdownload"));
+}
+
+SaveFileDownloader::~SaveFileDownloader()
+{
+    cancelForDestruction();
+    if (m_file.isOpen())
+        m_file.close();
+    if (m_file.exists())
+        m_file.remove();
+}
+
+QIODevice *SaveFileDownloader::outputDevice()
+{
+    return &m_file;
+}
+
+QString SaveFileDownloader::openErrorText() const
+{
+    return QStringLiteral("Unable to open output file: %1. Download failed.").arg(m_file.fileName());
+}
+
+void SaveFileDownloader::abortCleanup()
+{
+    m_file.close();
+    m_file.remove();
+}
+
+bool SaveFileDownloader::finish()
+{
+    bool stored = true;
+    if (m_file.isOpen()) {
+        stored = m_file.flush();
+        m_file.close();
+        stored = stored && m_file.error() == QFileDevice::NoError;
+    }
+    QString why = m_file.errorString();
+
+    // A body that did not reach the disk whole is never moved or copied.
+    if (stored) {
+        // The move replaces an existing target in one step, so the old file
+        // stays until the new one is complete.
+        const SaveFileHooks::MoveFunction move = g_move ? g_move : &SaveFileHooks::defaultMove;
+        if (move(m_file.fileName(), m_targetPath))
+            return true;
+        if (copyToTarget(why))
+            return true;
+    }
+
+    qCritical("Unable to rename file '%s'!", qUtf8Printable(m_file.fileName()));
+    qCritical("%s", qUtf8Printable(why));
+    m_errorText = tr("Unable to save output file '%1'.").arg(m_targetPath);
+    return false;
+}
+
+bool SaveFileDownloader::copyToTarget(QString &why)
+{
+    QFile source(m_file.fileName());
+    if (!source.open(QIODevice::ReadOnly)) {
+        why = source.errorString();
+        return false;
+    }
+    // Written beside the target and moved onto it only when complete.
+    QSaveFile target(m_targetPath);
+    if (!target.open(QIODevice::WriteOnly)) {
+        why = target.errorString();
+        return false;
+    }
+    char block[4096];
+    for (;;) {
+        const qint64 n = source.read(block, sizeof block);
+        if (n < 0) {
+            why = source.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (target.write(block, n) != n) {
+            why = target.errorString();
+            return false;
+        }
+    }
+    target.setPermissions(source.permissions());
+    if (!target.commit()) {
+        why = target.errorString();
+        return false;
+    }
+    source.close();
+    source.remove();
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "AbstractDownloader.h"
+
+#include <QFile>
+
+// Writes the body to targetPath + ".jsdownload" and moves it to the
+// target only once the download succeeded; the target never holds a
+// partial file.
+class SaveFileDownloader : public AbstractDownloader
+{
+    Q_OBJECT
+
+public:
+    SaveFileDownloader(const QUrl &url, const QString &targetPath, QObject *parent = nullptr);
+    ~SaveFileDownloader() override;
+
+    QString targetPath() const { return m_targetPath; }
+    QString temporaryPath() const { return m_file.fileName(); }
+
+protected:
+    QIODevice *outputDevice() override;
+    QString openErrorText() const override;
+    void abortCleanup() override;
+    bool finish() override;
+
+private:
+    bool copyToTarget(QString &why);
+
+    QFile m_file;
+    QString m_targetPath;
+};

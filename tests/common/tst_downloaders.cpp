@@ -1,0 +1,584 @@
+#include "FileDownloader.h"
+#include "SaveFileDownloader.h"
+#include "internal/SaveFileHooks.h"
+
+#include "HttpTestServer.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <malloc.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_ASAN 1
+#endif
+#ifdef ORV_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace {
+
+// Bytes the process has allocated and not freed.
+qint64 heapInUse()
+{
+#ifdef ORV_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
+}
+
+// Every signal of one downloader, in order.
+struct Recorder
+{
+    QStringList events;
+    QList<int> progress;
+
+    explicit Recorder(AbstractDownloader *d)
+    {
+        QObject::connect(d, &AbstractDownloader::downloaded, [this] { events << QStringLiteral("downloaded"); });
+        QObject::connect(d, &AbstractDownloader::error, [this](const QString &m) { events << QStringLiteral("error:") + m; });
+        QObject::connect(d, &AbstractDownloader::downloadProgress, [this](int v) { progress << v; });
+        QObject::connect(d, &AbstractDownloader::finished, [this] { events << QStringLiteral("finished"); });
+    }
+    int count(const QString &prefix) const
+    {
+        int n = 0;
+        for (const QString &e : events)
+            n += e.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    bool failedOnce() const
+    {
+        return events.size() == 2 && events[0].startsWith(QLatin1String("error:")) && events[1] == QLatin1String("finished");
+    }
+    bool succeededOnce() const { return events == QStringList{"downloaded", "finished"}; }
+};
+
+bool monotonic(const QList<int> &v)
+{
+    for (int i = 0; i < v.size(); ++i) {
+        if (v[i] < 0 || v[i] > 100 || (i > 0 && v[i] < v[i - 1]))
+            return false;
+    }
+    return true;
+}
+
+QByteArray pattern(qint64 n)
+{
+    QByteArray b(int(n), Qt::Uninitialized);
+    for (qint64 i = 0; i < n; ++i)
+        b[int(i)] = HttpTestServer::patternByte(i);
+    return b;
+}
+
+bool fileHoldsPattern(const QString &path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != size)
+        return false;
+    qint64 offset = 0;
+    while (offset < size) {
+        const QByteArray block = f.read(1 << 20);
+        if (block.isEmpty())
+            return false;
+        for (int i = 0; i < block.size(); ++i) {
+            if (block[i] != HttpTestServer::patternByte(offset + i))
+                return false;
+        }
+        offset += block.size();
+    }
+    return true;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestDownloaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void memoryDownload_data();
+    void memoryDownload();
+    void refusedStatus_data();
+    void refusedStatus();
+    void stallTimesOut();
+    void slowTrickleCompletes();
+    void droppedConnection();
+    void largeFileKeepsMemoryFlat();
+    void progressBeyond2GB();
+    void existingTargetReplaced();
+    void temporaryFileCannotBeCreated();
+    void writeFailureIsAnError();
+    void copyWhenMoveFails();
+    void copyFailureKeepsTargetIntact();
+    void restartWhileRunning();
+    void restartFromFinishedHandler();
+    void destroyWhileRunning();
+    void sharedManagerPerThread();
+
+private:
+    std::unique_ptr<HttpTestServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    bool folderHoldsOnly(const QStringList &names) const
+    {
+        QStringList got = QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+        got.sort();
+        QStringList want = names;
+        want.sort();
+        if (got != want)
+            qWarning("folder holds %s", qPrintable(got.join(QLatin1Char(','))));
+        return got == want;
+    }
+};
+
+void TestDownloaders::init()
+{
+    m_server = std::make_unique<HttpTestServer>();
+    QVERIFY(m_server->isListening());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    SaveFileHooks::setMove(nullptr);
+}
+
+void TestDownloaders::cleanup()
+{
+    SaveFileHooks::setMove(nullptr);
+    m_server.reset();
+    m_dir.reset();
+}
+
+void TestDownloaders::memoryDownload_data()
+{
+    QTest::addColumn<bool>("withLength");
+    QTest::newRow("with length") << true;
+    QTest::newRow("without length") << false;
+}
+
+void TestDownloaders::memoryDownload()
+{
+    QFETCH(bool, withLength);
+    HttpTestServer::Route r;
+    r.generatedSize = 300000;
+    r.chunk = 16 * 1024;
+    r.sendLength = withLength;
+    m_server->route("/doc", r);
+
+    FileDownloader d(m_server->url(QStringLiteral("/doc")));
+    Recorder rec(&d);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QVERIFY(d.isFinished());
+    QVERIFY(d.errorText().isEmpty());
+    QVERIFY(d.buffer()->seek(0));
+    QCOMPARE(d.buffer()->readAll(), pattern(300000));
+    // Progress needs an announced length.
+    if (withLength)
+        QVERIFY(monotonic(rec.progress));
+    else
+        QVERIFY(rec.progress.isEmpty());
+
+    QCOMPARE(m_server->requests().size(), 1);
+    const HttpTestServer::Request &req = m_server->requests().first();
+    QCOMPARE(req.method, QByteArray("GET"));
+    QCOMPARE(req.path, QByteArray("/doc"));
+    int agents = 0;
+    for (const QByteArray &h : req.headerLines) {
+        if (h.toLower().startsWith("user-agent:")) {
+            ++agents;
+            QCOMPARE(h, QByteArray("User-Agent: ORVManager/1.0 (Orvatek; Qt)"));
+        }
+    }
+    QCOMPARE(agents, 1);
+
+    QTest::qWait(100);
+    QCOMPARE(rec.events.size(), 2); // nothing late
+}
+
+void TestDownloaders::refusedStatus_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("404") << 404 << QByteArray("Not Found");
+    QTest::newRow("302") << 302 << QByteArray("Found");
+    QTest::newRow("500") << 500 << QByteArray("Internal Server Error");
+    QTest::newRow("204") << 204 << QByteArray("No Content");
+    QTest::newRow("206") << 206 << QByteArray("Partial Content");
+}
+
+void TestDownloaders::refusedStatus()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    HttpTestServer::Route ok;
+    ok.body = "the real thing";
+    m_server->route("/ok", ok);
+    HttpTestServer::Route r;
+    r.status = status;
+    r.reason = reason;
+    r.body = status == 204 ? QByteArray() : QByteArray("<html>refused</html>");
+    r.headers << qMakePair(QByteArray("Location"), m_server->url(QStringLiteral("/ok")).toEncoded());
+    m_server->route("/res", r);
+
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<AbstractDownloader> d;
+        if (kind == 0)
+            d = std::make_unique<FileDownloader>(m_server->url(QStringLiteral("/res")));
+        else
+            d = std::make_unique<SaveFileDownloader>(m_server->url(QStringLiteral("/res")), path(QStringLiteral("out.bin")));
+        Recorder rec(d.get());
+        d->start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+        QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        QVERIFY(!d->errorText().isEmpty());
+        QCOMPARE(rec.events[0], QStringLiteral("error:") + d->errorText());
+        QVERIFY(folderHoldsOnly({}));
+    }
+    // The redirect was not followed.
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_server->requests().last().path, QByteArray("/res"));
+}
+
+void TestDownloaders::stallTimesOut()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 5000;
+    r.chunk = 500;
+    r.stallAfter = 1000;
+    m_server->route("/stall", r);
+
+    SaveFileDownloader d(m_server->url(QStringLiteral("/stall")), path(QStringLiteral("out.bin")));
+    QCOMPARE(d.inactivityTimeout(), 10000);
+    d.setInactivityTimeout(300);
+    Recorder rec(&d);
+    QElapsedTimer clock;
+    clock.start();
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QVERIFY(clock.elapsed() >= 280);
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QVERIFY(folderHoldsOnly({}));
+}
+
+void TestDownloaders::slowTrickleCompletes()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 1000;
+    r.chunk = 100;
+    r.intervalMs = 120;
+    m_server->route("/slow", r);
+
+    SaveFileDownloader d(m_server->url(QStringLiteral("/slow")), path(QStringLiteral("out.bin")));
+    d.setInactivityTimeout(600); // shorter than the whole download, longer than a pause
+    Recorder rec(&d);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QVERIFY(fileHoldsPattern(path(QStringLiteral("out.bin")), 1000));
+    QVERIFY(rec.progress.size() >= 5);
+    QVERIFY(monotonic(rec.progress));
+    QCOMPARE(rec.progress.last(), 100);
+    QVERIFY(folderHoldsOnly({QStringLiteral("out.bin")}));
+}
+
+void TestDownloaders::droppedConnection()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 400000;
+    r.chunk = 10000;
+    r.dropAfter = 100000;
+    m_server->route("/drop", r);
+
+    SaveFileDownloader d(m_server->url(QStringLiteral("/drop")), path(QStringLiteral("out.bin")));
+    Recorder rec(&d);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QVERIFY(folderHoldsOnly({}));
+}
+
+void TestDownloaders::largeFileKeepsMemoryFlat()
+{
+    const qint64 size = 50ll * 1024 * 1024;
+    HttpTestServer::Route r;
+    r.generatedSize = size;
+    m_server->route("/big", r);
+
+    SaveFileDownloader d(m_server->url(QStringLiteral("/big")), path(QStringLiteral("big.bin")));
+    Recorder rec(&d);
+    const qint64 base = heapInUse();
+    qint64 peak = base;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = qMax(peak, heapInUse()); });
+    QObject::connect(&d, &AbstractDownloader::downloadProgress, [&] { peak = qMax(peak, heapInUse()); });
+    sampler.start(5);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 120000);
+    sampler.stop();
+    QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    qInfo("heap grew by at most %lld KiB for a %lld MiB body", (peak - base) / 1024, size >> 20);
+    QVERIFY2(peak - base < 12ll * 1024 * 1024, "the body was held in memory");
+    QVERIFY(rec.progress.size() > 10);
+    QVERIFY(monotonic(rec.progress));
+    QVERIFY(fileHoldsPattern(path(QStringLiteral("big.bin")), size));
+    QVERIFY(folderHoldsOnly({QStringLiteral("big.bin")}));
+}
+
+void TestDownloaders::progressBeyond2GB()
+{
+    // Claims 3 GB; 40 MB is enough for 32-bit percent arithmetic to wrap.
+    HttpTestServer::Route r;
+    r.generatedSize = 3000000000ll;
+    r.dropAfter = 40ll * 1024 * 1024;
+    m_server->route("/huge", r);
+
+    SaveFileDownloader d(m_server->url(QStringLiteral("/huge")), path(QStringLiteral("huge.bin")));
+    Recorder rec(&d);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 120000);
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QVERIFY(!rec.progress.isEmpty());
+    QVERIFY(monotonic(rec.progress));
+    QVERIFY(rec.progress.last() <= 1); // 40 MB of 3 GB is 1 %
+    QVERIFY(folderHoldsOnly({}));
+}
+
+void TestDownloaders::existingTargetReplaced()
+{
+    HttpTestServer::Route r;
+    r.body = "new content";
+    m_server->route("/f", r);
+    const QString target = path(QStringLiteral("setup.exe"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content that is longer");
+        QFile stale(target + QStringLiteral(".jsdownload"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale leftovers of an earlier run, long");
+    }
+    SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
+    QCOMPARE(d.targetPath(), target);
+    QCOMPARE(d.temporaryPath(), target + QStringLiteral(".jsdownload"));
+    Recorder rec(&d);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QVERIFY(rec.succeededOnce());
+    QCOMPARE(readAll(target), QByteArray("new content"));
+    QVERIFY(folderHoldsOnly({QStringLiteral("setup.exe")}));
+}
+
+void TestDownloaders::temporaryFileCannotBeCreated()
+{
+    HttpTestServer::Route r;
+    r.body = "x";
+    m_server->route("/f", r);
+    const QString target = path(QStringLiteral("missing/out.bin"));
+    SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
+    Recorder rec(&d);
+    d.start();
+    QCOMPARE(rec.events, (QStringList{
+        QStringLiteral("error:Unable to open output file: %1.jsdownload. Download failed.").arg(target),
+        QStringLiteral("finished")}));
+    QTest::qWait(50);
+    QCOMPARE(rec.events.size(), 2);
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+void TestDownloaders::writeFailureIsAnError()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 4 * 1024 * 1024;
+    m_server->route("/f", r);
+    const QString target = path(QStringLiteral("out.bin"));
+    SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
+    Recorder rec(&d);
+
+    // A file size limit makes writes fail part way, as a full disk would.
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 1024 * 1024;
+    const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(folderHoldsOnly({}));
+}
+
+void TestDownloaders::copyWhenMoveFails()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 3 * 4096 + 123; // a partial last block
+    m_server->route("/f", r);
+    SaveFileHooks::setMove([](const QString &, const QString &) { return false; });
+    const QString target = path(QStringLiteral("out.bin"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+    }
+    QFile reference(path(QStringLiteral("reference")));
+    QVERIFY(reference.open(QIODevice::WriteOnly));
+    const QFileDevice::Permissions defaultPermissions = reference.permissions();
+    reference.close();
+    reference.remove();
+
+    SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
+    Recorder rec(&d);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QVERIFY(fileHoldsPattern(target, 3 * 4096 + 123));
+    QCOMPARE(QFile::permissions(target), defaultPermissions);
+    QVERIFY(folderHoldsOnly({QStringLiteral("out.bin")}));
+}
+
+void TestDownloaders::copyFailureKeepsTargetIntact()
+{
+    HttpTestServer::Route r;
+    r.body = "body";
+    m_server->route("/f", r);
+    SaveFileHooks::setMove([](const QString &, const QString &) { return false; });
+    const QString target = path(QStringLiteral("out.bin"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("out.bin"))); // nothing can be written there
+
+    auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
+    Recorder rec(d);
+    QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Unable to rename file '%1.jsdownload'!").arg(target)));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
+    d->start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QCOMPARE(rec.events, (QStringList{QStringLiteral("error:Unable to save output file '%1'.").arg(target),
+                                      QStringLiteral("finished")}));
+    QVERIFY(QFileInfo(target).isDir());
+    QCOMPARE(readAll(target + QStringLiteral(".jsdownload")), QByteArray("body"));
+    delete d;
+    QVERIFY(folderHoldsOnly({QStringLiteral("out.bin")}));
+}
+
+void TestDownloaders::restartWhileRunning()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 20000;
+    r.chunk = 2000;
+    r.intervalMs = 20;
+    m_server->route("/f", r);
+    const QString target = path(QStringLiteral("out.bin"));
+    SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
+    Recorder rec(&d);
+    bool restarted = false;
+    QObject::connect(&d, &AbstractDownloader::downloadProgress, [&](int v) {
+        if (!restarted && v > 0) {
+            restarted = true;
+            d.start();
+        }
+    });
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 10000);
+    QTest::qWait(100);
+    QCOMPARE(rec.events.size(), 4);
+    QVERIFY(rec.events[0].startsWith(QLatin1String("error:")));
+    QCOMPARE(rec.events.mid(1), (QStringList{"finished", "downloaded", "finished"}));
+    QCOMPARE(m_server->requests().size(), 2);
+    QVERIFY(fileHoldsPattern(target, 20000));
+    QVERIFY(folderHoldsOnly({QStringLiteral("out.bin")}));
+}
+
+void TestDownloaders::restartFromFinishedHandler()
+{
+    // The retry pattern: a failed run started again from its finished().
+    HttpTestServer::Route busy;
+    busy.status = 503;
+    busy.reason = "Service Unavailable";
+    m_server->route("/f", busy);
+    FileDownloader d(m_server->url(QStringLiteral("/f")));
+    Recorder rec(&d);
+    QObject::connect(&d, &AbstractDownloader::finished, [&] {
+        if (rec.count(QStringLiteral("finished")) == 1) {
+            HttpTestServer::Route ok;
+            ok.body = "document";
+            m_server->route("/f", ok);
+            d.start();
+        }
+    });
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 10000);
+    QTest::qWait(100);
+    QCOMPARE(rec.events.size(), 4);
+    QVERIFY(rec.events[0].startsWith(QLatin1String("error:")));
+    QCOMPARE(rec.events.mid(1), (QStringList{"finished", "downloaded", "finished"}));
+    QVERIFY(d.buffer()->seek(0));
+    QCOMPARE(d.buffer()->readAll(), QByteArray("document"));
+}
+
+void TestDownloaders::destroyWhileRunning()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 20000;
+    r.chunk = 1000;
+    r.intervalMs = 30;
+    m_server->route("/f", r);
+    const QString target = path(QStringLiteral("out.bin"));
+    auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
+    Recorder rec(d);
+    d->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.progress.isEmpty(), 10000);
+    QVERIFY(QFileInfo::exists(target + QStringLiteral(".jsdownload")));
+    delete d;
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QTest::qWait(200);
+    QCOMPARE(rec.events.size(), 2);
+    QVERIFY(folderHoldsOnly({}));
+}
+
+void TestDownloaders::sharedManagerPerThread()
+{
+    QNetworkAccessManager shared;
+    AbstractDownloader::setSharedManager(&shared);
+    {
+        FileDownloader here(QUrl(QStringLiteral("http://127.0.0.1/")));
+        QCOMPARE(here.manager(), &shared);
+    }
+    bool usedShared = true;
+    bool hasOwn = false;
+    std::unique_ptr<QThread> t(QThread::create([&] {
+        FileDownloader there(QUrl(QStringLiteral("http://127.0.0.1/")));
+        usedShared = there.manager() == &shared;
+        hasOwn = there.manager() && there.manager()->thread() == QThread::currentThread();
+    }));
+    t->start();
+    QVERIFY(t->wait(10000));
+    QVERIFY(!usedShared);
+    QVERIFY(hasOwn);
+    AbstractDownloader::setSharedManager(nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestDownloaders)
+#include "tst_downloaders.moc"

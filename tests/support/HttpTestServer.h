@@ -1,0 +1,184 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests, run in the test's own
+// event loop. Each path answers as its Route says: a status, a fixed or
+// generated body, with or without Content-Length, sent in paced chunks,
+// and on request stalling or dropping the connection part way.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class HttpTestServer
+{
+public:
+    struct Route
+    {
+        int status = 200;
+        QByteArray reason = "OK";
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;             // sent when generatedSize < 0
+        qint64 generatedSize = -1;   // body of patternByte(i), made on the fly
+        qint64 announcedLength = -1; // Content-Length to claim; -1 = the real size
+        bool sendLength = true;      // false: no length, the close ends the body
+        int chunk = 64 * 1024;
+        int intervalMs = 0;          // pause between chunks
+        qint64 stallAfter = -1;      // stop sending after this many body bytes
+        qint64 dropAfter = -1;       // close after this many body bytes
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;
+        QList<QByteArray> headerLines; // as received, without line ends
+    };
+
+    static char patternByte(qint64 i) { return char((i * 7 + (i >> 13)) & 0xFF); }
+
+    HttpTestServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection())
+                accept(s);
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    ~HttpTestServer()
+    {
+        for (auto &c : m_connections) {
+            if (c->socket) {
+                c->socket->disconnect();
+                c->socket->abort();
+                delete c->socket.data();
+            }
+        }
+    }
+
+    bool isListening() const { return m_server.isListening(); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    void route(const QByteArray &path, const Route &r) { m_routes.insert(path, r); }
+    const QList<Request> &requests() const { return m_requests; }
+
+private:
+    struct Connection
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray inbox;
+        Route route;
+        qint64 size = 0;
+        qint64 sent = 0;
+        bool responding = false;
+        bool done = false;
+        QTimer pace;
+    };
+
+    void accept(QTcpSocket *s)
+    {
+        auto c = std::make_shared<Connection>();
+        c->socket = s;
+        c->pace.setSingleShot(true);
+        Connection *raw = c.get();
+        m_connections.push_back(c);
+        QObject::connect(s, &QTcpSocket::readyRead, [this, raw] { onRead(raw); });
+        QObject::connect(s, &QTcpSocket::bytesWritten, [this, raw] {
+            if (!raw->pace.isActive())
+                pump(raw);
+        });
+        QObject::connect(&c->pace, &QTimer::timeout, [this, raw] { pump(raw); });
+    }
+
+    void onRead(Connection *c)
+    {
+        c->inbox += c->socket->readAll();
+        if (c->responding)
+            return;
+        const int end = c->inbox.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        QList<QByteArray> lines = c->inbox.left(end).split('\n');
+        for (QByteArray &l : lines)
+            l = l.trimmed();
+        const QList<QByteArray> first = lines.value(0).split(' ');
+        Request req;
+        req.method = first.value(0);
+        req.path = first.value(1);
+        req.headerLines = lines.mid(1);
+        m_requests.append(req);
+        c->responding = true;
+
+        Route notFound;
+        notFound.status = 404;
+        notFound.reason = "Not Found";
+        notFound.body = "no such resource";
+        c->route = m_routes.value(req.path, notFound);
+        const Route &r = c->route;
+        c->size = r.generatedSize >= 0 ? r.generatedSize : r.body.size();
+
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
+        for (const auto &h : r.headers)
+            head += h.first + ": " + h.second + "\r\n";
+        if (r.sendLength)
+            head += "Content-Length: " + QByteArray::number(r.announcedLength >= 0 ? r.announcedLength : c->size) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        c->socket->write(head);
+        pump(c);
+    }
+
+    void pump(Connection *c)
+    {
+        if (!c->socket || !c->responding || c->done)
+            return;
+        const Route &r = c->route;
+        // Keep little queued in the socket so a large body is never held whole.
+        while (c->socket->bytesToWrite() < 256 * 1024) {
+            if (r.dropAfter >= 0 && c->sent >= r.dropAfter) {
+                c->done = true;
+                c->socket->flush();
+                c->socket->abort();
+                return;
+            }
+            if (r.stallAfter >= 0 && c->sent >= r.stallAfter)
+                return; // keeps the connection open, silent
+            if (c->sent >= c->size) {
+                c->done = true;
+                c->socket->disconnectFromHost();
+                return;
+            }
+            qint64 n = qMin<qint64>(r.chunk, c->size - c->sent);
+            if (r.dropAfter >= 0)
+                n = qMin(n, r.dropAfter - c->sent);
+            if (r.stallAfter >= 0)
+                n = qMin(n, r.stallAfter - c->sent);
+            QByteArray data;
+            if (r.generatedSize >= 0) {
+                data.resize(int(n));
+                for (qint64 i = 0; i < n; ++i)
+                    data[int(i)] = patternByte(c->sent + i);
+            } else {
+                data = r.body.mid(int(c->sent), int(n));
+            }
+            c->socket->write(data);
+            c->sent += n;
+            if (r.intervalMs > 0) {
+                c->pace.start(r.intervalMs);
+                return;
+            }
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Route> m_routes;
+    QList<Request> m_requests;
+    std::vector<std::shared_ptr<Connection>> m_connections;
+};
