@@ -151,7 +151,12 @@ class TestTreeModel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { keepOffscreenScreenReachable(); }
+    void initTestCase()
+    {
+        keepOffscreenScreenReachable();
+        qRegisterMetaType<QList<QPersistentModelIndex>>();
+        qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
+    }
     void rootOnly();
     void testerCleanThroughChanges();
     void loadsEachNodeOnce();
