@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+class QIODevice;
+class SensorTable;
+class TelemetryDataPackage;
+
+// Base of the telemetry log readers. A reader fills a cleared record from an
+// I/O device; the store sorts and shifts the record's times afterwards.
+class LogFileLoader
+{
+public:
+    // Opens the device read-only in text mode unless it is already readable;
+    // load() checks that it is open.
+    explicit LogFileLoader(QIODevice* device);
+    // Closes the device.
+    virtual ~LogFileLoader();
+
+    LogFileLoader(const LogFileLoader&) = delete;
+    LogFileLoader& operator=(const LogFileLoader&) = delete;
+
+    // Reads the whole device into the record; false when the file cannot be
+    // read.
+    virtual bool load(TelemetryDataPackage* record) = 0;
+
+    // Where names are looked up and offered; may stay null.
+    void setSensorTable(SensorTable* table) { m_sensors = table; }
+
+protected:
+    QIODevice* m_device = nullptr; // not owned
+    TelemetryDataPackage* m_record = nullptr;
+    SensorTable* m_sensors = nullptr;
+};
+
+// Kinds of log file.
+enum LogKind : int { LogKindText = 0, LogKindJml = 1, LogKindNmea = 2 };
+
+// The reader of a kind of log on a device; null for a kind without a reader.
+std::unique_ptr<LogFileLoader> createLogFileLoader(int kind, QIODevice* device);

@@ -1,0 +1,279 @@
+#include "TelemetryData.h"
+
+#include "LogFileLoader.h"
+#include "Units.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+TelemetryData::TelemetryData(QObject* parent)
+    : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+}
+
+TelemetryData::~TelemetryData()
+{
+    // No workbook at this point: the program is going away.
+    if (m_logFile.isOpen())
+        m_logFile.close();
+}
+
+void TelemetryData::setDatabase(DatabaseManager* database, SensorTable::ReadyCheck ready)
+{
+    m_sensors.setDatabase(database, std::move(ready));
+}
+
+void TelemetryData::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); });
+}
+
+// ---------------------------------------------------------------- logging state
+
+void TelemetryData::clearSensors()
+{
+    record.clear();
+    m_sensors.forgetMissing();
+    emit sensorsChanged(sensorData());
+}
+
+void TelemetryData::setLogging(bool loggingEnabled)
+{
+    if (loggingEnabled == record.isLogging())
+        return;
+    if (loggingEnabled) {
+        if (record.isFinished()) {
+            clearSensors();
+            record.setStartTime(QDateTime::fromMSecsSinceEpoch(m_clock()));
+            record.setStartMs(0);
+            // The old record's newest time would otherwise offset a resume
+            // that comes before the first sample.
+            record.setLastTimestamp(0);
+            record.setModified(true);
+            record.setFinished(false);
+        }
+        const qint64 nowMs = m_clock();
+        // A paused record goes on where it stopped: the pause does not show
+        // on its time axis.
+        record.setStartMs(record.startMs() != 0 ? nowMs - record.lastTimestamp() : nowMs);
+        openLogOutput();
+    } else {
+        closeLogOutput();
+    }
+    record.setLogging(loggingEnabled);
+}
+
+void TelemetryData::setLogFile(QString fileName, int loggingPeriod, bool exportExcel)
+{
+    m_logFileName = fileName;
+    m_loggingPeriod = loggingPeriod;
+    m_exportExcel = exportExcel;
+    if (record.isLogging())
+        openLogOutput();
+}
+
+void TelemetryData::stopLogging(bool loggingStopped)
+{
+    if (!loggingStopped)
+        return;
+    record.setLogging(false);
+    record.setFinished(true);
+    record.setModified(true);
+    closeLogOutput();
+    // A finished record does not grow again: give back the spare capacity.
+    record.squeeze();
+}
+
+// ---------------------------------------------------------------- loading
+
+bool TelemetryData::openLogFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString ext = (dot < 0 ? fileName : fileName.mid(dot + 1)).toLower();
+    int kind;
+    if (ext == QLatin1String("log"))
+        kind = LogKindText;
+    else if (ext == QLatin1String("jml"))
+        kind = LogKindJml;
+    else if (ext == QLatin1String("nmea") || ext == QLatin1String("txt"))
+        kind = LogKindNmea;
+    else
+        return false;
+    QFile file(path);
+    return loadLog(&file, kind, info.baseName(), info.lastModified());
+}
+
+bool TelemetryData::loadLog(QIODevice* device, int kind, const QString& baseName,
+                            const QDateTime& lastModified)
+{
+    prepareLoad();
+    std::unique_ptr<LogFileLoader> reader = createLogFileLoader(kind, device);
+    if (!reader)
+        return false;
+    return runLoad(std::move(reader), baseName, lastModified);
+}
+
+bool TelemetryData::loadLog(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
+                            const QDateTime& lastModified)
+{
+    prepareLoad();
+    if (!reader)
+        return false;
+    return runLoad(std::move(reader), baseName, lastModified);
+}
+
+void TelemetryData::prepareLoad()
+{
+    record.setLastTimestamp(0);
+    record.setSmallestTimestamp(0);
+    record.setFinished(true);
+    if (record.isLogging()) {
+        record.setLogging(false);
+        closeLogOutput();
+        emit loggingStatusChanged(false);
+    }
+}
+
+bool TelemetryData::runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
+                            const QDateTime& lastModified)
+{
+    reader->setSensorTable(&m_sensors);
+    record.clear();
+    m_sensors.forgetMissing();
+    const bool ok = reader->load(&record);
+    reader.reset(); // closes the device
+    if (!ok) {
+        emit sensorsChanged(sensorData());
+        return false;
+    }
+    record.setStartTime(lastModified);
+    record.setName(baseName);
+    record.setModified(true);
+    shiftLoadedTimes();
+    record.squeeze();
+    emit sensorsChanged(sensorData());
+    emit logFileLoaded(record.logId());
+    return true;
+}
+
+void TelemetryData::shiftLoadedTimes()
+{
+    const qint32 offset = record.smallestTimestamp();
+    qint64 newest = 0;
+    for (TelemetrySensor& s : record.sensors())
+        for (TelemetryVar& v : s.variables())
+            newest = std::max<qint64>(newest, v.sortAndShift(offset));
+    newest = std::max<qint64>(newest, sortEventsAndShift(record.events(), offset));
+    record.setLastTimestamp(newest);
+}
+
+void TelemetryData::loadingStarted()
+{
+    record.clear();
+    m_sensors.forgetMissing();
+    record.setStartTime(QDateTime::fromMSecsSinceEpoch(m_clock()));
+    record.setSmallestTimestamp(0);
+    record.setStartMs(0);
+    record.setLogging(true);
+    record.setLoading(true);
+    emit sensorsChanged(sensorData());
+}
+
+void TelemetryData::loadingFinished(bool updateTimestamps)
+{
+    record.setFinished(true);
+    record.setLoading(false);
+    record.setModified(true);
+    setLogging(false);
+    emit loggingStatusChanged(false);
+    if (updateTimestamps) {
+        record.setLastTimestamp(0);
+        shiftLoadedTimes();
+    }
+    record.squeeze();
+    emit sensorsChanged(sensorData());
+    emit logFileLoaded(record.logId());
+}
+
+void TelemetryData::loadingFinished()
+{
+    loadingFinished(true);
+}
+
+void TelemetryData::setPackage(const TelemetryDataPackage& package)
+{
+    record.setFinished(true);
+    record.setLoading(false);
+    record.setModified(true);
+    setLogging(false);
+    emit loggingStatusChanged(false);
+    record = package;
+    emit sensorsChanged(sensorData());
+    emit logFileLoaded(record.logId());
+}
+
+// ---------------------------------------------------------------- edits
+
+void TelemetryData::setUnit(TelemetrySimplePair sensor, QString unit)
+{
+    TelemetryVar* var = record.findVariableByPair(sensor);
+    if (!var)
+        return;
+    UnitKind kind = UnitNone;
+    const int index = unitIndex(var->unit(), unit, kind);
+    var->setUnitKind(kind, index);
+    emit sensorsChanged(sensorData());
+}
+
+qint64 TelemetryData::newestTime() const
+{
+    qint64 newest = 0;
+    for (const TelemetrySensor& s : record.sensors())
+        for (const TelemetryVar& v : s.variables())
+            if (!v.values().isEmpty())
+                newest = std::max<qint64>(newest, v.lastTimestamp());
+    if (!record.events().isEmpty())
+        newest = std::max<qint64>(newest, record.events().constLast().timestamp());
+    return newest;
+}
+
+void TelemetryData::removeDataBeforeTimestamp(long timestamp)
+{
+    const qint64 t = timestamp;
+    for (TelemetrySensor& s : record.sensors())
+        for (TelemetryVar& v : s.variables())
+            v.removeBefore(t);
+    if (t > 0) {
+        // Events, times and the wall clock of time 0 move with the samples.
+        QVector<TelemetryEvent>& events = record.events();
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [t](const TelemetryEvent& e) { return e.timestamp() < t; }),
+                     events.end());
+        for (TelemetryEvent& e : events)
+            e.setTimestamp(qint32(e.timestamp() - t));
+        record.setLastTimestamp(std::max<qint64>(0, record.lastTimestamp() - t));
+        record.setLastAlarm(record.lastAlarmCode(), record.lastAlarmTime() - t);
+        m_lastWrittenTime = std::max<qint64>(0, m_lastWrittenTime - t);
+        record.setStartMs(record.startMs() + t);
+        if (record.startTime().isValid())
+            record.setStartTime(record.startTime().addMSecs(t));
+    }
+    emit sensorsChanged(sensorData());
+}
+
+void TelemetryData::removeDataAfterTimestamp(long timestamp)
+{
+    const qint64 t = timestamp;
+    for (TelemetrySensor& s : record.sensors())
+        for (TelemetryVar& v : s.variables())
+            v.removeAfter(t);
+    QVector<TelemetryEvent>& events = record.events();
+    events.erase(std::remove_if(events.begin(), events.end(),
+                                [t](const TelemetryEvent& e) { return e.timestamp() > t; }),
+                 events.end());
+    record.setLastTimestamp(std::min(record.lastTimestamp(), newestTime()));
+    emit sensorsChanged(sensorData());
+}
