@@ -1,5 +1,9 @@
 #include "DatabaseManager.h"
 
+#include "ModelFolderTree.h"
+#include "ModelTableModel.h"
+#include "TreeModel.h"
+
 #include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
@@ -35,6 +39,7 @@ DatabaseManager::DatabaseManager(QObject *parent)
 
 DatabaseManager::~DatabaseManager()
 {
+    dropModelLibrary();
     if (!m_db.isValid())
         return;
     const QString name = m_db.connectionName();
@@ -45,6 +50,7 @@ DatabaseManager::~DatabaseManager()
 
 bool DatabaseManager::open(const QString &path)
 {
+    dropModelLibrary();
     if (m_db.isValid()) {
         // Opened before: drop the old connection so the name can be reused.
         const QString name = m_db.connectionName();
@@ -98,6 +104,7 @@ bool DatabaseManager::init()
             return false;
         }
     }
+    buildModelLibrary();
     return true;
 }
 
@@ -212,4 +219,20 @@ bool DatabaseManager::checkVersion()
 {
     // No schema change depends on the program version yet.
     return true;
+}
+
+void DatabaseManager::buildModelLibrary()
+{
+    dropModelLibrary();
+    m_folderTree = new TreeModel(folderTreeHeaders(), folderTreeLoader(m_db), this);
+    m_modelTable = new ModelTableModel(m_db, this);
+}
+
+void DatabaseManager::dropModelLibrary()
+{
+    // The models hold the connection; they go before it is closed or removed.
+    delete m_modelTable;
+    m_modelTable = nullptr;
+    delete m_folderTree;
+    m_folderTree = nullptr;
 }

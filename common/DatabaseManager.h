@@ -6,6 +6,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+class ModelTableModel;
+class TreeModel;
+
 // Owner of the program's SQLite database (Qt's default connection). Its
 // table "sensors" keeps the display defaults of every telemetry variable
 // seen so far. All calls belong to the GUI thread.
@@ -41,6 +44,16 @@ public:
     // The connection itself, for the model library's models.
     QSqlDatabase database() const { return m_db; }
 
+    // The model library's model list and folder tree, built by init() as
+    // children of the manager; null until then.
+    ModelTableModel *modelTable() const { return m_modelTable; }
+    TreeModel *folderTree() const { return m_folderTree; }
+
 private:
+    void buildModelLibrary();
+    void dropModelLibrary();
+
     QSqlDatabase m_db;
+    ModelTableModel *m_modelTable = nullptr;
+    TreeModel *m_folderTree = nullptr;
 };

@@ -1,6 +1,7 @@
 // The model library over a real SQLite file: the folder tree with its
 // loader and payload, the model list and the filtering proxy.
 
+#include "DatabaseManager.h"
 #include "ModelFolderTree.h"
 #include "ModelProxyModel.h"
 #include "ModelTableModel.h"
@@ -194,6 +195,7 @@ private slots:
     void modelTable();
     void modelTableWithoutTable();
     void proxyFiltersAndSorts();
+    void databaseManagerBuildsModels();
 };
 
 void TestModelLibrary::emptyTables()
@@ -594,6 +596,56 @@ void TestModelLibrary::proxyFiltersAndSorts()
     proxy.setFilterModelId(1);
     QVERIFY(tree->removeRows(at(*tree, {"Empty"}).row(), 1));
     QCOMPARE(proxy.rowCount(), 2);
+}
+
+namespace {
+int connectionInUseWarnings = 0;
+QtMessageHandler previousHandler = nullptr;
+void countInUse(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("still in use")))
+        ++connectionInUseWarnings;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+void TestModelLibrary::databaseManagerBuildsModels()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Db"));
+    previousHandler = qInstallMessageHandler(countInUse);
+    {
+        DatabaseManager manager;
+        QVERIFY(!manager.init());
+        QVERIFY(!manager.modelTable());
+        QVERIFY(!manager.folderTree());
+        QVERIFY(manager.open(path));
+        for (const char *sql : Schema)
+            QVERIFY(QSqlQuery(manager.database()).exec(QLatin1String(sql)));
+        for (const char *sql : Rows)
+            QVERIFY(QSqlQuery(manager.database()).exec(QLatin1String(sql)));
+        QVERIFY(manager.init());
+        QVERIFY(manager.modelTable());
+        QVERIFY(manager.folderTree());
+        QCOMPARE(static_cast<QObject *>(manager.modelTable())->parent(), &manager);
+        QCOMPARE(static_cast<QObject *>(manager.folderTree())->parent(), &manager);
+        QCOMPARE(manager.modelTable()->rowCount(), 3);
+        QCOMPARE(manager.folderTree()->columnCount(), 3);
+        QCOMPARE(manager.folderTree()->rowCount(), 4);
+
+        // A second init replaces the models rather than adding more.
+        QVERIFY(manager.init());
+        QCOMPARE(manager.findChildren<ModelTableModel *>().size(), 1);
+        QCOMPARE(manager.findChildren<TreeModel *>().size(), 1);
+        // Opening again drops the models with the old connection.
+        QVERIFY(manager.open(path));
+        QVERIFY(!manager.modelTable());
+        QVERIFY(manager.init());
+        QVERIFY(at(*manager.folderTree(), {"Flights", "Summer", "s1.log"}).isValid());
+    }
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(connectionInUseWarnings, 0);
+    QVERIFY(!QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection)));
 }
 
 QTEST_MAIN(TestModelLibrary)
