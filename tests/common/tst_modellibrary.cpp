@@ -5,7 +5,6 @@
 #include "ModelFolderTree.h"
 #include "ModelProxyModel.h"
 #include "ModelTableModel.h"
-#include "OffscreenScreen.h"
 #include "TreeModel.h"
 
 #include <QAbstractItemModelTester>
@@ -178,7 +177,6 @@ class TestModelLibrary : public QObject
 private slots:
     void initTestCase()
     {
-        keepOffscreenScreenReachable();
         qRegisterMetaType<QList<QPersistentModelIndex>>();
         qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
     }

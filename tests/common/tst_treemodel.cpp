@@ -1,6 +1,5 @@
 // The generic lazily loaded tree model over an in-memory payload.
 
-#include "OffscreenScreen.h"
 #include "TreeModel.h"
 
 #include <QAbstractItemModelTester>
@@ -153,7 +152,6 @@ class TestTreeModel : public QObject
 private slots:
     void initTestCase()
     {
-        keepOffscreenScreenReachable();
         qRegisterMetaType<QList<QPersistentModelIndex>>();
         qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
     }
