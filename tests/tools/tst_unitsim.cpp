@@ -166,6 +166,9 @@ private slots:
         QByteArray all;
         for (int c = 1; c <= 4; ++c)
             all += m.exchange(ping(quint8(c), kHub, 0), 60);
+        const int onTime = all.size();
+        if (mode == FailureMode::LateAnswers)
+            all += m.exchange(QByteArray(), 400);
         int good = 0, bad = 0;
         QVector<quint32> serials;
         for (int at = 0; at + 3 <= all.size();) {
@@ -187,6 +190,15 @@ private slots:
         case FailureMode::Unplug:
             QCOMPARE(all, QByteArray());
             QVERIFY(!sim->plugged());
+            break;
+        case FailureMode::EchoWrong: // only register answers are touched
+        case FailureMode::Refuse:
+            QCOMPARE(good, 4);
+            QCOMPARE(serials.first(), kHub);
+            break;
+        case FailureMode::LateAnswers:
+            QCOMPARE(good, 4);
+            QVERIFY(onTime < all.size()); // the last ones came after their window
             break;
         }
         // Back to normal: the same path answers again.

@@ -8,7 +8,8 @@ const QVector<FailureMode>& failureModes()
 {
     static const QVector<FailureMode> modes = {
         FailureMode::DropAnswers, FailureMode::BadCrc, FailureMode::WrongSerial,
-        FailureMode::Silence, FailureMode::Unplug,
+        FailureMode::Silence, FailureMode::Unplug, FailureMode::EchoWrong,
+        FailureMode::Refuse, FailureMode::LateAnswers,
     };
     return modes;
 }
@@ -22,6 +23,9 @@ const char* failureModeName(FailureMode mode)
     case FailureMode::WrongSerial: return "wrong-serial";
     case FailureMode::Silence: return "silence";
     case FailureMode::Unplug: return "unplug";
+    case FailureMode::EchoWrong: return "echo-wrong";
+    case FailureMode::Refuse: return "refuse";
+    case FailureMode::LateAnswers: return "late-answers";
     }
     return "?";
 }
@@ -152,6 +156,7 @@ void SimUnit::installDefaultHandlers()
         putLe32(d, u.speedAnswer ? u.speedAnswer : asked);
         r.send('Y', d);
     });
+    installRegisterHandlers(*this);
 }
 
 } // namespace unitsim

@@ -3,6 +3,8 @@
 // a table of handlers keyed by the data id of the device-bus packet it
 // answers. New kinds of request are taught to a unit by adding a handler.
 
+#include "SimRegisters.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QVector>
@@ -20,6 +22,9 @@ enum class FailureMode {
     WrongSerial, // answers name another serial number
     Silence,     // no answers at all
     Unplug,      // the whole pty goes away (affects every unit)
+    EchoWrong,   // write answers echo other bytes than were written
+    Refuse,      // read and write answers carry a refusing status byte
+    LateAnswers, // every answer leaves lateMs after the request arrived
 };
 
 // Every mode except None, in declaration order.
@@ -93,6 +98,8 @@ public:
     int telemetryNext = 0;
     int answerCount = 0;              // drives DropAnswers
     quint32 speedAnswer = 0;          // 0: confirm the speed asked for
+    SimRegisterFile registers;        // parameter registers and commands
+    int lateMs = 150;                 // delay of LateAnswers
 
     quint32 serial() const { return config.serial; }
     // Serial number the unit puts into its answers (WrongSerial changes it).

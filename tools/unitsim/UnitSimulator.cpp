@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -220,7 +221,16 @@ void Engine::shapeAndSend(const Reply& reply)
         switch (item.from ? item.from->effectiveFailure() : FailureMode::None) {
         case FailureMode::None:
         case FailureMode::WrongSerial: // already in the answer's content
+        case FailureMode::EchoWrong:
+        case FailureMode::Refuse:
             break;
+        case FailureMode::LateAnswers:
+            // Timers live in this thread and die with it.
+            QTimer::singleShot(item.from->lateMs, context, [this, frame] {
+                QMutexLocker guard(&lock);
+                writeBytes(frame);
+            });
+            continue;
         case FailureMode::DropAnswers:
             if (item.from->answerCount++ % 2 == 1)
                 continue;

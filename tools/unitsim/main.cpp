@@ -60,6 +60,10 @@ int main(int argc, char** argv)
     sim.addUnit(hub);
     sim.addUnit(alt, hub.serial, 1);
     sim.addUnit(esc, hub.serial, 2);
+    // The simulator does not know the units' register maps: let any
+    // address read and write so their pages load.
+    for (quint32 serial : {hub.serial, alt.serial, esc.serial})
+        sim.withUnit(serial, [](unitsim::SimUnit& u) { u.registers.setOpenMemory(true); });
 
     if (::pipe(signalPipe) == 0) {
         auto* n = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
