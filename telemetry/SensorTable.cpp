@@ -28,42 +28,54 @@ bool SensorTable::checkReady()
     if (ready != m_wasReady) {
         // Answers given before the database opened say nothing about it now.
         m_rows.clear();
+        m_warned.clear();
         m_wasReady = ready;
     }
     return ready;
 }
 
+bool SensorTable::notReady(quint64 k)
+{
+    if (checkReady())
+        return false;
+    // Once per row, not at every frame that names it.
+    if (!m_warned.contains(k)) {
+        m_warned.insert(k);
+        qCritical("Database not initialized!");
+    }
+    return true;
+}
+
 bool SensorTable::find(quint32 id, quint8 param, SensorDefaults& row)
 {
-    const bool ready = checkReady();
-    const auto known = m_rows.constFind(key(id, param));
+    const quint64 k = key(id, param);
+    if (notReady(k))
+        return m_database && m_database->getSensor(id, param, row);
+    const auto known = m_rows.constFind(k);
     if (known != m_rows.constEnd() && !known.value())
         return false;
-    if (!ready)
-        qCritical("Database not initialized!");
-    const bool found = m_database && m_database->getSensor(id, param, row);
-    m_rows.insert(key(id, param), found);
+    const bool found = m_database->getSensor(id, param, row);
+    m_rows.insert(k, found);
     return found;
 }
 
 bool SensorTable::hasRow(quint32 id, quint8 param)
 {
-    checkReady();
-    const auto known = m_rows.constFind(key(id, param));
-    if (known != m_rows.constEnd())
-        return known.value();
+    const quint64 k = key(id, param);
+    if (!notReady(k)) {
+        const auto known = m_rows.constFind(k);
+        if (known != m_rows.constEnd())
+            return known.value();
+    }
     SensorDefaults row;
     return find(id, param, row);
 }
 
 void SensorTable::offer(quint32 id, quint8 param, const QString& label, const QString& unit)
 {
-    const bool ready = checkReady();
-    if (m_rows.value(key(id, param), false))
-        return;
-    if (!ready)
-        qCritical("Database not initialized!");
-    if (!m_database)
+    const quint64 k = key(id, param);
+    const bool ready = !notReady(k);
+    if (!m_database || (ready && m_rows.value(k, false)))
         return;
     SensorDefaults row;
     row.id = id;
@@ -72,8 +84,8 @@ void SensorTable::offer(quint32 id, quint8 param, const QString& label, const QS
     row.unit = unit;
     // Only a row that is now surely in the table is remembered; the
     // database refuses rows without a key or a label.
-    if (m_database->insertSensor(row))
-        m_rows.insert(key(id, param), true);
+    if (m_database->insertSensor(row) && ready)
+        m_rows.insert(k, true);
 }
 
 TelemetryVar SensorTable::makeVariable(quint32 id, int param, const QString& label, const QString& unit,

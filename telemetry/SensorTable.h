@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -45,10 +46,13 @@ public:
 
 private:
     bool checkReady();
+    // True (after the diagnostic) when the database is not usable.
+    bool notReady(quint64 key);
     static quint64 key(quint32 id, quint8 param) { return quint64(id) << 8 | param; }
 
     DatabaseManager* m_database = nullptr;
     ReadyCheck m_ready;
     bool m_wasReady = false;
     QHash<quint64, bool> m_rows; // key -> the row exists
+    QSet<quint64> m_warned;      // keys already reported while not ready
 };

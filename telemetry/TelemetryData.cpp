@@ -10,6 +10,7 @@
 TelemetryData::TelemetryData(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
+    qRegisterMetaType<const QVector<TelemetrySensor>*>();
 }
 
 TelemetryData::~TelemetryData()

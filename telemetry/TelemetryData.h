@@ -119,3 +119,5 @@ private:
     SensorTable m_sensors;
     Clock m_clock;
 };
+
+Q_DECLARE_METATYPE(const QVector<TelemetrySensor>*)
