@@ -88,21 +88,26 @@ void TelemetryData::stopLogging(bool loggingStopped)
 
 // ---------------------------------------------------------------- loading
 
-bool TelemetryData::openLogFile(const QString& path)
+int TelemetryData::logKind(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString fileName = info.fileName();
+    const QString fileName = QFileInfo(path).fileName();
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = (dot < 0 ? fileName : fileName.mid(dot + 1)).toLower();
-    int kind;
     if (ext == QLatin1String("log"))
-        kind = LogKindText;
-    else if (ext == QLatin1String("jml"))
-        kind = LogKindJml;
-    else if (ext == QLatin1String("nmea") || ext == QLatin1String("txt"))
-        kind = LogKindNmea;
-    else
+        return LogKindText;
+    if (ext == QLatin1String("jml"))
+        return LogKindJml;
+    if (ext == QLatin1String("nmea") || ext == QLatin1String("txt"))
+        return LogKindNmea;
+    return -1;
+}
+
+bool TelemetryData::openLogFile(const QString& path)
+{
+    const int kind = logKind(path);
+    if (kind < 0)
         return false;
+    const QFileInfo info(path);
     QFile file(path);
     return loadLog(&file, kind, info.baseName(), info.lastModified());
 }
@@ -147,6 +152,8 @@ bool TelemetryData::runLoad(std::unique_ptr<LogFileLoader> reader, const QString
     const bool ok = reader->load(&record);
     reader.reset(); // closes the device
     if (!ok) {
+        // Nothing half-read stays behind.
+        record.clear();
         emit sensorsChanged(sensorData());
         return false;
     }

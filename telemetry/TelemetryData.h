@@ -49,6 +49,8 @@ public:
     // Loads a log chosen by the user; the kind follows the file extension
     // (.log, .jml, .nmea or .txt). False for other files and failed loads.
     bool openLogFile(const QString& path);
+    // The LogKind of a file by its extension (any case), -1 for none.
+    static int logKind(const QString& path);
     // Loads a log of kind (LogKind) from a device into a cleared record.
     bool loadLog(QIODevice* device, int kind, const QString& baseName, const QDateTime& lastModified);
     // The same with a reader already made.
