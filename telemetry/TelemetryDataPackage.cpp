@@ -1,5 +1,6 @@
 #include "TelemetryDataPackage.h"
 
+#include "LocaleFormat.h"
 #include "Units.h"
 
 #include <QCoreApplication>
@@ -56,15 +57,6 @@ void sortByTime(Vec& v)
     if (!sortedByTime(v))
         std::stable_sort(v.begin(), v.end(),
                          [](const auto& a, const auto& b) { return a.timestamp() < b.timestamp(); });
-}
-
-// The locale's short date format with a four-digit year.
-QString shortDateFormat(const QLocale& locale)
-{
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (format.count(QLatin1Char('y')) == 2)
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
 }
 
 void registerMetaTypes()
@@ -575,7 +567,7 @@ QString formatTelemetryValue(const TelemetryValue& sample, const TelemetryVar& v
     case 5:
         if (sample.decimals() & TelemetryValue::DateFlag) {
             const QDate date(2000 + int(r & 0xFF), int((r >> 8) & 0xFF), int((r >> 16) & 0x1F));
-            return locale.toString(date, shortDateFormat(locale));
+            return locale.toString(date, localeDateFormat(locale));
         }
         return QTime(int((r >> 16) & 0x1F), int((r >> 8) & 0xFF), int(r & 0xFF)).toString();
     case 9: {
