@@ -814,6 +814,12 @@ int32_t Json::endWrite()
             m_status = JsonFormatError;
     }
     if (m_device) {
+        // A file's buffer may only now reach the disk; a short write there
+        // (disk full) must count as a failure, and QSaveFile::commit alone
+        // would not notice it.
+        auto *file = qobject_cast<QFileDevice *>(m_device);
+        if (file && m_status == JsonOk && file->isOpen() && !file->flush())
+            m_status = JsonIoError;
         if (auto *save = qobject_cast<QSaveFile *>(m_device)) {
             // Replace the old file only with a complete document.
             if (m_status != JsonOk)
