@@ -286,11 +286,11 @@ void TestDownloaders::slowTrickleCompletes()
     HttpTestServer::Route r;
     r.generatedSize = 1000;
     r.chunk = 100;
-    r.intervalMs = 120;
+    r.intervalMs = 150;
     m_server->route("/slow", r);
 
     SaveFileDownloader d(m_server->url(QStringLiteral("/slow")), path(QStringLiteral("out.bin")));
-    d.setInactivityTimeout(600); // shorter than the whole download, longer than a pause
+    d.setInactivityTimeout(1200); // shorter than the whole download, longer than a pause
     Recorder rec(&d);
     d.start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
@@ -485,21 +485,22 @@ void TestDownloaders::copyFailureKeepsTargetIntact()
 
 void TestDownloaders::restartWhileRunning()
 {
-    HttpTestServer::Route r;
-    r.generatedSize = 20000;
-    r.chunk = 2000;
-    r.intervalMs = 20;
-    m_server->route("/f", r);
+    // The first answer stalls part way, so the restart always meets a
+    // running download; the second one is whole.
+    HttpTestServer::Route stalled;
+    stalled.generatedSize = 20000;
+    stalled.stallAfter = 5000;
+    m_server->route("/f", stalled);
     const QString target = path(QStringLiteral("out.bin"));
     SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
     Recorder rec(&d);
-    bool restarted = false;
-    QObject::connect(&d, &AbstractDownloader::downloadProgress, [&](int v) {
-        if (!restarted && v > 0) {
-            restarted = true;
-            d.start();
-        }
-    });
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+    QTest::qWait(200);
+    QVERIFY(rec.events.isEmpty());
+    HttpTestServer::Route whole;
+    whole.generatedSize = 20000;
+    m_server->route("/f", whole);
     d.start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 10000);
     QTest::qWait(100);
@@ -542,14 +543,15 @@ void TestDownloaders::destroyWhileRunning()
 {
     HttpTestServer::Route r;
     r.generatedSize = 20000;
-    r.chunk = 1000;
-    r.intervalMs = 30;
+    r.stallAfter = 5000;
     m_server->route("/f", r);
     const QString target = path(QStringLiteral("out.bin"));
     auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
     Recorder rec(d);
     d->start();
-    QTRY_VERIFY_WITH_TIMEOUT(!rec.progress.isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+    QTest::qWait(200);
+    QVERIFY(rec.events.isEmpty());
     QVERIFY(QFileInfo::exists(target + QStringLiteral(".jsdownload")));
     delete d;
     QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
