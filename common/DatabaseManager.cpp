@@ -1,5 +1,6 @@
 #include "DatabaseManager.h"
 
+#include "Logger.h"
 #include "ModelFolderTree.h"
 #include "ModelTableModel.h"
 #include "TreeModel.h"
@@ -16,15 +17,6 @@ const char kCreateSensors[] =
     "label varchar (20), unit varchar (8), unitConversion varchar (8),defaultMin real,"
     "defaultMax real,defaultColor int,updated int not null default 0,"
     "saveExcel int not null default 1,primary key (id,param));";
-
-void writeLog(const QString &source, const QString &message)
-{
-    // Until the application log is available the lines go to the Qt log.
-    if (source.isEmpty())
-        qInfo("%s", qUtf8Printable(message));
-    else
-        qInfo("%s | %s", qUtf8Printable(source), qUtf8Printable(message));
-}
 
 // Ids and colours are unsigned 32-bit; bind them as their numeric value so
 // that the stored and the looked-up form always agree.
@@ -89,9 +81,9 @@ bool DatabaseManager::init()
         return false;
 
     if (reinit) {
-        writeLog(QString(), tr("Database reinitialization"));
+        Logger::log(QString(), tr("Database reinitialization"));
         if (!q.exec(QLatin1String(kCreateSensors))) {
-            writeLog(QStringLiteral("System"), q.lastError().text());
+            Logger::log(QStringLiteral("System"), q.lastError().text());
             return false;
         }
     }
@@ -100,7 +92,7 @@ bool DatabaseManager::init()
         // A table from a version before the export flag.
         if (!q.exec(QStringLiteral(
                 "alter table sensors add column saveExcel int not null default 1;"))) {
-            writeLog(QStringLiteral("System"), q.lastError().text());
+            Logger::log(QStringLiteral("System"), q.lastError().text());
             return false;
         }
     }

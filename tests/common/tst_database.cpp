@@ -1,4 +1,5 @@
 #include "DatabaseManager.h"
+#include "Logger.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,8 +39,21 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); m_path = m_dir.filePath(QStringLiteral("Db")); }
-    void cleanup() { QFile::remove(m_path); }
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Db"));
+        m_logPath = m_dir.filePath(QStringLiteral("App.log"));
+        m_log = std::make_unique<Logger>(m_logPath);
+        Logger::current = m_log.get();
+    }
+    void cleanup()
+    {
+        Logger::current = nullptr;
+        m_log.reset();
+        QFile::remove(m_path);
+        QFile::remove(m_logPath);
+    }
 
     void newFileGetsSchema();
     void oldTableIsMigrated();
@@ -51,10 +65,29 @@ private slots:
     void getSensorMissingLeavesRecord();
     void updateAndSaveExcel();
     void hostileTextIsStoredVerbatim();
+    void unusableFiles();
 
 private:
+    // The lines init() wrote to the application log, without time stamps.
+    QStringList logLines() const
+    {
+        QFile f(m_logPath);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {QStringLiteral("<no log>")};
+        QStringList lines;
+        const QRegularExpression stamp(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\| \\d\\d:\\d\\d:\\d\\d(.*)$"));
+        for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = stamp.match(l);
+            if (m.hasMatch())
+                lines << m.captured(1);
+        }
+        return lines;
+    }
+
     QTemporaryDir m_dir;
     QString m_path;
+    QString m_logPath;
+    std::unique_ptr<Logger> m_log;
 };
 
 void TestDatabase::newFileGetsSchema()
@@ -79,11 +112,13 @@ void TestDatabase::newFileGetsSchema()
         "updated|int|1|0|0\n"
         "saveExcel|int|1|1|0"));
     QCOMPARE(sqlite(m_path, QStringLiteral("pragma auto_vacuum;")), QStringLiteral("1"));
+    QCOMPARE(logLines(), QStringList{QStringLiteral(" ... Database reinitialization")});
 
-    // A second start on the same file changes nothing.
+    // A second start on the same file changes nothing and logs nothing.
     DatabaseManager db;
     QVERIFY(db.open(m_path));
     QVERIFY(db.init());
+    QCOMPARE(logLines().size(), 1);
 }
 
 void TestDatabase::oldTableIsMigrated()
@@ -105,6 +140,7 @@ void TestDatabase::oldTableIsMigrated()
     QCOMPARE(r.defaultColor, 255u);
     QVERIFY(r.updated);
     QVERIFY(r.saveExcel);
+    QVERIFY(logLines().isEmpty());
 }
 
 void TestDatabase::foreignTableKeepsData()
@@ -119,6 +155,8 @@ void TestDatabase::foreignTableKeepsData()
     }
     QCOMPARE(sqlite(m_path, QStringLiteral("select name from models;")), QStringLiteral("Glider"));
     QCOMPARE(sqlite(m_path, QStringLiteral("select count(*) from sensors;")), QStringLiteral("1"));
+    // Every start with the foreign table reports a reinitialisation.
+    QCOMPARE(logLines(), (QStringList{QStringLiteral(" ... Database reinitialization"), QStringLiteral(" ... Database reinitialization")}));
 }
 
 void TestDatabase::openFailure()
@@ -265,6 +303,33 @@ void TestDatabase::hostileTextIsStoredVerbatim()
     QCOMPARE(got.label, evil);
     QCOMPARE(got.unitConversion, QStringLiteral("\"?"));
     QCOMPARE(sqlite(m_path, QStringLiteral("select count(*) from sensors;")), QStringLiteral("1"));
+}
+
+void TestDatabase::unusableFiles()
+{
+    {
+        // Not a database at all: the pragmas fail, nothing is logged.
+        QFile junk(m_path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    {
+        DatabaseManager db;
+        QVERIFY(db.open(m_path));
+        QVERIFY(!db.init());
+    }
+    QVERIFY(logLines().isEmpty());
+    QFile::remove(m_path);
+
+    // A view named sensors cannot be migrated: the error goes to the log.
+    sqlite(m_path, QStringLiteral("create table t (a int); create view sensors as select a from t;"));
+    DatabaseManager db;
+    QVERIFY(db.open(m_path));
+    QVERIFY(!db.init());
+    const QStringList lines = logLines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral(" ... Database reinitialization"));
+    QVERIFY2(lines[1].startsWith(QLatin1String(" | System ... ")) && lines[1].size() > 13, qPrintable(lines[1]));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
