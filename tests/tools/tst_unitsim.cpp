@@ -191,8 +191,9 @@ private slots:
             QCOMPARE(all, QByteArray());
             QVERIFY(!sim->plugged());
             break;
-        case FailureMode::EchoWrong: // only register answers are touched
+        case FailureMode::EchoWrong: // only register and file answers are touched
         case FailureMode::Refuse:
+        case FailureMode::WrongBlock:
             QCOMPARE(good, 4);
             QCOMPARE(serials.first(), kHub);
             break;

@@ -9,7 +9,7 @@ const QVector<FailureMode>& failureModes()
     static const QVector<FailureMode> modes = {
         FailureMode::DropAnswers, FailureMode::BadCrc, FailureMode::WrongSerial,
         FailureMode::Silence, FailureMode::Unplug, FailureMode::EchoWrong,
-        FailureMode::Refuse, FailureMode::LateAnswers,
+        FailureMode::Refuse, FailureMode::LateAnswers, FailureMode::WrongBlock,
     };
     return modes;
 }
@@ -26,6 +26,7 @@ const char* failureModeName(FailureMode mode)
     case FailureMode::EchoWrong: return "echo-wrong";
     case FailureMode::Refuse: return "refuse";
     case FailureMode::LateAnswers: return "late-answers";
+    case FailureMode::WrongBlock: return "wrong-block";
     }
     return "?";
 }
@@ -157,6 +158,7 @@ void SimUnit::installDefaultHandlers()
         r.send('Y', d);
     });
     installRegisterHandlers(*this);
+    installFileHandlers(*this);
 }
 
 } // namespace unitsim

@@ -3,6 +3,7 @@
 // a table of handlers keyed by the data id of the device-bus packet it
 // answers. New kinds of request are taught to a unit by adding a handler.
 
+#include "SimFiles.h"
 #include "SimRegisters.h"
 
 #include <QByteArray>
@@ -25,6 +26,7 @@ enum class FailureMode {
     EchoWrong,   // write answers echo other bytes than were written
     Refuse,      // read and write answers carry a refusing status byte
     LateAnswers, // every answer leaves lateMs after the request arrived
+    WrongBlock,  // file blocks and acknowledgements carry the wrong number
 };
 
 // Every mode except None, in declaration order.
@@ -99,6 +101,7 @@ public:
     int answerCount = 0;              // drives DropAnswers
     quint32 speedAnswer = 0;          // 0: confirm the speed asked for
     SimRegisterFile registers;        // parameter registers and commands
+    SimFileStore files;               // stored files and the transfer in progress
     int lateMs = 150;                 // delay of LateAnswers
 
     quint32 serial() const { return config.serial; }

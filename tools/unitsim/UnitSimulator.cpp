@@ -204,6 +204,18 @@ void Engine::route(const QByteArray& packet, double timeMs)
         shapeAndSend(reply);
         return;
     }
+    if (id == 'd' || id == 'e') {
+        // File blocks and acknowledgements name no unit: every unit hears
+        // them and the one in a transfer answers.
+        for (const auto& unit : units) {
+            if (!unit->handles(id))
+                continue;
+            Reply reply(unit.get(), req.counter());
+            unit->handle(req, reply);
+            shapeAndSend(reply);
+        }
+        return;
+    }
     SimUnit* u = broadcast ? nullptr : find(req.serial());
     if (!u) {
         unrouted.append(req);
@@ -223,6 +235,7 @@ void Engine::shapeAndSend(const Reply& reply)
         case FailureMode::WrongSerial: // already in the answer's content
         case FailureMode::EchoWrong:
         case FailureMode::Refuse:
+        case FailureMode::WrongBlock:
             break;
         case FailureMode::LateAnswers:
             // Timers live in this thread and die with it.
