@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -117,6 +118,11 @@ private:
     bool m_exportExcel = false;
     qint64 m_lastWrittenTime = 0;
     QFile m_logFile;
+    // Devices and variables whose definition lines the open .log holds
+    // (device id << 8 | param, param 0 for the device itself), and how many
+    // of the record's events it holds.
+    QSet<quint64> m_definedInLog;
+    int m_eventsWritten = 0;
 
     SensorTable m_sensors;
     Clock m_clock;

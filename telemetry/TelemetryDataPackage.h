@@ -341,6 +341,11 @@ public:
     // will not grow any more).
     void squeeze();
 
+    // The whole record as .log text, and that text written to a file (false
+    // when the file cannot be written).
+    QByteArray toLogText() const;
+    bool saveLog(const QString& fileName) const;
+
 private:
     QVector<TelemetrySensor> m_sensors;
     QString m_title;
