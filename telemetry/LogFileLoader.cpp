@@ -1,5 +1,9 @@
 #include "LogFileLoader.h"
 
+#include "CSVLogLoader.h"
+#include "JMLLogLoader.h"
+#include "NMEALogLoader.h"
+
 #include <QIODevice>
 
 LogFileLoader::LogFileLoader(QIODevice* device) : m_device(device)
@@ -19,8 +23,14 @@ LogFileLoader::~LogFileLoader()
 
 std::unique_ptr<LogFileLoader> createLogFileLoader(int kind, QIODevice* device)
 {
-    // The readers of the three kinds register here as they are added.
-    Q_UNUSED(kind)
-    Q_UNUSED(device)
-    return nullptr;
+    switch (kind) {
+    case LogKindText:
+        return std::make_unique<CSVLogLoader>(device);
+    case LogKindJml:
+        return std::make_unique<JMLLogLoader>(device);
+    case LogKindNmea:
+        return std::make_unique<NMEALogLoader>(device);
+    default:
+        return nullptr;
+    }
 }

@@ -58,7 +58,14 @@ void TelemetryData::setLogging(bool loggingEnabled)
         // A paused record goes on where it stopped: the pause does not show
         // on its time axis.
         record.setStartMs(record.startMs() != 0 ? nowMs - record.lastTimestamp() : nowMs);
-        openLogOutput();
+        if (!m_logFileName.isEmpty() && !openLogOutput()) {
+            // The recording asked for cannot be made (openLogOutput said
+            // why): logging stays off rather than seem to record.
+            m_logFileName.clear();
+            m_exportExcel = false;
+            emit loggingStatusChanged(false);
+            return;
+        }
     } else {
         closeLogOutput();
     }
@@ -70,8 +77,12 @@ void TelemetryData::setLogFile(QString fileName, int loggingPeriod, bool exportE
     m_logFileName = fileName;
     m_loggingPeriod = loggingPeriod;
     m_exportExcel = exportExcel;
-    if (record.isLogging())
-        openLogOutput();
+    if (record.isLogging() && !openLogOutput()) {
+        m_logFileName.clear();
+        m_exportExcel = false;
+        record.setLogging(false);
+        emit loggingStatusChanged(false);
+    }
 }
 
 void TelemetryData::stopLogging(bool loggingStopped)

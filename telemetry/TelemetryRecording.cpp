@@ -1,8 +1,43 @@
 // The .log output of a logging stretch: opened when logging starts with a
 // file name set, written after every decoded frame, closed on pause, stop
-// or load (which forgets the file name).
+// or load (which forgets the file name); and the workbook left beside it.
 
 #include "TelemetryData.h"
+
+#include "Workbook.h"
+#include "internal/LogWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+quint64 definitionKey(quint32 deviceId, int param)
+{
+    return quint64(deviceId) << 8 | quint8(param);
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The log's name with its extension replaced by ".xlsx". Only the file name
+// counts: a dot in a folder name is not an extension.
+QString workbookPath(const QString& logPath)
+{
+    const QFileInfo info(logPath);
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 1)
+        return logPath + QStringLiteral(".xlsx");
+    return logPath.left(logPath.size() - (name.size() - dot)) + QStringLiteral(".xlsx");
+}
+
+} // namespace
 
 bool TelemetryData::openLogOutput()
 {
@@ -12,20 +47,101 @@ bool TelemetryData::openLogOutput()
         m_logFile.close();
     m_logFile.setFileName(m_logFileName);
     m_lastWrittenTime = 0;
-    return m_logFile.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate);
+    m_definedInLog.clear();
+    // Events from before this file belong to an earlier one, or to none.
+    m_eventsWritten = record.events().size();
+    if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        emit statusChanged(tr("Unable to open the log file %1: %2")
+                               .arg(nativePath(m_logFileName), m_logFile.errorString()));
+        return false;
+    }
+
+    QByteArray out;
+    logwriter::appendHeader(out, record.title(), record.description());
+    for (const TelemetrySensor& device : record.sensors()) {
+        logwriter::appendDeviceDefinition(out, device);
+        m_definedInLog.insert(definitionKey(device.deviceId(), 0));
+        for (const TelemetryVar& var : device.variables()) {
+            logwriter::appendVariableDefinition(out, device.deviceId(), var);
+            m_definedInLog.insert(definitionKey(device.deviceId(), var.paramId()));
+        }
+    }
+    if (m_logFile.write(out) != out.size() || !m_logFile.flush()) {
+        emit statusChanged(tr("Unable to write the log file %1: %2")
+                               .arg(nativePath(m_logFileName), m_logFile.errorString()));
+        m_logFile.close();
+        return false;
+    }
+    return true;
 }
 
 bool TelemetryData::writeLogLine(qint64 t)
 {
-    Q_UNUSED(t)
-    return m_logFile.isOpen();
+    if (!m_logFile.isOpen())
+        return false;
+    const qint64 period = m_loggingPeriod;
+    if (t < m_lastWrittenTime + period)
+        return true;
+    // A steady grid while frames keep up; after a gap it restarts at t.
+    m_lastWrittenTime = t < m_lastWrittenTime + 2 * period ? m_lastWrittenTime + period : t;
+
+    QByteArray out;
+    QByteArray line;
+    for (TelemetrySensor& device : record.sensors()) {
+        line.clear();
+        const quint32 id = device.deviceId();
+        for (TelemetryVar& var : device.variables()) {
+            if (!var.takeNewData() || var.values().isEmpty())
+                continue;
+            // Devices and variables that came after the header are defined
+            // where they first appear, so that the reader keeps their data.
+            if (!m_definedInLog.contains(definitionKey(id, 0))) {
+                logwriter::appendDeviceDefinition(out, device);
+                m_definedInLog.insert(definitionKey(id, 0));
+            }
+            if (!m_definedInLog.contains(definitionKey(id, var.paramId()))) {
+                logwriter::appendVariableDefinition(out, id, var);
+                m_definedInLog.insert(definitionKey(id, var.paramId()));
+            }
+            if (line.isEmpty())
+                logwriter::appendLineStart(line, t, id);
+            logwriter::appendGroup(line, var.paramId(), var.values().constLast());
+        }
+        if (!line.isEmpty()) {
+            out += line;
+            out += '\n';
+        }
+    }
+
+    // Every event since the last line, not only the newest.
+    const QVector<TelemetryEvent>& events = record.events();
+    if (m_eventsWritten > events.size())
+        m_eventsWritten = 0;  // the record was cleared under the open file
+    for (int i = m_eventsWritten; i < events.size(); ++i)
+        logwriter::appendEvent(out, events.at(i));
+    m_eventsWritten = events.size();
+    record.setEventsChanged(false);
+
+    if (out.isEmpty())
+        return true;
+    if (m_logFile.write(out) != out.size()) {
+        emit statusChanged(tr("Unable to write the log file %1: %2")
+                               .arg(nativePath(m_logFileName), m_logFile.errorString()));
+        m_logFile.close();
+        return false;
+    }
+    return true;
 }
 
 bool TelemetryData::closeLogOutput()
 {
-    if (m_logFile.isOpen())
+    if (m_logFile.isOpen()) {
+        if (!m_logFile.flush())
+            emit statusChanged(tr("Unable to write the log file %1: %2")
+                                   .arg(nativePath(m_logFileName), m_logFile.errorString()));
         m_logFile.close();
-    if (m_exportExcel)
+    }
+    if (m_exportExcel && !m_logFileName.isEmpty())
         writeExcel();
     m_logFileName.clear();
     m_exportExcel = false;
@@ -34,5 +150,78 @@ bool TelemetryData::closeLogOutput()
 
 bool TelemetryData::writeExcel()
 {
-    return false;
+    const QString path = workbookPath(m_logFileName);
+    const qint64 step = qMax(m_loggingPeriod, 100);
+    const qint64 last = record.lastTimestamp();
+
+    struct Column {
+        const TelemetryVar* var;
+        int hint;
+    };
+    QVector<Column> columns;
+    for (const TelemetrySensor& device : record.sensors())
+        for (const TelemetryVar& var : device.variables())
+            columns.append(Column{&var, 0});
+
+    // Rows go out top to bottom, so the writer keeps only one in memory.
+    Workbook book(path, Workbook::Mode::RowOrder);
+    const CellFormat bold = CellFormat::boldFont();
+    const CellFormat time = CellFormat::number(QStringLiteral("hh:mm:ss.00"));
+    quint32 previousDevice = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const TelemetryVar& var = *columns[i].var;
+        if (var.deviceId() != previousDevice)
+            if (const TelemetrySensor* device = record.findSensor(var.deviceId()))
+                book.writeString(1, i + 2, device->name(), bold);
+        previousDevice = var.deviceId();
+    }
+    book.writeString(2, 1, tr("Time"), bold);
+    for (int i = 0; i < columns.size(); ++i) {
+        const TelemetryVar& var = *columns[i].var;
+        book.writeString(2, i + 2, QStringLiteral("%1 [%2]").arg(var.label(), var.displayUnit()), bold);
+    }
+
+    int row = 3;
+    for (qint64 t = 0; t <= last; t += step, ++row) {
+        if (row > Workbook::maxRows) {
+            emit statusChanged(tr("The workbook %1 holds only the first %2 rows of the record")
+                                   .arg(nativePath(path))
+                                   .arg(Workbook::maxRows - 2));
+            break;
+        }
+        book.writeTime(row, 1, t, time);
+        const double seconds = double(t) / 1000.0;
+        for (int i = 0; i < columns.size(); ++i) {
+            // Each column walks forward from where its last row stopped:
+            // the whole sheet costs one pass over the samples.
+            const double v = columns[i].var->displayValueAt(seconds, TelemetryVar::Step, &columns[i].hint);
+            if (!std::isnan(v))
+                book.writeNumber(row, i + 2, v);
+        }
+    }
+    if (!book.save()) {
+        emit statusChanged(tr("Unable to write the workbook %1: %2").arg(nativePath(path), book.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- whole record
+
+QByteArray TelemetryDataPackage::toLogText() const
+{
+    return logwriter::recordText(*this);
+}
+
+bool TelemetryDataPackage::saveLog(const QString& fileName) const
+{
+    // Written whole or not at all: an existing file is replaced only once
+    // the new text is complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QByteArray text = toLogText();
+    if (file.write(text) != text.size())
+        return false;
+    return file.commit();
 }

@@ -1,0 +1,523 @@
+// Log files written and read: the .log round trip against fixtures whose
+// Windows-1250 texts were made by iconv, and the flight-analysis, JML and
+// NMEA readers on fixtures laid out by hand (tests/data/logs).
+
+#include "DatabaseManager.h"
+#include "FlightLogReader.h"
+#include "LogFileLoader.h"
+#include "SensorDefaults.h"
+#include "TelemetryData.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr quint32 motor = 3u * 65536u + 41994u;
+constexpr quint32 receiver = 0x00010001u;
+
+QString fixture(const QString& name)
+{
+    return qEnvironmentVariable("ORV_TEST_DATA") + QStringLiteral("/logs/") + name;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Sample {
+    int type;
+    int decimals;
+    qint32 raw;
+    qint32 time;
+};
+
+void addVariable(TelemetrySensor* device, int param, const QString& label, const QString& unit,
+                 const QVector<Sample>& samples)
+{
+    TelemetryVar* var = device->addVariable(TelemetryVar(param, label, unit), false);
+    for (const Sample& s : samples)
+        var->appendSample(TelemetryValue(s.type, s.decimals, s.raw, s.time), true);
+}
+
+// The record of the fixture czech.log, built in memory.
+TelemetryDataPackage czechRecord()
+{
+    TelemetryDataPackage r;
+    r.setTitle(QStringLiteral("Let nad Žlutým kopcem"));
+    r.setDescription(QStringLiteral("Zkouška č. 1 – ověření"));
+    TelemetrySensor* m = r.addSensor(TelemetrySensor(motor, QStringLiteral("Motor ř.1")));
+    addVariable(m, 1, QStringLiteral("Teplota hlavy"), QStringLiteral("°C"),
+                {{1, 1, 235, 0}, {1, 1, 236, 100}, {1, 1, 240, 250}});
+    addVariable(m, 2, QStringLiteral("Otáčky"), QStringLiteral("rpm"), {{8, 0, 12000, 0}, {8, 0, 12500, 250}});
+    TelemetrySensor* rx = r.addSensor(TelemetrySensor(receiver, QStringLiteral("Přijímač")));
+    addVariable(rx, 1, QStringLiteral("Napětí"), QStringLiteral("V"), {{1, 2, 512, 0}, {1, 2, 498, 100}});
+    addVariable(rx, 3, QStringLiteral("Výška"), QStringLiteral("m"), {{4, 1, -15, 0}});
+    r.addEvent(TelemetryEvent(150, quint8('E')));
+    r.addEvent(TelemetryEvent(motor, 200, QStringLiteral("Přehřátí – kůň běží"), 3, 2));
+    return r;
+}
+
+// Compares what a .log keeps: names, units, samples, event texts, kinds and
+// classes (an alarm comes back as a message with its text, kind 7 and its
+// code as the class).
+void compareRecords(const TelemetryDataPackage& got, const TelemetryDataPackage& want)
+{
+    QCOMPARE(got.title(), want.title());
+    QCOMPARE(got.description(), want.description());
+    QCOMPARE(got.sensors().size(), want.sensors().size());
+    for (int d = 0; d < want.sensors().size(); ++d) {
+        const TelemetrySensor& g = got.sensors()[d];
+        const TelemetrySensor& w = want.sensors()[d];
+        QCOMPARE(g.deviceId(), w.deviceId());
+        QCOMPARE(g.name(), w.name());
+        QCOMPARE(g.variables().size(), w.variables().size());
+        for (int v = 0; v < w.variables().size(); ++v) {
+            const TelemetryVar& gv = g.variables()[v];
+            const TelemetryVar& wv = w.variables()[v];
+            QCOMPARE(gv.paramId(), wv.paramId());
+            QCOMPARE(gv.deviceId(), wv.deviceId());
+            QCOMPARE(gv.label(), wv.label());
+            QCOMPARE(gv.unit(), wv.unit());
+            QCOMPARE(gv.values().size(), wv.values().size());
+            for (int i = 0; i < wv.values().size(); ++i) {
+                QCOMPARE(gv.values()[i].type(), wv.values()[i].type());
+                QCOMPARE(gv.values()[i].decimals(), wv.values()[i].decimals());
+                QCOMPARE(gv.values()[i].rawValue(), wv.values()[i].rawValue());
+                QCOMPARE(gv.values()[i].timestamp(), wv.values()[i].timestamp());
+            }
+            QCOMPARE(gv.minIndex(), wv.minIndex());
+            QCOMPARE(gv.maxIndex(), wv.maxIndex());
+        }
+    }
+    QCOMPARE(got.events().size(), want.events().size());
+    for (int i = 0; i < want.events().size(); ++i) {
+        const TelemetryEvent& g = got.events()[i];
+        const TelemetryEvent& w = want.events()[i];
+        QCOMPARE(g.timestamp(), w.timestamp());
+        QCOMPARE(g.deviceId(), w.deviceId());
+        QCOMPARE(g.text(), w.text());
+        QCOMPARE(g.kind(), w.isAlarm() ? 7 : w.kind());
+        QCOMPARE(g.messageClass(), w.isAlarm() ? w.code() : w.messageClass());
+    }
+}
+
+const TelemetryVar* var(const TelemetryDataPackage& r, quint32 id, int param)
+{
+    return r.findVariable(id, param);
+}
+
+QVector<qint32> times(const TelemetryVar* v)
+{
+    QVector<qint32> out;
+    if (v)
+        for (const TelemetryValue& s : v->values())
+            out.append(s.timestamp());
+    return out;
+}
+
+QVector<qint32> raws(const TelemetryVar* v)
+{
+    QVector<qint32> out;
+    if (v)
+        for (const TelemetryValue& s : v->values())
+            out.append(s.rawValue());
+    return out;
+}
+
+} // namespace
+
+class TestLogFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void writtenLikeIconv();
+    void roundTripKeepsEverything();
+    void crLfLoadsLikeLf();
+    void oddLines();
+    void unreadableFiles();
+
+    void flightLog();
+    void flightLogNameAndStart();
+    void refusedFlightLog();
+
+    void jml_data();
+    void jml();
+    void jmlEdges();
+
+    void nmeaPublishedPair();
+    void nmeaAcrossMidnight();
+
+private:
+    QTemporaryDir m_dir;
+    DatabaseManager m_db;
+};
+
+void TestLogFiles::initTestCase()
+{
+    QVERIFY(m_db.open(m_dir.filePath(QStringLiteral("Db"))));
+    QVERIFY(m_db.init());
+    // Display units chosen earlier by the user.
+    for (const auto& choice : {std::make_tuple(motor, 1, "Teplota hlavy", "°C", "°F"),
+                               std::make_tuple(receiver, 3, "Výška", "m", "ft.")}) {
+        SensorDefaults row;
+        row.id = std::get<0>(choice);
+        row.param = quint8(std::get<1>(choice));
+        row.label = QString::fromUtf8(std::get<2>(choice));
+        row.unit = QString::fromUtf8(std::get<3>(choice));
+        QVERIFY(m_db.insertSensor(row));
+        row.unitConversion = QString::fromUtf8(std::get<4>(choice));
+        QVERIFY(m_db.updateSensor(row));
+    }
+}
+
+void TestLogFiles::writtenLikeIconv()
+{
+    // The whole-record text matches, byte for byte, the fixture whose
+    // Windows-1250 lines iconv made.
+    const TelemetryDataPackage record = czechRecord();
+    QCOMPARE(record.toLogText(), fileBytes(fixture(QStringLiteral("czech.log"))));
+
+    const QString path = m_dir.filePath(QStringLiteral("saved.log"));
+    QVERIFY(record.saveLog(path));
+    QCOMPARE(fileBytes(path), fileBytes(fixture(QStringLiteral("czech.log"))));
+    QVERIFY(!record.saveLog(m_dir.filePath(QStringLiteral("missing/saved.log"))));
+}
+
+void TestLogFiles::roundTripKeepsEverything()
+{
+    const QString path = m_dir.filePath(QStringLiteral("round.log"));
+    const TelemetryDataPackage original = czechRecord();
+    QVERIFY(original.saveLog(path));
+
+    TelemetryData store;
+    store.setDatabase(&m_db);
+    QSignalSpy changed(&store, &TelemetryData::sensorsChanged);
+    QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
+    QVERIFY(store.openLogFile(path));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(loaded.count(), 1);
+
+    const TelemetryDataPackage& back = store.record;
+    compareRecords(back, original);
+    QCOMPARE(back.name(), QStringLiteral("round"));
+    QCOMPARE(back.startTime(), QFileInfo(path).lastModified());
+    QCOMPARE(back.lastTimestamp(), qint64(250));
+
+    // Display units come back from the user's choices in the sensor table.
+    QCOMPARE(var(back, motor, 1)->displayUnit(), QStringLiteral("°F"));
+    QCOMPARE(var(back, receiver, 3)->displayUnit(), QStringLiteral("ft."));
+    QCOMPARE(var(back, motor, 2)->displayUnit(), QStringLiteral("rpm"));
+    QCOMPARE(var(back, motor, 1)->values()[0].toDouble(), 23.5);
+    QCOMPARE(var(back, receiver, 1)->values()[1].toDouble(), 4.98);
+
+    // The names the file defines were offered to the sensor table.
+    SensorDefaults row;
+    QVERIFY(m_db.getSensor(receiver, 0, row));
+    QCOMPARE(row.label, QStringLiteral("Přijímač"));
+    QVERIFY(m_db.getSensor(motor, 2, row));
+    QCOMPARE(row.label, QStringLiteral("Otáčky"));
+    QCOMPARE(row.unit, QStringLiteral("rpm"));
+
+    // And it saves back to the same bytes.
+    QCOMPARE(back.toLogText(), fileBytes(path));
+}
+
+void TestLogFiles::crLfLoadsLikeLf()
+{
+    TelemetryData lf;
+    TelemetryData crlf;
+    QVERIFY(lf.openLogFile(fixture(QStringLiteral("czech.log"))));
+    QVERIFY(crlf.openLogFile(fixture(QStringLiteral("czech-crlf.log"))));
+    compareRecords(lf.record, czechRecord());
+    compareRecords(crlf.record, czechRecord());
+}
+
+void TestLogFiles::oddLines()
+{
+    TelemetryData store;  // no sensor table: the unnamed device is "Sensor"
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("odd.log"))));
+    const TelemetryDataPackage& r = store.record;
+    QCOMPARE(r.title(), QStringLiteral("itle without blank"));
+    QCOMPARE(r.description(), QStringLiteral("moretextA;not a flight log"));
+    QCOMPARE(r.sensors().size(), 2);
+    QCOMPARE(r.sensors()[0].deviceId(), motor);
+    QCOMPARE(r.sensors()[0].name(), QStringLiteral("Sensor"));
+    QCOMPARE(var(r, motor, 1)->unit(), QStringLiteral("°C"));
+    // The line before any definition and the cut group left nothing; the
+    // earliest line of the file (501) is time 0.
+    QCOMPARE(times(var(r, motor, 1)), QVector<qint32>{100});
+    QCOMPARE(raws(var(r, motor, 1)), QVector<qint32>{8});
+    QVERIFY(!var(r, motor, 9));
+    QCOMPARE(r.sensors()[1].deviceId(), 196618u);
+    QCOMPARE(r.sensors()[1].name(), QStringLiteral("Šestimístný"));
+    QCOMPARE(raws(var(r, 196618u, 4)), QVector<qint32>{44});
+    QCOMPARE(r.events().size(), 1);
+    QCOMPARE(r.events()[0].text(), QStringLiteral("a"));
+    QCOMPARE(r.events()[0].kind(), 0);
+    QCOMPARE(int(r.events()[0].messageClass()), 3);
+    QCOMPARE(r.events()[0].timestamp(), 400);
+
+    // With the sensor table, the device takes its name from there.
+    TelemetryData named;
+    named.setDatabase(&m_db);
+    SensorDefaults row;
+    row.id = motor;
+    row.label = QStringLiteral("Motor z tabulky");
+    m_db.insertSensor(row);
+    QVERIFY(named.openLogFile(fixture(QStringLiteral("odd.log"))));
+    SensorDefaults stored;
+    QVERIFY(m_db.getSensor(motor, 0, stored));
+    QCOMPARE(named.record.sensors()[0].name(), stored.label);
+}
+
+void TestLogFiles::unreadableFiles()
+{
+    TelemetryData store;
+    QSignalSpy changed(&store, &TelemetryData::sensorsChanged);
+    for (const char* name : {"missing.log", "missing.jml", "missing.nmea", "missing.txt"}) {
+        QVERIFY2(!store.openLogFile(m_dir.filePath(QLatin1String(name))), name);
+        QVERIFY(store.record.isEmpty());
+    }
+    QCOMPARE(changed.count(), 4);
+    QVERIFY(!store.openLogFile(fixture(QStringLiteral("czech.csv"))));
+    QCOMPARE(changed.count(), 4);
+}
+
+void TestLogFiles::flightLog()
+{
+    TelemetryData store;
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("flight.log"))));
+    const TelemetryDataPackage& r = store.record;
+    const quint32 id = 12345u * 65536u + 42u;
+    QCOMPARE(r.title(), QStringLiteral("Telvo 12345:00042"));
+    QCOMPARE(r.name(), QStringLiteral("flight"));
+    QCOMPARE(r.sensors().size(), 1);
+    QCOMPARE(r.sensors()[0].deviceId(), id);
+    QCOMPARE(r.sensors()[0].name(), QStringLiteral("Telvo"));
+
+    const TelemetryVar* altitude = var(r, id, 1);
+    const TelemetryVar* vario = var(r, id, 2);
+    QVERIFY(altitude && vario);
+    QCOMPARE(altitude->label(), QStringLiteral("Höhe"));
+    QCOMPARE(altitude->unit(), QStringLiteral("m"));
+    QCOMPARE(vario->label(), QStringLiteral("Vario"));
+    QCOMPARE(vario->unit(), QStringLiteral("m/s"));
+    QCOMPARE(altitude->values().size(), 150);
+    QCOMPARE(vario->values().size(), 149);
+    QCOMPARE(altitude->values()[0].type(), 4);
+    QCOMPARE(altitude->values()[0].toDouble(), 10.0);
+    QCOMPARE(altitude->values()[1].toDouble(), 10.5);
+    QCOMPARE(altitude->values()[2].toDouble(), 10.3);
+    QCOMPARE(altitude->values()[2].timestamp(), 2000);
+    QCOMPARE(vario->values()[0].type(), 1);
+    QCOMPARE(vario->values()[0].timestamp(), 1000);
+    QCOMPARE(vario->values()[0].toDouble(), 0.5);
+    QCOMPARE(vario->values()[1].toDouble(), -0.2);
+    QCOMPARE(store.record.lastTimestamp(), qint64(149000));
+
+    // Sorted by time after the load.
+    QCOMPARE(r.events().size(), 3);
+    QCOMPARE(r.events()[0].text(), QStringLiteral("Maximum altitude: 78.9m (45.6s)"));
+    QCOMPARE(r.events()[0].timestamp(), 45600);
+    QCOMPARE(r.events()[0].kind(), 1);
+    QCOMPARE(r.events()[1].text(), QStringLiteral("Motor off time: 120.0s, altitude: 52.3m"));
+    QCOMPARE(r.events()[1].timestamp(), 120000);
+    QCOMPARE(r.events()[1].kind(), 1);
+    QCOMPARE(r.events()[2].text(), QStringLiteral("Start Height time invalid"));
+    QCOMPARE(r.events()[2].timestamp(), 121000);
+    QCOMPARE(r.events()[2].kind(), 4);
+    for (const TelemetryEvent& e : r.events())
+        QCOMPARE(e.deviceId(), id);
+
+    // A header of exactly 70 bytes: the device and both variables, no samples.
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("flight-empty.log"))));
+    QCOMPARE(store.record.sensors().size(), 1);
+    QCOMPARE(store.record.sensors()[0].variables().size(), 2);
+    QVERIFY(var(store.record, 77, 1)->values().isEmpty());
+    QCOMPARE(store.record.events().size(), 2);
+    QCOMPARE(store.record.events()[0].text(), QStringLiteral("Motor off time invalid"));
+    QCOMPARE(store.record.events()[0].kind(), 4);
+
+    // A valid start height; the vario keeps the altitude's two decimals.
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("flight-start.log"))));
+    const TelemetryVar* v = var(store.record, 77, 2);
+    QCOMPARE(v->values().size(), 1);
+    QCOMPARE(v->values()[0].decimals(), 2);
+    QCOMPARE(v->values()[0].toDouble(), 2.5);
+    QStringList texts;
+    for (const TelemetryEvent& e : store.record.events())
+        texts << e.text();
+    QCOMPARE(texts, (QStringList{QStringLiteral("Maximum altitude: 30.0m (1.0s)"),
+                                 QStringLiteral("Motor off time: 5.0s, altitude: 10.0m"),
+                                 QStringLiteral("Start Height time: 13.0s, altitude: 25.0m")}));
+}
+
+void TestLogFiles::flightLogNameAndStart()
+{
+    QFile file(fixture(QStringLiteral("flight.log")));
+    TelemetryDataPackage record;
+    const QDateTime before = QDateTime::currentDateTime();
+    QVERIFY(readFlightLog(&file, &record, nullptr));
+    QCOMPARE(record.name(), QStringLiteral("Telvo_0007 02-30.log"));
+    QVERIFY(record.startTime() >= before.addSecs(-1));
+    QVERIFY(isFlightLogHeader(QStringLiteral("#!A;x")));
+    QVERIFY(!isFlightLogHeader(QStringLiteral("#!a;x")));
+    QVERIFY(!isFlightLogHeader(QStringLiteral(" #!A;x")));
+}
+
+void TestLogFiles::refusedFlightLog()
+{
+    TelemetryData store;
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("czech.log"))));
+    QSignalSpy changed(&store, &TelemetryData::sensorsChanged);
+    QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
+    QVERIFY(!store.openLogFile(fixture(QStringLiteral("flight-bad.log"))));
+    QVERIFY(store.record.isEmpty());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(loaded.count(), 0);
+}
+
+void TestLogFiles::jml_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("utf-8") << QStringLiteral("motor.jml");
+    QTest::newRow("windows-1250") << QStringLiteral("motor-cp1250.jml");
+}
+
+void TestLogFiles::jml()
+{
+    QFETCH(QString, file);
+    TelemetryData store;
+    store.setDatabase(&m_db);
+    QVERIFY(store.openLogFile(fixture(file)));
+    const TelemetryDataPackage& r = store.record;
+
+    // Two storages of one id make one device.
+    QCOMPARE(r.sensors().size(), 2);
+    QCOMPARE(r.sensors()[0].deviceId(), motor);
+    QCOMPARE(r.sensors()[0].name(), QStringLiteral("Motor ř.1"));
+    QCOMPARE(r.sensors()[0].variables().size(), 2);
+    QCOMPARE(var(r, motor, 1)->label(), QStringLiteral("Teplota hlavy"));
+    QCOMPARE(var(r, motor, 1)->unit(), QStringLiteral("°C"));
+    QCOMPARE(var(r, motor, 1)->displayUnit(), QStringLiteral("°F"));
+    QCOMPARE(var(r, motor, 2)->label(), QStringLiteral("Otáčky"));
+    // Times start at 0 from the smallest row time (1500).
+    QCOMPARE(times(var(r, motor, 1)), (QVector<qint32>{0, 100}));
+    QCOMPARE(raws(var(r, motor, 1)), (QVector<qint32>{123, 124}));
+    QCOMPARE(var(r, motor, 1)->values()[0].toDouble(), 12.3);
+    QCOMPARE(times(var(r, motor, 2)), QVector<qint32>{100});
+    QCOMPARE(var(r, motor, 2)->values()[0].type(), 8);
+
+    // The storage without a name was renamed by its definition row; the
+    // short row was passed over.
+    QCOMPARE(r.sensors()[1].deviceId(), 42u);
+    QCOMPARE(r.sensors()[1].name(), QStringLiteral("Přijímač"));
+    QCOMPARE(var(r, 42, 1)->label(), QStringLiteral("Napětí"));
+    QCOMPARE(times(var(r, 42, 1)), QVector<qint32>{500});
+    QCOMPARE(var(r, 42, 1)->values()[0].toDouble(), 5.12);
+    QCOMPARE(r.events().size(), 1);
+    QCOMPARE(r.events()[0].text(), QStringLiteral("Zpráva čtená"));
+    QCOMPARE(r.events()[0].deviceId(), 42u);
+    QCOMPARE(r.events()[0].kind(), 2);
+    QCOMPARE(int(r.events()[0].messageClass()), 5);
+    QCOMPARE(r.events()[0].timestamp(), 500);
+}
+
+void TestLogFiles::jmlEdges()
+{
+    TelemetryData store;
+    QByteArray unnamed = R"(<log><dataStorage dataStorageID="5"/><dataStorage dataStorageID="6" name=""/></log>)";
+    QBuffer buffer(&unnamed);
+    QVERIFY(store.loadLog(&buffer, LogKindJml, QStringLiteral("x"), QDateTime()));
+    QCOMPARE(store.record.sensors().size(), 2);
+    QCOMPARE(store.record.sensors()[0].name(), QStringLiteral("-"));
+    QCOMPARE(store.record.sensors()[1].name(), QStringLiteral("-"));
+    QVERIFY(!buffer.isOpen());  // the reader closes the device
+
+    QByteArray broken = "<log><dataStorage></log>";
+    QBuffer brokenBuffer(&broken);
+    QVERIFY(!store.loadLog(&brokenBuffer, LogKindJml, QStringLiteral("x"), QDateTime()));
+    QVERIFY(store.record.isEmpty());
+}
+
+void TestLogFiles::nmeaPublishedPair()
+{
+    TelemetryData store;
+    store.setDatabase(&m_db);
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("pair.nmea"))));
+    const TelemetryDataPackage& r = store.record;
+    QCOMPARE(r.sensors().size(), 1);
+    QCOMPARE(r.sensors()[0].deviceId(), 1u);
+    QCOMPARE(r.sensors()[0].name(), QStringLiteral("GPS"));
+
+    struct Expected {
+        int param;
+        const char* label;
+        const char* unit;
+        int type;
+        int decimals;
+        QVector<qint32> raws;
+    };
+    const QVector<Expected> expected{
+        {1, "Time", "", 5, 0, {12 * 65536 + 35 * 256 + 19, 12 * 65536 + 35 * 256 + 19}},
+        {2, "Latitude", "", 9, 0, {48 * 65536 + 7038, 48 * 65536 + 7038}},
+        {3, "Longitude", "", 9, 1, {11 * 65536 + 31000, 11 * 65536 + 31000}},
+        {6, "Altitude", "m", 1, 1, {5454}},
+        {5, "Satellites", "", 0, 0, {8}},
+        // The parser reads the two-digit year 94 as 2094.
+        {14, "Date", "", 5, 1, {94 + 3 * 256 + 23 * 65536}},
+        {15, "Direction", "°", 1, 1, {844}},
+        {16, "Ground Speed", "m/s", 1, 1, {115}},  // 22.4 knots
+        {18, "Magnetic Variation", "°", 1, 1, {-31}},  // 3.1° west
+    };
+    for (const Expected& e : expected) {
+        const TelemetryVar* v = var(r, 1, e.param);
+        QVERIFY2(v, e.label);
+        QCOMPARE(v->label(), QString::fromUtf8(e.label));
+        QCOMPARE(v->unit(), QString::fromUtf8(e.unit));
+        QCOMPARE(raws(v), e.raws);
+        for (const TelemetryValue& s : v->values()) {
+            QCOMPARE(s.type(), e.type);
+            QCOMPARE(s.decimals(), e.decimals);
+            QCOMPARE(s.timestamp(), 0);
+        }
+    }
+    QVERIFY(qAbs(var(r, 1, 2)->values()[0].toDouble() - (48 + 7.038 / 60)) < 1e-9);
+    QVERIFY(qAbs(var(r, 1, 3)->values()[0].toDouble() - (11 + 31.0 / 60)) < 1e-9);
+    QVERIFY(!var(r, 1, 4));
+    QVERIFY(!var(r, 1, 17));  // no vertical speed in these sentences
+
+    SensorDefaults row;
+    QVERIFY(m_db.getSensor(1, 0, row));
+    QCOMPARE(row.label, QStringLiteral("GPS"));
+    QVERIFY(m_db.getSensor(1, 16, row));
+    QCOMPARE(row.label, QStringLiteral("Ground Speed"));
+}
+
+void TestLogFiles::nmeaAcrossMidnight()
+{
+    TelemetryData store;
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("midnight.nmea"))));
+    const TelemetryDataPackage& r = store.record;
+    // Every fix across midnight is kept, in rising time; the jump of ten
+    // minutes and a second is refused, ten minutes exactly is not.
+    QCOMPARE(times(var(r, 1, 1)),
+             (QVector<qint32>{0, 0, 1000, 1000, 2000, 2000, 3000, 3000, 4000, 4000, 604000}));
+    QCOMPARE(times(var(r, 1, 5)), (QVector<qint32>{0, 1000, 2000, 3000, 4000}));  // GGA with 5, not 3
+    QCOMPARE(raws(var(r, 1, 5)), (QVector<qint32>{5, 5, 5, 5, 5}));
+    QCOMPARE(raws(var(r, 1, 6)), (QVector<qint32>{5454, 5454, 5454, 5454, 5454}));
+    QCOMPARE(store.record.lastTimestamp(), qint64(604000));
+    QCOMPARE(raws(var(r, 1, 14)).first(), 24 + 12 * 256 + 31 * 65536);
+    QCOMPARE(raws(var(r, 1, 14)).last(), 25 + 1 * 256 + 1 * 65536);
+}
+
+QTEST_GUILESS_MAIN(TestLogFiles)
+#include "tst_logfiles.moc"

@@ -1,0 +1,327 @@
+// Recording live telemetry to a .log and the workbook beside it: frames go
+// through the store's decoder as the device link delivers them, and the
+// files are read back (the .log by the program's reader and by hand, the
+// workbook by openpyxl).
+
+#include "ExFrameBuilder.h"
+#include "TelemetryData.h"
+#include "XlsxReadBack.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ExFrameBuilder;
+
+namespace {
+
+constexpr qint64 base = 1700000000000LL;  // wall clock at the start of logging
+constexpr quint32 motor = 3u * 65536u + 41994u;
+constexpr quint32 receiver = 1u * 65536u + 41995u;  // the maker's manufacturer ids begin with 0xA4
+
+QByteArray textFrame(qint64 t, quint32 id, int param, const QByteArray& label, const QByteArray& unit = {})
+{
+    return frame(base + t, exPacket(Text, id, textBody(quint8(param), label, unit)));
+}
+
+// One data frame of 16-bit values with one decimal.
+QByteArray dataFrame(qint64 t, quint32 id, const QVector<QPair<int, int>>& values)
+{
+    QByteArray body;
+    for (const auto& v : values)
+        body += item(v.first, 1, encodeValue(1, v.second, 1));
+    return frame(base + t, exPacket(Data, id, body));
+}
+
+QByteArray messageFrame(qint64 t, quint32 id, const QByteArray& utf8)
+{
+    return frame(base + t, exPacket(Message, id, messageBody(3, 2, utf8)));
+}
+
+QList<QByteArray> fileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = f.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QList<QByteArray> dataTimes(const QList<QByteArray>& lines, const QByteArray& deviceField)
+{
+    QList<QByteArray> times;
+    for (const QByteArray& l : lines)
+        if (!l.startsWith('#') && !l.startsWith("000000000;") && l.mid(10, 10) == deviceField && l.mid(21, 6) != "15;16;")
+            times.append(l.left(9));
+    return times;
+}
+
+struct Store {
+    TelemetryData data;
+    Store() { data.setClock([] { return base; }); }
+    void feed(const QByteArray& f) { data.decodeTelemetry(f); }
+    void defineMotor(qint64 t = 0)
+    {
+        feed(textFrame(t, motor, 0, "Motor"));
+        feed(textFrame(t, motor, 1, "Teplota", "\xb0" "C"));
+        feed(textFrame(t, motor, 2, "Proud", "A"));
+    }
+};
+
+} // namespace
+
+class TestLogRecording : public QObject {
+    Q_OBJECT
+private slots:
+    void linesFollowThePeriodGrid();
+    void lateDevicesAreDefinedWhereTheyAppear();
+    void everyEventReachesTheFile();
+    void separatorsInTextsAreReplaced();
+    void unwritableLogEndsLogging();
+    void workbookBesideTheLog();
+    void workbookNames_data();
+    void workbookNames();
+    void failedWorkbookIsReported();
+};
+
+void TestLogRecording::linesFollowThePeriodGrid()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.log"));
+    Store s;
+    s.data.setLogging(true);
+    s.defineMotor();
+    s.data.setLogFile(path, 1000, false);
+    QVERIFY(s.data.isLogOutputOpen());
+
+    for (qint64 t = 300; t <= 3300; t += 300)
+        s.feed(dataFrame(t, motor, {{1, int(t / 10)}}));
+    // Five seconds of silence, then frames again: the grid restarts.
+    for (qint64 t = 8400; t <= 9900; t += 300)
+        s.feed(dataFrame(t, motor, {{1, int(t / 10)}}));
+    s.data.setLogging(false);
+    QVERIFY(!s.data.isLogOutputOpen());
+
+    const QList<QByteArray> lines = fileLines(path);
+    QCOMPARE(dataTimes(lines, "4199400003"),
+             (QList<QByteArray>{"000001201", "000002101", "000003001", "000008401", "000009601"}));
+    // Each line holds the newest sample of the period, with the frame's time.
+    QVERIFY(lines.contains("000001201;4199400003;1;1;1;120"));
+    QVERIFY(lines.contains("000002101;4199400003;1;1;1;210"));
+}
+
+void TestLogRecording::lateDevicesAreDefinedWhereTheyAppear()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("late.log"));
+    Store s;
+    s.data.setLogFile(path, 0, false);
+    s.data.setLogging(true);  // an empty record: the header has no definitions
+    s.defineMotor(10);
+    s.feed(dataFrame(100, motor, {{1, 215}, {2, -31}}));
+    s.feed(textFrame(150, receiver, 0, "Receiver"));
+    s.feed(textFrame(150, receiver, 1, "Voltage", "V"));
+    s.feed(dataFrame(200, receiver, {{1, 50}}));
+    s.feed(dataFrame(300, motor, {{1, 216}}));
+    s.data.stopLogging(true);
+
+    const TelemetryDataPackage recorded = s.data.record;
+    Store reader;
+    QVERIFY(reader.data.openLogFile(path));
+    const TelemetryDataPackage& loaded = reader.data.record;
+    QCOMPARE(loaded.sensors().size(), 2);
+    for (const TelemetrySensor& device : recorded.sensors()) {
+        const TelemetrySensor* back = loaded.findSensor(device.deviceId());
+        QVERIFY(back);
+        QCOMPARE(back->name(), device.name());
+        QCOMPARE(back->variables().size(), device.variables().size());
+        for (const TelemetryVar& var : device.variables()) {
+            const TelemetryVar* v = back->findVariable(var.paramId());
+            QVERIFY(v);
+            QCOMPARE(v->label(), var.label());
+            QCOMPARE(v->unit(), var.unit());
+            QCOMPARE(v->values().size(), var.values().size());
+            for (int i = 0; i < var.values().size(); ++i) {
+                QCOMPARE(v->values()[i].rawValue(), var.values()[i].rawValue());
+                QCOMPARE(v->values()[i].timestamp(), var.values()[i].timestamp() - 100);  // first line at 0
+            }
+        }
+    }
+}
+
+void TestLogRecording::everyEventReachesTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("events.log"));
+    Store s;
+    s.data.setLogging(true);
+    s.defineMotor();
+    s.data.setLogFile(path, 1000, false);
+    s.feed(dataFrame(1000, motor, {{1, 1}}));
+    s.feed(alarm(base + 1100, 'E'));
+    s.feed(messageFrame(1200, motor, "Zpr\xc3\xa1va"));
+    s.feed(alarm(base + 1300, 'F'));
+    s.feed(dataFrame(2000, motor, {{1, 2}}));  // one line for the period, with all three events
+    s.data.setLogging(false);
+
+    QList<QByteArray> events;
+    for (const QByteArray& l : fileLines(path))
+        if (l.mid(21, 6) == "15;16;")
+            events.append(l);
+    QCOMPARE(events, (QList<QByteArray>{"000001101;0000000000;15;16;0;Alarm code: E;7;69",
+                                        "000001201;4199400003;15;16;0;Zpr\xc3\xa1va;2;3",
+                                        "000001301;0000000000;15;16;0;Alarm code: F;7;70"}));
+}
+
+void TestLogRecording::separatorsInTextsAreReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sep.log"));
+    Store s;
+    s.data.setLogging(true);
+    s.feed(textFrame(0, motor, 0, "A;B"));
+    s.feed(textFrame(0, motor, 1, "x;y", "m"));
+    s.data.record.setTitle(QStringLiteral("one\ntwo"));
+    s.data.setLogFile(path, 0, false);
+    s.feed(dataFrame(10, motor, {{1, 5}}));
+    s.feed(messageFrame(20, motor, "a;b\nc"));
+    s.feed(dataFrame(30, motor, {{1, 6}}));
+    s.data.setLogging(false);
+
+    Store r;
+    QVERIFY(r.data.openLogFile(path));
+    QCOMPARE(r.data.record.title(), QStringLiteral("one two"));
+    QCOMPARE(r.data.record.sensors().at(0).name(), QStringLiteral("A,B"));
+    QCOMPARE(r.data.record.sensors().at(0).variables().at(0).label(), QStringLiteral("x,y"));
+    QCOMPARE(r.data.record.sensors().at(0).variables().at(0).values().size(), 2);
+    QCOMPARE(r.data.record.events().size(), 1);
+    QCOMPARE(r.data.record.events().at(0).text(), QStringLiteral("a,b c"));
+    QCOMPARE(r.data.record.events().at(0).kind(), 2);
+    QCOMPARE(int(r.data.record.events().at(0).messageClass()), 3);
+}
+
+void TestLogRecording::unwritableLogEndsLogging()
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("missing/x.log"));
+
+    Store s;
+    QSignalSpy status(&s.data, &TelemetryData::statusChanged);
+    QSignalSpy logging(&s.data, &TelemetryData::loggingStatusChanged);
+    s.data.setLogFile(bad, 100, true);
+    s.data.setLogging(true);
+    QVERIFY(!s.data.record.isLogging());
+    QCOMPARE(status.count(), 1);
+    QVERIFY(status.at(0).at(0).toString().contains(QStringLiteral("x.log")));
+    QCOMPARE(logging.count(), 1);
+    QCOMPARE(logging.at(0).at(0).toBool(), false);
+    QVERIFY(s.data.logFileName().isEmpty());
+
+    // A file set while logging that cannot be opened ends logging too.
+    s.data.setLogging(true);
+    QVERIFY(s.data.record.isLogging());
+    s.data.setLogFile(bad, 100, false);
+    QVERIFY(!s.data.record.isLogging());
+    QCOMPARE(status.count(), 2);
+    QCOMPARE(logging.count(), 2);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+void TestLogRecording::workbookBesideTheLog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flight.log"));
+    Store s;
+    s.data.setLogging(true);
+    s.defineMotor();
+    s.feed(textFrame(0, receiver, 0, "Rx"));
+    s.feed(textFrame(0, receiver, 1, "U", "V"));
+    s.data.setLogFile(path, 40, true);  // a period under 100 ms gives 100 ms rows
+    s.feed(dataFrame(0, motor, {{1, 215}, {2, 10}}));
+    s.feed(dataFrame(120, receiver, {{1, 50}}));
+    s.feed(dataFrame(150, motor, {{1, 220}}));
+    s.feed(dataFrame(250, motor, {{2, 12}}));
+    s.data.setLogging(false);
+
+    const XlsxSheet sheet = readXlsxBack(dir.filePath(QStringLiteral("flight.xlsx")));
+    QVERIFY2(sheet.ok, qPrintable(sheet.error));
+    QCOMPARE(sheet.maxRow, 5);  // heads, then 0, 100 and 200 ms
+    QCOMPARE(sheet.maxColumn, 4);
+    QCOMPARE(sheet.at(QStringLiteral("A2")).value.toString(), QStringLiteral("Time"));
+    QCOMPARE(sheet.at(QStringLiteral("B1")).value.toString(), QStringLiteral("Motor"));
+    QVERIFY(!sheet.has(QStringLiteral("C1")));
+    QCOMPARE(sheet.at(QStringLiteral("D1")).value.toString(), QStringLiteral("Rx"));
+    QCOMPARE(sheet.at(QStringLiteral("B2")).value.toString(), QStringLiteral("Teplota [°C]"));
+    QCOMPARE(sheet.at(QStringLiteral("C2")).value.toString(), QStringLiteral("Proud [A]"));
+    QCOMPARE(sheet.at(QStringLiteral("D2")).value.toString(), QStringLiteral("U [V]"));
+    for (const char* ref : {"A2", "B1", "D1", "B2", "C2", "D2"})
+        QVERIFY2(sheet.at(QLatin1String(ref)).bold, ref);
+
+    const QList<qint64> times{0, 100, 200};
+    for (int i = 0; i < times.size(); ++i) {
+        const XlsxCell c = sheet.at(QStringLiteral("A%1").arg(i + 3));
+        QCOMPARE(c.value.toLongLong(), times[i]);
+        QCOMPARE(c.numberFormat, QStringLiteral("hh:mm:ss.00"));
+        QVERIFY(!c.bold);
+    }
+    // Step values: the newest sample at or before the row's time.
+    QCOMPARE(sheet.at(QStringLiteral("B3")).value.toDouble(), 21.5);
+    QCOMPARE(sheet.at(QStringLiteral("B4")).value.toDouble(), 21.5);
+    QCOMPARE(sheet.at(QStringLiteral("B5")).value.toDouble(), 22.0);
+    QCOMPARE(sheet.at(QStringLiteral("C5")).value.toDouble(), 1.0);
+    QVERIFY(!sheet.has(QStringLiteral("D3")));  // no sample yet
+    QVERIFY(!sheet.has(QStringLiteral("D4")));
+    QCOMPARE(sheet.at(QStringLiteral("D5")).value.toDouble(), 5.0);
+
+    // The workbook belongs to that stretch: the name and the flag are gone.
+    QVERIFY(s.data.logFileName().isEmpty());
+    QVERIFY(!s.data.exportExcel());
+}
+
+void TestLogRecording::workbookNames_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("workbook");
+    QTest::newRow("extension") << "a.log" << "a.xlsx";
+    QTest::newRow("no dot") << "plain" << "plain.xlsx";
+    QTest::newRow("dotted folder") << "v1.2/plain" << "v1.2/plain.xlsx";
+    QTest::newRow("leading dot only") << ".hidden" << ".hidden.xlsx";
+    QTest::newRow("two dots") << "a.b.log" << "a.b.xlsx";
+}
+
+void TestLogRecording::workbookNames()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, workbook);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("v1.2"));
+    Store s;
+    s.data.setLogging(true);
+    s.defineMotor();
+    s.data.setLogFile(dir.filePath(log), 100, true);
+    s.feed(dataFrame(0, motor, {{1, 1}}));
+    s.data.setLogging(false);
+    QVERIFY(QFile::exists(dir.filePath(workbook)));
+}
+
+void TestLogRecording::failedWorkbookIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));  // a folder where the workbook goes
+    Store s;
+    QSignalSpy status(&s.data, &TelemetryData::statusChanged);
+    s.data.setLogging(true);
+    s.defineMotor();
+    s.data.setLogFile(dir.filePath(QStringLiteral("taken.log")), 100, true);
+    s.feed(dataFrame(0, motor, {{1, 1}}));
+    s.data.setLogging(false);
+    QVERIFY(!status.isEmpty());
+    QVERIFY(status.last().at(0).toString().contains(QStringLiteral("taken.xlsx")));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("taken.log"))));  // the log is kept
+}
+
+QTEST_GUILESS_MAIN(TestLogRecording)
+#include "tst_logrecording.moc"
