@@ -118,6 +118,11 @@ void AbstractDownloader::start()
         endRun();
         return;
     }
+    if (!m_manager) {
+        fail(tr("The network access is no longer available."));
+        endRun();
+        return;
+    }
 
     m_inactivityTimer.start();
 

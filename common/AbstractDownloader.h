@@ -2,6 +2,7 @@
 
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -29,7 +30,7 @@ public:
     QString errorText() const { return m_errorText; }
     int percent() const { return m_percent; }
     bool isFinished() const { return m_isFinished; }
-    QNetworkAccessManager *manager() const { return m_manager; }
+    QNetworkAccessManager *manager() const { return m_manager.data(); }
 
     // Time without any data after which the download is given up.
     void setInactivityTimeout(int ms) { m_inactivityTimer.setInterval(ms); }
@@ -78,7 +79,7 @@ private:
     void releaseReply();
 
     QUrl m_url;
-    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkAccessManager> m_manager; // the shared one may go first
     QNetworkReply *m_reply = nullptr;
     QTimer m_inactivityTimer;
     int m_percent = 0;

@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include "AbstractDownloader.h"
 #include "DatabaseManager.h"
 #include "GPSMapsCache.h"
 #include "Json.h"
@@ -129,6 +130,8 @@ Config::Config(QObject *parent)
     serialThread->setObjectName(QStringLiteral("Serial"));
     database = new DatabaseManager(this);
     network = new QNetworkAccessManager(this);
+    // Downloads started in the GUI thread go through this one manager.
+    AbstractDownloader::setSharedManager(network);
 
     exportDir = appDataLocation();
     title = tr("ORV Manager");

@@ -1,3 +1,4 @@
+#include "Config.h"
 #include "FileDownloader.h"
 #include "SaveFileDownloader.h"
 #include "internal/SaveFileHooks.h"
@@ -135,6 +136,7 @@ private slots:
     void restartFromFinishedHandler();
     void destroyWhileRunning();
     void sharedManagerPerThread();
+    void configSharesItsManager();
 
 private:
     std::unique_ptr<HttpTestServer> m_server;
@@ -580,6 +582,35 @@ void TestDownloaders::sharedManagerPerThread()
     QVERIFY(!usedShared);
     QVERIFY(hasOwn);
     AbstractDownloader::setSharedManager(nullptr);
+}
+
+void TestDownloaders::configSharesItsManager()
+{
+    HttpTestServer::Route r;
+    r.body = "via the shared manager";
+    m_server->route("/f", r);
+    qputenv("XDG_DATA_HOME", m_dir->path().toLocal8Bit());
+    std::unique_ptr<FileDownloader> late;
+    {
+        Config config;
+        QVERIFY(config.network);
+        late = std::make_unique<FileDownloader>(m_server->url(QStringLiteral("/f")));
+        QCOMPARE(AbstractDownloader::sharedManager(), config.network);
+        FileDownloader d(m_server->url(QStringLiteral("/f")));
+        QCOMPARE(d.manager(), config.network);
+        Recorder rec(&d);
+        d.start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+        QVERIFY(rec.succeededOnce());
+        QCOMPARE(d.buffer()->data(), QByteArray("via the shared manager"));
+    }
+    // Gone with the configuration, never left dangling.
+    QVERIFY(!AbstractDownloader::sharedManager());
+    QVERIFY(!late->manager());
+    Recorder lateRec(late.get());
+    late->start();
+    QVERIFY(lateRec.failedOnce());
+    qunsetenv("XDG_DATA_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestDownloaders)
