@@ -1,0 +1,28 @@
+#pragma once
+// Port name, open state and last error text of the serial link: written in
+// the serial thread, read by the GUI thread, each under the lock.
+
+#include <QObject>
+#include <QReadWriteLock>
+#include <QString>
+
+class SerialParameters : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialParameters(QObject* parent = nullptr) : QObject(parent) {}
+
+    QString portName() const;
+    QString errorString() const;
+    bool isOpen() const;
+
+public slots:
+    void setPortName(QString name);
+    void setOpenStatus(bool isOpen);
+    void setErrorString(QString error);
+
+private:
+    mutable QReadWriteLock lock_;
+    QString portName_;
+    QString errorString_;
+    bool open_ = false;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The serial worker: owns the line to the units and runs the EX Bus master
+// in the serial thread. Other threads reach it only by queued calls to its
+// slots by name and through its signals.
+
+#include "Device.h"
+#include "ExBusFrame.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+class DeviceManager;
+class DeviceStruct;
+class QTimer;
+class SafeSerialPort;
+class SerialParameters;
+
+class SerialPortWrapper : public QObject {
+    Q_OBJECT
+public:
+    enum Mode { ModeNormal = 0, ModeHighSpeed = 1, ModeUpdate = 3 };
+    static constexpr int TickMs = 20;
+    static constexpr int ArrivingTickMs = 5;
+    static constexpr int HighSpeedTickMs = 1;
+    static constexpr int WatchdogMs = 3000;
+    static constexpr qint32 NormalBaud = 125000;
+    static constexpr qint32 FallbackHighBaud = 250000;
+    static constexpr int TimeoutErrorLimit = 410;
+
+    explicit SerialPortWrapper(QObject* parent = nullptr);
+    ~SerialPortWrapper() override;
+
+    // Read by other threads under its lock.
+    SerialParameters* parameters() const { return params_; }
+    // The firmware updater for mode 3, null for other modes.
+    DeviceManager* manager(int mode) const;
+
+    // Serial-thread state, for tests that run the worker in their own thread.
+    int mode() const { return mode_; }
+    DeviceStruct* bus() const { return bus_; }
+    QSerialPort* port() const;
+
+signals:
+    void error();
+    void telemetryReceived(QByteArray data);
+    void portOpenedStatus(bool status);
+    void percentageChanged(int value);
+    void deviceAdded(Vector<Device> devs);
+    void deviceStateChanged(int devId, int state);
+
+public slots:
+    void setPercentageLoaded(int percents);
+    void setSerialPort(QString name);
+    void resetDevices(bool clearDevices);
+    void resetDevices();
+    void start();
+    void setUpdateMode(bool enabled);
+
+private slots:
+    void handleError(QSerialPort::SerialPortError error);
+    int readResponse();
+    void handleTick();
+
+protected:
+    void timerEvent(QTimerEvent*) override {}
+
+private:
+    bool configurePort();
+    void failPort(const QString& text);
+    void linkReset();
+    bool transmitStep(qint64 elapsedMs);
+    void emitTelemetry();
+    void restartTimer(int intervalMs);
+    void channels(uint16_t* out, int* count) const;
+
+    SafeSerialPort* port_;
+    SerialParameters* params_;
+    int mode_ = ModeNormal;
+    QElapsedTimer tickTimer_;
+    DeviceStruct* bus_;
+    ExBus::Receiver rx_;
+    int timeoutErrors_ = 0;
+    DeviceManager* updater_ = nullptr;
+    QElapsedTimer watchdog_;
+    QTimer* timer_;
+    QElapsedTimer gapTimer_;
+    bool updateModeRequested_ = false;
+    bool speedChangeRequested_ = false;
+    bool siliconLabs_ = false;
+    int percentage_ = 0;
+    // Once-only start and first tick, and the time owed to the next frame.
+    bool started_ = false;
+    bool firstTick_ = true;
+    qint64 frameAccumulator_ = 0;
+};
