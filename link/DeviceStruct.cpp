@@ -337,8 +337,13 @@ void DeviceStruct::handleAnnouncement(PacketSlot& s, const uint8_t* p, int lengt
             parentPort = 0;
         }
     }
+    // A unit that answers its keep-alive while online has not changed: what
+    // is listed behind its ports stays. One that is new or comes back gets
+    // its ports (re-)listed, and the units behind them are learned again.
+    const Device* known = findDevice(serial);
+    const bool wasOnline = known && known->state == DeviceStateOnline;
     if (addDevice(serial, 0, hw, parentId, parentPort, protocol, numExt, name, versionL, versionH,
-                  features, DeviceTypeBus, nullptr) == DeviceAdded) {
+                  features, DeviceTypeBus, nullptr) == DeviceAdded && !wasOnline) {
         for (int port = 1; port <= numExt; ++port)
             if (addDevice(0, 0, 0, serial, uint8_t(port)) != DeviceAdded)
                 break;
