@@ -1,5 +1,6 @@
 #include "DeviceStruct.h"
 
+#include "Numeric.h"
 #include "TextBuf.h"
 
 #include <QDateTime>
@@ -285,11 +286,7 @@ void DeviceStruct::processPacket(const uint8_t* p, int length)
         break;
     }
     case 'Y': {
-        uint32_t speed = 0;
-        if (length < 11)
-            qCritical("Reading outside array bounds!");
-        else
-            speed = le32(p + 7);
+        const uint32_t speed = uint32_t(readInt32Checked(p, length, 7));
         const bool changed = speed != confirmedSpeed_;
         confirmedSpeed_ = speed;
         freeSlot(*s);
@@ -316,7 +313,7 @@ void DeviceStruct::handleAnnouncement(PacketSlot& s, const uint8_t* p, int lengt
     }
     if (p[4] != 0xA4)
         return; // not from a unit of ours: the request stays queued
-    const uint32_t serial = le32(p + 3);
+    const uint32_t serial = uint32_t(readInt32Checked(p, length, 3));
     const uint16_t hw = uint16_t(p[7] | (p[8] << 8));
     const uint8_t protocol = p[9];
     const uint8_t numExt = p[10];

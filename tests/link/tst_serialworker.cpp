@@ -258,9 +258,11 @@ private slots:
         QVERIFY2(m < 10.5, qPrintable(QString::number(m)));
 
         // The units fall silent at that speed: the link falls back to
-        // 125000 baud, where they are found again.
+        // 125000 baud (a confirmation that came while at high speed may
+        // first take it to 250000 once more).
         link.sim.setFailure(FailureMode::Silence);
-        QTRY_COMPARE_WITH_TIMEOUT(link.sim.lineSpeed(), 125000u, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.sim.lineSpeed(), 125000u, 10000);
+        QTRY_COMPARE(link.worker->mode(), int(SerialPortWrapper::ModeNormal));
     }
 
     void withoutABridgeTheSpeedStays()
