@@ -166,6 +166,20 @@ private slots:
         QCOMPARE(rows(QStringLiteral("where param = 0")), QStringList{id + "|0|MBar|||0|1"});
     }
 
+    void labelAndUnitLimits()
+    {
+        m_store->setLogging(true);
+        feed(name(Dev, "MBar"));
+        // A 20-byte label keeps its first 14 bytes; the unit follows all 20.
+        feed(label(Dev, 4, "Temperature sensor 1", "\xB0" "C"));
+        const TelemetryVar* v = rec().findVariable(Dev, 4);
+        QVERIFY(v);
+        QCOMPARE(v->label(), QStringLiteral("Temperature se"));
+        QCOMPARE(v->unit(), QString::fromUtf8("°C"));
+        QCOMPARE(rows(QStringLiteral("where param = 4")),
+                 QStringList{QString::number(Dev) + QString::fromUtf8("|4|Temperature se|°C||0|1")});
+    }
+
     void displayUnitFromTheTable()
     {
         insertRow(Dev, 0, QStringLiteral("Alti"), QString());
@@ -325,6 +339,8 @@ private slots:
         QCOMPARE(status.count(), 2);
         QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("Alarm code: A"));
         QCOMPARE(rec().lastTimestamp(), qint64(2000));
+        feed(alarm(Start + 2500, 'A')); // exactly 1500 ms: still a repetition
+        QCOMPARE(codes(), QStringLiteral("A"));
         feed(alarm(Start + 2501, 'A')); // 1501 ms after the stored one
         QCOMPARE(codes(), QStringLiteral("AA"));
         feed(alarm(Start + 2600, 'B'));
