@@ -23,7 +23,6 @@ bool JMLLogLoader::load(TelemetryDataPackage* record)
     // to the line parser as UTF-8.
     LogLineApplier applier(record, m_sensors, logline::TextCodec::Utf8);
     logline::Line parsed;
-    std::vector<logline::Field> fields;
     QByteArray row;
     for (const JmlStorage& storage : qAsConst(storages)) {
         // Several storages of one id are parts of one device's data.
@@ -49,8 +48,7 @@ bool JMLLogLoader::load(TelemetryDataPackage* record)
             if (firstSemicolon < 0 || row.indexOf(';', firstSemicolon + 1) < 0)
                 continue;  // two fields or fewer
             row.insert(firstSemicolon + 1, id + ';');
-            logline::splitFields(logline::Field{row.constData(), row.constData() + row.size()}, fields);
-            logline::parseLine(fields, parsed);
+            logline::parseLine(logline::Field{row.constData(), row.constData() + row.size()}, parsed);
             applier.apply(parsed);
         }
     }

@@ -37,21 +37,6 @@ bool nextLine(const char*& pos, const char* end, Field& line)
     return true;
 }
 
-void splitFields(Field line, std::vector<Field>& out)
-{
-    out.clear();
-    const char* p = line.begin;
-    for (;;) {
-        const char* semi = p < line.end ? static_cast<const char*>(std::memchr(p, ';', size_t(line.end - p))) : nullptr;
-        if (!semi) {
-            out.push_back(Field{p, line.end});
-            return;
-        }
-        out.push_back(Field{p, semi});
-        p = semi + 1;
-    }
-}
-
 qint64 toInt64(Field f, bool* ok)
 {
     const char* p = f.begin;
@@ -170,7 +155,72 @@ QString fieldSafe(const QString& text)
     return out;
 }
 
-void parseLine(const std::vector<Field>& fields, Line& out)
+namespace {
+
+// Walks the ';' fields of one line in order, as a split would give them
+// (an empty line is one empty field), parsing numbers as it goes.
+class Fields {
+public:
+    explicit Fields(Field line) : m_p(line.begin), m_end(line.end) {}
+
+    bool hasNext() const { return !m_done; }
+
+    Field next()
+    {
+        const char* start = m_p;
+        const char* q = start;
+        while (q < m_end && *q != ';')
+            ++q;
+        advance(q);
+        return Field{start, q};
+    }
+
+    // The next field as a number (toInt64's rules). Plain digits are read
+    // in the same pass that finds the field's end.
+    qint64 nextNumber()
+    {
+        const char* q = m_p;
+        bool negative = false;
+        if (q < m_end && *q == '-') {
+            negative = true;
+            ++q;
+        }
+        const char* digits = q;
+        quint64 v = 0;
+        while (q < m_end && unsigned(*q - '0') <= 9 && q - digits < 18) {
+            v = v * 10 + unsigned(*q - '0');
+            ++q;
+        }
+        if (q > digits && (q == m_end || *q == ';')) {
+            advance(q);
+            return negative ? -qint64(v) : qint64(v);
+        }
+        return toInt64(next());  // blanks, a plus sign, long numbers or junk
+    }
+
+    int nextInt()
+    {
+        const qint64 v = nextNumber();
+        return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : int(v);
+    }
+
+private:
+    void advance(const char* q)
+    {
+        if (q < m_end)
+            m_p = q + 1;
+        else
+            m_done = true;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    bool m_done = false;
+};
+
+} // namespace
+
+void parseLine(Field text, Line& out)
 {
     out.kind = Line::Nothing;
     out.values.clear();
@@ -180,56 +230,55 @@ void parseLine(const std::vector<Field>& fields, Line& out)
     out.eventClass = 0;
     out.text = out.unit = Field();
 
-    const size_t n = fields.size();
-    if (n < 1)
+    Fields f(text);
+    out.time = f.nextNumber();
+    if (!f.hasNext())
         return;
-    out.time = toInt64(fields[0]);
-    if (n < 2)
+    out.deviceId = deviceIdField(f.next());
+    if (!f.hasNext())
         return;
-    out.deviceId = deviceIdField(fields[1]);
-    if (n < 3)
-        return;
-    out.param = toInt(fields[2]);
+    out.param = f.nextInt();
 
     if (out.time == 0) {
+        if (!f.hasNext())
+            return;
+        out.text = f.next();
         if (out.param == 0) {
-            if (n < 4)
-                return;
-            out.text = fields[3];
             out.kind = Line::DeviceDefinition;
-        } else {
-            if (n < 5)
-                return;
-            out.text = fields[3];
-            out.unit = fields[4];
-            out.kind = Line::VariableDefinition;
+            return;
         }
+        if (!f.hasNext())
+            return;
+        out.unit = f.next();
+        out.kind = Line::VariableDefinition;
         return;
     }
 
     out.kind = Line::Data;
-    size_t i = 3;
     int param = out.param;
     for (;;) {
-        if (i + 2 > n)  // type and decimals
+        if (!f.hasNext())
             return;
-        const int type = toInt(fields[i]);
-        const int decimals = toInt(fields[i + 1]);
-        i += 2;
-        if (i >= n)  // value
+        const int type = f.nextInt();
+        if (!f.hasNext())
+            return;
+        const int decimals = f.nextInt();
+        if (!f.hasNext())
             return;
         if (type == 16) {
             out.hasEvent = true;
-            out.eventText = fields[i];
-            if (i + 2 < n) {
-                out.eventHasKind = true;
-                out.eventKind = toInt(fields[i + 1]);
-                out.eventClass = quint8(toInt(fields[i + 2]));
+            out.eventText = f.next();
+            if (f.hasNext()) {
+                const Field kind = f.next();
+                if (f.hasNext()) {
+                    out.eventHasKind = true;
+                    out.eventKind = toInt(kind);
+                    out.eventClass = quint8(toInt(f.next()));
+                }
             }
             return;
         }
-        const qint64 v = toInt64(fields[i]);
-        ++i;
+        const qint64 v = f.nextNumber();
         qint32 raw;
         if (type == 0)
             raw = qint8(v);
@@ -238,11 +287,61 @@ void parseLine(const std::vector<Field>& fields, Line& out)
         else
             raw = qint32(v);
         out.values.push_back(Value{param, type, decimals, raw});
-        if (i >= n)
+        if (!f.hasNext())
             return;
-        param = toInt(fields[i]);
-        ++i;
+        param = f.nextInt();
     }
+}
+
+void SampleCounter::count(Field line)
+{
+    Fields f(line);
+    if (f.nextNumber() == 0 || !f.hasNext())
+        return;
+    const quint32 id = deviceIdField(f.next());
+    if (m_lastDevice >= m_devices.size() || m_devices[m_lastDevice].id != id) {
+        m_lastDevice = m_devices.size();
+        for (size_t i = 0; i < m_devices.size(); ++i)
+            if (m_devices[i].id == id)
+                m_lastDevice = i;
+        if (m_lastDevice == m_devices.size())
+            m_devices.push_back(Device{id, {}});
+    }
+    auto& params = m_devices[m_lastDevice].params;
+    // The same params come in the same order line after line.
+    size_t hint = 0;
+    while (f.hasNext()) {
+        const int param = quint8(f.nextInt());
+        if (!f.hasNext())
+            return;
+        if (f.nextInt() == 16 || !f.hasNext())
+            return;
+        f.next();  // decimals
+        if (!f.hasNext())
+            return;
+        f.next();  // value
+        if (hint >= params.size() || params[hint].first != param) {
+            hint = params.size();
+            for (size_t k = 0; k < params.size(); ++k)
+                if (params[k].first == param)
+                    hint = k;
+            if (hint == params.size())
+                params.emplace_back(param, 0);
+        }
+        ++params[hint].second;
+        ++hint;
+    }
+}
+
+int SampleCounter::expected(quint32 deviceId, int param) const
+{
+    const int wanted = quint8(param);
+    for (const Device& d : m_devices)
+        if (d.id == deviceId)
+            for (const auto& p : d.params)
+                if (p.first == wanted)
+                    return p.second;
+    return 0;
 }
 
 bool isHeaderLine(Field line)

@@ -24,9 +24,6 @@ struct Field {
 // when nothing is left. A last line without a line end still counts.
 bool nextLine(const char*& pos, const char* end, Field& line);
 
-// Splits at every ';', keeping empty fields. out is reused.
-void splitFields(Field line, std::vector<Field>& out);
-
 // A decimal number: white space around it, an optional sign, digits.
 // Anything else, or a number out of range, gives 0 with ok false.
 qint64 toInt64(Field f, bool* ok = nullptr);
@@ -79,7 +76,27 @@ struct Line {
     quint8 eventClass = 0;
 };
 
-void parseLine(const std::vector<Field>& fields, Line& out);
+// The line's fields are what lies between its ';' (empty ones count).
+void parseLine(Field line, Line& out);
+
+// Counts the samples each (device, param) of a file will get, in a first
+// pass over its lines, so that sample storage is sized once instead of
+// growing (and being copied) while a long file loads.
+class SampleCounter {
+public:
+    // One non-header line; only data lines count.
+    void count(Field line);
+    // The count for a variable, 0 when none was seen.
+    int expected(quint32 deviceId, int param) const;
+
+private:
+    struct Device {
+        quint32 id;
+        std::vector<std::pair<int, int>> params;  // (param as 8 bits, count)
+    };
+    std::vector<Device> m_devices;
+    size_t m_lastDevice = 0;
+};
 
 // Header lines ("#...") of a .log file.
 bool isHeaderLine(Field line);

@@ -67,8 +67,11 @@ void LogLineApplier::apply(const Line& line)
     const qint32 time = qint32(line.time);
     if (TelemetrySensor* s = sensor(line.deviceId)) {
         for (const logline::Value& v : line.values)
-            if (TelemetryVar* var = variable(s, v.param))
+            if (TelemetryVar* var = variable(s, v.param)) {
+                if (m_counts && var->values().capacity() == 0)
+                    var->values().reserve(m_counts->expected(line.deviceId, v.param));
                 var->appendSample(TelemetryValue(v.type, v.decimals, v.raw, time), false);
+            }
     }
     if (line.hasEvent) {
         const QString text = logline::decodeUtf8(line.eventText).trimmed();

@@ -21,6 +21,9 @@ public:
     LogLineApplier(TelemetryDataPackage* record, SensorTable* sensors, logline::TextCodec codec);
 
     void apply(const logline::Line& line);
+    // Sample counts from a first pass: each variable's storage is sized
+    // once, at its first sample.
+    void setExpectedCounts(const logline::SampleCounter* counts) { m_counts = counts; }
 
 private:
     TelemetrySensor* sensor(quint32 deviceId);
@@ -31,6 +34,7 @@ private:
     TelemetryDataPackage* m_record;
     SensorTable* m_sensors;
     logline::TextCodec m_codec;
+    const logline::SampleCounter* m_counts = nullptr;
 
     int m_sensorIndex = -1;  // last device found
     quint32 m_sensorId = 0;

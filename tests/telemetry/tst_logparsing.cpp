@@ -30,11 +30,10 @@ QVector<QByteArray> lines(const QByteArray& text)
     return out;
 }
 
-Line parse(const char* text, std::vector<Field>& fields)
+Line parse(const char* text)
 {
     Line line;
-    splitFields(field(text), fields);
-    parseLine(fields, line);
+    parseLine(field(text), line);
     return line;
 }
 
@@ -72,6 +71,7 @@ private slots:
     void lineSplitting();
     void lineKinds();
     void headers();
+    void sampleCounts();
     void safeTexts();
 
     void nmeaLineCheck_data();
@@ -103,6 +103,7 @@ void TestLogParsing::numbers_data()
     QTest::newRow("over max") << QByteArray("9223372036854775808") << false << qint64(0);
     QTest::newRow("min") << QByteArray("-9223372036854775808") << true << qint64(-9223372036854775807LL - 1);
     QTest::newRow("huge") << QByteArray("123456789012345678901234567890") << false << qint64(0);
+    QTest::newRow("eighteen digits") << QByteArray("-999999999999999999") << true << qint64(-999999999999999999LL);
 }
 
 void TestLogParsing::numbers()
@@ -139,36 +140,39 @@ void TestLogParsing::lineSplitting()
     QCOMPARE(lines(""), QVector<QByteArray>());
     QCOMPARE(lines("\r"), QVector<QByteArray>{""});  // a lone CR at the end is a line end
 
-    std::vector<Field> fields;
-    splitFields(field(";a;;b;"), fields);
-    QCOMPARE(int(fields.size()), 5);
-    QCOMPARE(fields[1].bytes(), QByteArray("a"));
-    QVERIFY(fields[0].isEmpty() && fields[2].isEmpty() && fields[4].isEmpty());
-    splitFields(field(""), fields);
-    QCOMPARE(int(fields.size()), 1);
+    // Empty fields count as fields.
+    Line l = parse("000000000;;0;;");
+    QCOMPARE(int(l.kind), int(Line::DeviceDefinition));
+    QCOMPARE(l.deviceId, 0u);
+    QVERIFY(l.text.isEmpty());
+    l = parse("000000000;1;2;;");
+    QCOMPARE(int(l.kind), int(Line::VariableDefinition));
+    QVERIFY(l.text.isEmpty() && l.unit.isEmpty());
+    l = parse("7;1;1;;;");  // empty type, decimals and value read as 0
+    QCOMPARE(int(l.values.size()), 1);
+    QCOMPARE(l.values[0].raw, 0);
 }
 
 void TestLogParsing::lineKinds()
 {
-    std::vector<Field> f;
     const quint32 dev = 3u * 65536u + 41994u;
 
-    Line l = parse("000000000;4199400003;0;Motor ;  ", f);
+    Line l = parse("000000000;4199400003;0;Motor ;  ");
     QCOMPARE(int(l.kind), int(Line::DeviceDefinition));
     QCOMPARE(l.deviceId, dev);
     QCOMPARE(l.text.bytes(), QByteArray("Motor "));
 
-    l = parse("000000000;4199400003;2;Teplota;\xb0" "C", f);
+    l = parse("000000000;4199400003;2;Teplota;\xb0" "C");
     QCOMPARE(int(l.kind), int(Line::VariableDefinition));
     QCOMPARE(l.param, 2);
     QCOMPARE(decodeText(l.unit, TextCodec::Windows1250), QStringLiteral("°C"));
 
     // A variable definition without its unit defines nothing.
-    QCOMPARE(int(parse("000000000;4199400003;2;Teplota", f).kind), int(Line::Nothing));
-    QCOMPARE(int(parse("000000000;4199400003", f).kind), int(Line::Nothing));
-    QCOMPARE(int(parse("", f).kind), int(Line::Nothing));
+    QCOMPARE(int(parse("000000000;4199400003;2;Teplota").kind), int(Line::Nothing));
+    QCOMPARE(int(parse("000000000;4199400003").kind), int(Line::Nothing));
+    QCOMPARE(int(parse("").kind), int(Line::Nothing));
 
-    l = parse("000001501;4199400003;1;1;2;-1234;2;8;0;70000", f);
+    l = parse("000001501;4199400003;1;1;2;-1234;2;8;0;70000");
     QCOMPARE(int(l.kind), int(Line::Data));
     QCOMPARE(l.time, qint64(1501));
     QCOMPARE(int(l.values.size()), 2);
@@ -181,40 +185,40 @@ void TestLogParsing::lineKinds()
     QVERIFY(!l.hasEvent);
 
     // Narrowing by type: 8 bits for type 0, 16 for type 1, 32 for the rest.
-    l = parse("5;1;1;0;0;300;2;1;0;70000;3;4;0;-70000", f);
+    l = parse("5;1;1;0;0;300;2;1;0;70000;3;4;0;-70000");
     QCOMPARE(l.values[0].raw, 44);
     QCOMPARE(l.values[1].raw, 4464);
     QCOMPARE(l.values[2].raw, -70000);
 
     // A group cut short after its decimals stores nothing for that group.
-    l = parse("5;1;1;1;0;10;2;1;0", f);
+    l = parse("5;1;1;1;0;10;2;1;0");
     QCOMPARE(int(l.values.size()), 1);
 
-    l = parse("000002001;0000000000;15;16;0;Alarm code: E;7;69", f);
+    l = parse("000002001;0000000000;15;16;0;Alarm code: E;7;69");
     QVERIFY(l.hasEvent);
     QCOMPARE(decodeUtf8(l.eventText), QStringLiteral("Alarm code: E"));
     QVERIFY(l.eventHasKind);
     QCOMPARE(l.eventKind, 7);
     QCOMPARE(int(l.eventClass), 69);
 
-    l = parse("2001;5;15;16;0;hello;7", f);  // one field after the text: no kind and class
+    l = parse("2001;5;15;16;0;hello;7");  // one field after the text: no kind and class
     QVERIFY(l.hasEvent && !l.eventHasKind);
     QCOMPARE(l.eventKind, 2);
 
     // A ';' inside an event text: the part after it is read as the kind.
-    l = parse("2001;5;15;16;0;a;b;3;9", f);
+    l = parse("2001;5;15;16;0;a;b;3;9");
     QCOMPARE(decodeUtf8(l.eventText), QStringLiteral("a"));
     QCOMPARE(l.eventKind, 0);
     QCOMPARE(int(l.eventClass), 3);
 
     // Values before the event stay; the event ends the line.
-    l = parse("7;5;1;1;0;9;15;16;0;text;1;2;3;1;0;5", f);
+    l = parse("7;5;1;1;0;9;15;16;0;text;1;2;3;1;0;5");
     QCOMPARE(int(l.values.size()), 1);
     QVERIFY(l.hasEvent);
     QCOMPARE(int(l.eventClass), 2);
 
     // Class is kept in 8 bits.
-    QCOMPARE(int(parse("7;5;15;16;0;t;1;300", f).eventClass), 44);
+    QCOMPARE(int(parse("7;5;15;16;0;t;1;300").eventClass), 44);
 }
 
 void TestLogParsing::headers()
@@ -226,6 +230,24 @@ void TestLogParsing::headers()
     QCOMPARE(headerText(field("# ")), QString());
     const QByteArray withZero("# ab\0cd", 7);
     QCOMPARE(headerText(field(withZero)), QStringLiteral("ab"));
+}
+
+void TestLogParsing::sampleCounts()
+{
+    // As many as the parser makes values of, per device and 8-bit param.
+    SampleCounter c;
+    for (const char* line : {"101;1;1;1;0;5;2;1;0;6", "201;1;1;1;0;5", "000000000;1;3;x;y", "301;1;1;16;0;text",
+                             "401;1;257;1;0;1", "501;1;2;1;0", "601;2;1;1;0;1;15;16;0;t;2;1;3;1;0;9", "", "#"}) {
+        c.count(field(line));
+        Line l;
+        parseLine(field(line), l);
+    }
+    QCOMPARE(c.expected(1, 1), 3);
+    QCOMPARE(c.expected(1, 2), 1);
+    QCOMPARE(c.expected(1, 3), 0);
+    QCOMPARE(c.expected(2, 1), 1);  // the event ends the line
+    QCOMPARE(c.expected(2, 3), 0);
+    QCOMPARE(c.expected(3, 1), 0);
 }
 
 void TestLogParsing::safeTexts()
