@@ -4,6 +4,9 @@
 #include "DatabaseManager.h"
 #include "GPSMapsCache.h"
 #include "Json.h"
+#include "SerialParameters.h"
+#include "SerialPortWrapper.h"
+#include "platform/SerialPortInfoSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +15,6 @@
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
-#include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -128,6 +130,7 @@ Config::Config(QObject *parent)
 
     serialThread = new QThread(this);
     serialThread->setObjectName(QStringLiteral("Serial"));
+    serialLink = new SerialPortWrapper;
     database = new DatabaseManager(this);
     network = new QNetworkAccessManager(this);
     // Downloads started in the GUI thread go through this one manager.
@@ -136,12 +139,16 @@ Config::Config(QObject *parent)
     exportDir = appDataLocation();
     title = tr("ORV Manager");
 
+    serialLink->moveToThread(serialThread);
+    connect(serialThread, &QThread::started, serialLink, &SerialPortWrapper::start);
+    connect(serialThread, &QThread::finished, serialLink, &QObject::deleteLater);
     serialThread->start(QThread::HighPriority);
 }
 
 Config::~Config()
 {
     stopSerialThread();
+    serialLink = nullptr;
     Config *self = this;
     currentConfig.compare_exchange_strong(self, nullptr);
 }
@@ -162,12 +169,13 @@ void Config::stopSerialThread()
 
 QString Config::currentPortName() const
 {
-    return QString();
+    return serialLink ? serialLink->parameters()->portName() : QString();
 }
 
 void Config::queueSetSerialPort(const QString &name)
 {
-    Q_UNUSED(name)
+    if (serialLink)
+        QMetaObject::invokeMethod(serialLink, "setSerialPort", Qt::QueuedConnection, Q_ARG(QString, name));
 }
 
 int Config::load()
@@ -197,7 +205,7 @@ int Config::load()
 
     if ((s = jsonGetString("Port", root))) {
         const QString port = text(s);
-        if (!port.isEmpty() && !portFixed && !QSerialPortInfo(port).isNull())
+        if (!port.isEmpty() && !portFixed && serialPortInfoSource().find(port, nullptr))
             queueSetSerialPort(port);
     }
 

@@ -14,6 +14,7 @@ class QNetworkAccessManager;
 class QLocale;
 class QStyle;
 class QThread;
+class SerialPortWrapper;
 
 // Last selection of the offline-map export dialog ("MapExport").
 struct MapExportSettings
@@ -78,6 +79,9 @@ public:
 
     QString filePath;
     QThread *serialThread = nullptr;
+    // Lives in serialThread; reach it only by queued calls by name. Deleted
+    // when the thread finishes.
+    SerialPortWrapper *serialLink = nullptr;
     DatabaseManager *database = nullptr;
     QNetworkAccessManager *network = nullptr;
     QVersionNumber version;
