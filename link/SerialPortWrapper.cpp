@@ -1,6 +1,7 @@
 #include "SerialPortWrapper.h"
 
 #include "DeviceManager.h"
+#include "DeviceSettings.h"
 #include "DeviceStruct.h"
 #include "SafeSerialPort.h"
 #include "SerialParameters.h"
@@ -24,6 +25,8 @@ SerialPortWrapper::SerialPortWrapper(QObject* parent)
     qRegisterMetaType<Device>("Device");
     qRegisterMetaType<uint32_t>("uint32_t");
     qRegisterMetaType<Vector<Device>>("Vector<Device>");
+    qRegisterMetaType<DeviceSettings>("DeviceSettings");
+    qRegisterMetaType<DevParamVector>("DevParamVector");
     qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
     qRegisterMetaType<QVector<QString>>("QVector<QString>");
     qRegisterMetaType<QVector<QDateTime>>("QVector<QDateTime>");
