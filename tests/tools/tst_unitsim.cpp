@@ -224,6 +224,31 @@ private slots:
         QCOMPARE(sim->lineSpeed(), 1000000u);
     }
 
+    // At 9600 baud a ping (19 bytes) and its answer (31 bytes) take 52 ms
+    // of line time; the pty alone would hand the answer over at once.
+    void pacingHoldsAnswersForTheLineTime()
+    {
+        Master m(sim->portName());
+        QVERIFY(m.port.setBaudRate(9600));
+        auto answerAfter = [&](quint8 c) {
+            QElapsedTimer t;
+            t.start();
+            m.port.write(ping(c, kHub, 0));
+            m.port.flush();
+            QByteArray in;
+            while (in.size() < 31 && t.elapsed() < 1000) {
+                m.port.waitForReadyRead(1);
+                in += m.port.readAll();
+            }
+            return in.size() >= 31 ? t.elapsed() : qint64(-1);
+        };
+        const qint64 unpaced = answerAfter(1);
+        sim->setLinePacing(true);
+        const qint64 paced = answerAfter(2);
+        QVERIFY2(unpaced >= 0 && unpaced < 40, qPrintable(QString::number(unpaced)));
+        QVERIFY2(paced >= 50 && paced < 300, qPrintable(QString::number(paced)));
+    }
+
     void speedRequestIsConfirmed()
     {
         Master m(sim->portName());

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -29,6 +30,10 @@ public:
     void unplug();
     void onReadable();
     void writeBytes(const QByteArray& bytes);
+    // With pacing: the answer leaves when a half-duplex line at the
+    // master's speed would have carried everything before it and it.
+    void pacedWrite(const QByteArray& bytes);
+    void drainOutbox();
     void route(const QByteArray& packet, double timeMs);
     void shapeAndSend(const Reply& reply);
     SimUnit* find(quint32 serial) const;
@@ -49,7 +54,19 @@ public:
     QVector<SimFrame> frames;
     QVector<SimRequest> unrouted;
     int telemetryTurn = 0;
+    bool paced = false;
+    double lineFreeAt = 0;            // ms since start: the line is quiet again
+    QVector<QPair<double, QByteArray>> outbox;
+    QTimer* outboxTimer = nullptr;    // lives in `thread`
 };
+
+namespace {
+// Milliseconds one byte (start bit, 8 data bits, stop bit) takes on the line.
+double byteMs(quint32 baud)
+{
+    return baud ? 10000.0 / baud : 0;
+}
+} // namespace
 
 Engine::Engine()
 {
@@ -121,6 +138,9 @@ bool Engine::plug(QString* error)
 
 void Engine::unplug()
 {
+    delete outboxTimer;
+    outboxTimer = nullptr;
+    outbox.clear();
     delete notifier;
     notifier = nullptr;
     if (master >= 0)
@@ -142,6 +162,8 @@ void Engine::onReadable()
         const quint32 speed = ptyLineSpeed(slave);
         const QVector<MasterFrame> got = parser.feed(QByteArray(buf, int(n)));
         for (const MasterFrame& f : got) {
+            if (paced)
+                lineFreeAt = qMax(lineFreeAt, now) + f.raw.size() * byteMs(speed);
             if (frames.size() < 200000)
                 frames.append({now, speed, f});
             if (f.crcOk && f.packet.size() >= 2)
@@ -161,6 +183,32 @@ void Engine::writeBytes(const QByteArray& bytes)
             return; // line full or gone: the answer is lost, as on a real bus
         done += n;
     }
+}
+
+void Engine::pacedWrite(const QByteArray& bytes)
+{
+    const double now = clock.nsecsElapsed() / 1e6;
+    lineFreeAt = qMax(lineFreeAt, now) + bytes.size() * byteMs(ptyLineSpeed(slave));
+    outbox.append({lineFreeAt, bytes});
+    if (!outboxTimer) {
+        outboxTimer = new QTimer(context);
+        outboxTimer->setSingleShot(true);
+        outboxTimer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(outboxTimer, &QTimer::timeout, outboxTimer, [this] {
+            QMutexLocker guard(&lock);
+            drainOutbox();
+        });
+    }
+    drainOutbox();
+}
+
+void Engine::drainOutbox()
+{
+    const double now = clock.nsecsElapsed() / 1e6;
+    while (!outbox.isEmpty() && outbox.first().first <= now + 0.25)
+        writeBytes(outbox.takeFirst().second);
+    if (!outbox.isEmpty() && outboxTimer)
+        outboxTimer->start(qMax(0, int(std::ceil(outbox.first().first - now))));
 }
 
 SimUnit* Engine::find(quint32 serial) const
@@ -255,7 +303,10 @@ void Engine::shapeAndSend(const Reply& reply)
         case FailureMode::Unplug:
             continue;
         }
-        writeBytes(frame);
+        if (paced)
+            pacedWrite(frame);
+        else
+            writeBytes(frame);
     }
 }
 
@@ -410,6 +461,12 @@ void UnitSimulator::clearRecord()
     engine_->unrouted.clear();
     for (const auto& u : engine_->units)
         u->received.clear();
+}
+
+void UnitSimulator::setLinePacing(bool on)
+{
+    QMutexLocker guard(&engine_->lock);
+    engine_->paced = on;
 }
 
 quint32 UnitSimulator::lineSpeed() const

@@ -68,6 +68,10 @@ public:
 
     // Speed the master set on the line (read from the pty's settings).
     quint32 lineSpeed() const;
+    // Answers leave no sooner than a half-duplex line at lineSpeed() would
+    // have carried the master's frames and the answers before them (a pty
+    // itself moves bytes at once, whatever speed is set).
+    void setLinePacing(bool on);
 
     // Writes bytes to the master as they are (no framing).
     void sendRaw(const QByteArray& bytes);
