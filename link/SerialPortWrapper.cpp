@@ -3,6 +3,7 @@
 #include "DeviceManager.h"
 #include "DeviceSettings.h"
 #include "DeviceStruct.h"
+#include "FileTransferClient.h"
 #include "SafeSerialPort.h"
 #include "SerialParameters.h"
 #include "platform/SerialPortInfoSource.h"
@@ -17,6 +18,7 @@ SerialPortWrapper::SerialPortWrapper(QObject* parent)
       port_(new SafeSerialPort(this)),
       params_(new SerialParameters(this)),
       bus_(new DeviceStruct(this)),
+      fileTransfer_(new FileTransferClient(bus_)),
       timer_(new QTimer(this))
 {
     timer_->setTimerType(Qt::PreciseTimer);
@@ -31,6 +33,7 @@ SerialPortWrapper::SerialPortWrapper(QObject* parent)
     qRegisterMetaType<QVector<QString>>("QVector<QString>");
     qRegisterMetaType<QVector<QDateTime>>("QVector<QDateTime>");
     qRegisterMetaType<QVector<int>>("QVector<int>");
+    registerFileFolderMetaTypes();
 
     connect(bus_, &DeviceStruct::deviceAdded, this, &SerialPortWrapper::deviceAdded);
     connect(bus_, &DeviceStruct::deviceStateChanged, this, &SerialPortWrapper::deviceStateChanged);
@@ -192,6 +195,9 @@ void SerialPortWrapper::handleTick()
     if (!port_->isOpen()) {
         timeoutErrors_ = 0;
         bus_->markAllLost();
+        // A transfer running when the port went away learns it here.
+        if (fileTransfer_->op() != FileTransferClient::None)
+            fileTransferTick(0);
         restartTimer(next);
         return;
     }
@@ -299,6 +305,8 @@ void SerialPortWrapper::channels(uint16_t* out, int* count) const
 bool SerialPortWrapper::transmitStep(qint64 elapsedMs)
 {
     const int r = readResponse();
+    if (activeDeviceId_ != 0 || fileTransfer_->op() != FileTransferClient::None)
+        fileTransferTick(elapsedMs);
     bus_->poll(int(qBound<qint64>(0, elapsedMs, 65535)));
     frameAccumulator_ += elapsedMs;
     if (r < 0)

@@ -11,9 +11,12 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QVariant>
+#include <memory>
 
 class DeviceManager;
 class DeviceStruct;
+class FileTransferClient;
 class QTimer;
 class SafeSerialPort;
 class SerialParameters;
@@ -50,6 +53,8 @@ signals:
     void percentageChanged(int value);
     void deviceAdded(Vector<Device> devs);
     void deviceStateChanged(int devId, int state);
+    // A listing (QVector<FileFolder>) or a result code of the file transfer.
+    void ftpOperationResult(QVariant data);
 
 public slots:
     void setPercentageLoaded(int percents);
@@ -58,6 +63,13 @@ public slots:
     void resetDevices();
     void start();
     void setUpdateMode(bool enabled);
+
+    // File transfer with a unit; outcomes arrive as ftpOperationResult.
+    void ftpListFiles(Device device, QString path);
+    void ftpReadFile(Device device, QString devicePath, QString destinationPath, int size);
+    void ftpWriteFile(Device device, QString devicePath, QString sourcePath);
+    void ftpDeleteFile(Device device, QString devicePath);
+    void ftpCancel();
 
 private slots:
     void handleError(QSerialPort::SerialPortError error);
@@ -75,12 +87,18 @@ private:
     void emitTelemetry();
     void restartTimer(int intervalMs);
     void channels(uint16_t* out, int* count) const;
+    // File transfer step of a tick; true when it used the tick.
+    bool fileTransferTick(qint64 elapsedMs);
+    void ftpPrepare(const Device& device);
+    void ftpStarted(int code, const QString& unitName);
 
     SafeSerialPort* port_;
     SerialParameters* params_;
     int mode_ = ModeNormal;
     QElapsedTimer tickTimer_;
     DeviceStruct* bus_;
+    std::unique_ptr<FileTransferClient> fileTransfer_;
+    uint32_t activeDeviceId_ = 0;
     ExBus::Receiver rx_;
     int timeoutErrors_ = 0;
     DeviceManager* updater_ = nullptr;

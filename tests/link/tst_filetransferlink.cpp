@@ -1,0 +1,369 @@
+// The file transfer end to end: the serial worker in its thread, queued
+// calls by name as the file browser makes them, a pty and a simulated unit
+// with a file tree. Asserts on what reached the unit and on the local files.
+#include "FileFolder.h"
+#include "LinkHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace unitsim;
+
+namespace {
+
+const quint32 kUnit = 0x6001A401;
+const quint32 kOther = 0x6002A402;
+
+UnitConfig unitConfig(quint32 serial = kUnit)
+{
+    UnitConfig c;
+    c.serial = serial;
+    c.hardwareId = 0xEA89;
+    c.name = "Kor6";
+    c.versionMajor = 1;
+    c.features = 0x04;
+    c.telemetry = false;
+    return c;
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 13 + i / 200) & 0xFF);
+    return b;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QStringList names(const QVector<FileFolder>& list)
+{
+    QStringList out;
+    for (const FileFolder& f : list)
+        out << QString::fromUtf8(f.name.text()) + (f.isFolder() ? "/" : "");
+    return out;
+}
+
+// The worker with one unit online and the file-transfer signals recorded.
+struct FtpLink {
+    LinkHarness link;
+    QVector<QVariant> results;
+    QVector<qint64> resultTimes; // ms on `clock`
+    QVector<int> percentages;
+    QElapsedTimer clock;
+    Device device;
+
+    // With `withChild`, a second unit sits behind the first one's port.
+    bool start(bool withChild = false)
+    {
+        UnitConfig first = unitConfig(kUnit);
+        first.extensionPorts = withChild ? 1 : 0;
+        if (!link.sim.addUnit(first) || (withChild && !link.sim.addUnit(unitConfig(kOther), kUnit, 1)))
+            return false;
+        const QVector<quint32> serials = withChild ? QVector<quint32>{kUnit, kOther} : QVector<quint32>{kUnit};
+        if (!link.start())
+            return false;
+        clock.start();
+        QObject::connect(link.worker, &SerialPortWrapper::ftpOperationResult, &link, [this](QVariant v) {
+            results.append(v);
+            resultTimes.append(clock.elapsed());
+        });
+        QObject::connect(link.worker, &SerialPortWrapper::percentageChanged, &link,
+                         [this](int p) { percentages.append(p); });
+        link.openSimPort();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            bool online = true;
+            for (quint32 s : serials)
+                online = online && link.stateOf(s) == DeviceStateOnline;
+            if (online) {
+                device = *link.device(serials.first());
+                return true;
+            }
+            QTest::qWait(10);
+        }
+        return false;
+    }
+    template <typename Fn> void onFiles(Fn fn, quint32 serial = kUnit)
+    {
+        link.sim.withUnit(serial, [&](SimUnit& u) { fn(u.files); });
+    }
+    void list() { call("ftpListFiles", Q_ARG(Device, device), Q_ARG(QString, QString())); }
+    void read(const QString& name, const QString& path, int size)
+    {
+        call("ftpReadFile", Q_ARG(Device, device), Q_ARG(QString, name), Q_ARG(QString, path), Q_ARG(int, size));
+    }
+    void write(const QString& name, const QString& path)
+    {
+        call("ftpWriteFile", Q_ARG(Device, device), Q_ARG(QString, name), Q_ARG(QString, path));
+    }
+    void remove(const QString& name) { call("ftpDeleteFile", Q_ARG(Device, device), Q_ARG(QString, name)); }
+    void cancel() { call("ftpCancel"); }
+    void call(const char* slot, QGenericArgument a = QGenericArgument(), QGenericArgument b = QGenericArgument(),
+              QGenericArgument c = QGenericArgument(), QGenericArgument d = QGenericArgument())
+    {
+        QVERIFY(QMetaObject::invokeMethod(link.worker, slot, Qt::QueuedConnection, a, b, c, d));
+    }
+    // Waits for the next result; invalid on time-out.
+    QVariant next(int timeoutMs = 10000)
+    {
+        const int want = consumed + 1;
+        QElapsedTimer t;
+        t.start();
+        while (results.size() < want && t.elapsed() < timeoutMs)
+            QTest::qWait(5);
+        if (results.size() < want)
+            return QVariant();
+        return results[consumed++];
+    }
+    int consumed = 0;
+};
+
+QVector<FileFolder> asList(const QVariant& v)
+{
+    return v.value<QVector<FileFolder>>();
+}
+
+bool isCode(const QVariant& v, int code)
+{
+    return v.isValid() && !v.canConvert<QVector<FileFolder>>() && v.userType() == QMetaType::Int && v.toInt() == code;
+}
+
+} // namespace
+
+class TestFileTransferLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<Vector<Device>>("Vector<Device>");
+        registerFileFolderMetaTypes();
+    }
+
+    // Folders first, then names without regard to case, byte by byte.
+    void listingIsSorted()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([](SimFileStore& s) {
+            s.addFile("b.txt", "12345", 22639);
+            s.addFolder("Logs");
+            s.addFile("A.log", QByteArray(1234, 'a'));
+            s.addFolder("data");
+            s.addFile("Ab", "1");
+            s.addFile("A_1", "22");
+        });
+        f.list();
+        const QVariant v = f.next();
+        QVERIFY(v.canConvert<QVector<FileFolder>>());
+        const QVector<FileFolder> list = asList(v);
+        QCOMPARE(names(list), (QStringList{"data/", "Logs/", "A.log", "A_1", "Ab", "b.txt"}));
+        QCOMPARE(list[2].size, 1234u);
+        QCOMPARE(list[0].size, 0u);
+        // The listing carries no dates.
+        QCOMPARE(list[5].date, uint16_t(0));
+        // Progress of a listing: n * 100 / (n + 2) while it runs, then 100.
+        QCOMPARE(f.percentages.last(), 100);
+        QVERIFY2(f.percentages.contains(33) && f.percentages.contains(75), qPrintable(QString::number(f.percentages.size())));
+    }
+
+    void downloadUploadDelete()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([](SimFileStore& s) { s.addFile("b.txt", pattern(450)); });
+        QTemporaryDir dir;
+        const QString target = dir.filePath("b.txt");
+        QVERIFY(writeFile(target, "older"));
+
+        f.read("b.txt", target, 450);
+        QVERIFY(isCode(f.next(), 0));
+        QCOMPARE(readAll(target), pattern(450));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"b.txt"});
+        QCOMPARE(f.percentages.last(), 100);
+
+        // Upload: blocks 2, 3, 4 of 200, 200 and 50 bytes and the empty 5;
+        // then 0 and a fresh listing.
+        QVERIFY(writeFile(dir.filePath("up.bin"), pattern(450)));
+        f.write("up.bin", dir.filePath("up.bin"));
+        QVERIFY(isCode(f.next(), 0));
+        QCOMPARE(names(asList(f.next())), (QStringList{"b.txt", "up.bin"}));
+        f.onFiles([](SimFileStore& s) {
+            QCOMPARE(s.data("up.bin"), pattern(450));
+            QVector<QPair<int, int>> blocks;
+            for (const auto& b : s.uploadBlocks)
+                blocks.append({b.first, b.second.size()});
+            QCOMPARE(blocks, (QVector<QPair<int, int>>{{2, 200}, {3, 200}, {4, 50}, {5, 0}}));
+        });
+
+        // Delete, then the listing without it.
+        f.remove("b.txt");
+        QVERIFY(isCode(f.next(), 0));
+        QCOMPARE(names(asList(f.next())), QStringList{"up.bin"});
+        f.onFiles([](SimFileStore& s) { QVERIFY(!s.contains("b.txt")); });
+        // What reached the unit: the delete named the file, with its zero.
+        bool named = false;
+        for (const SimRequest& r : f.link.sim.requests(kUnit))
+            named = named || (r.id() == 'g' && r.data() == QByteArray("b.txt") + '\0');
+        QVERIFY(named);
+    }
+
+    void longFileWrapsTheBlockNumber()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        const QByteArray data = pattern(52000); // 260 blocks
+        f.onFiles([&](SimFileStore& s) { s.addFile("long.log", data); });
+        QTemporaryDir dir;
+        f.read("long.log", dir.filePath("long.log"), data.size());
+        QVERIFY(isCode(f.next(60000), 0));
+        QCOMPARE(readAll(dir.filePath("long.log")), data);
+        int acks = 0;
+        for (const SimRequest& r : f.link.sim.requests(kUnit))
+            acks += r.id() == 'e';
+        QVERIFY(acks >= 260);
+    }
+
+    void refusalReportsFailure()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([](SimFileStore& s) { s.addFile("a", "12345"); });
+        f.link.sim.setFailure(FailureMode::Refuse, kUnit);
+        QTemporaryDir dir;
+        f.read("a", dir.filePath("a"), 5);
+        QVERIFY(isCode(f.next(), 2));
+        f.list();
+        QVERIFY(isCode(f.next(), 2));
+        f.remove("a");
+        QVERIFY(isCode(f.next(), 2));
+        QVERIFY(!QFile::exists(dir.filePath("a")));
+    }
+
+    void silenceIsReportedWithinASecond()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([](SimFileStore& s) { s.addFile("big", pattern(40000)); });
+        QTemporaryDir dir;
+        const QString target = dir.filePath("big");
+        QVERIFY(writeFile(target, "mine"));
+        f.read("big", target, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, 10000);
+        const qint64 silentFrom = f.clock.elapsed();
+        f.link.sim.setFailure(FailureMode::Silence, kUnit);
+        QVERIFY(isCode(f.next(), 2));
+        const qint64 took = f.resultTimes.last() - silentFrom;
+        qInfo("silence reported after %lld ms", took);
+        QVERIFY2(took >= 900 && took <= 1300, qPrintable(QString::number(took)));
+        QCOMPARE(readAll(target), QByteArray("mine"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
+    }
+
+    void cancelReportsNothingAndKeepsTheFile()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([](SimFileStore& s) { s.addFile("big", pattern(40000)); });
+        QTemporaryDir dir;
+        const QString target = dir.filePath("big");
+        QVERIFY(writeFile(target, "mine"));
+        f.read("big", target, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, 10000);
+        f.cancel();
+        QTRY_COMPARE(f.percentages.last(), 100);
+        QVERIFY(!f.next(1500).isValid());
+        QCOMPARE(readAll(target), QByteArray("mine"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
+        // The unit stays listed and the next operation runs.
+        QCOMPARE(f.link.stateOf(kUnit), int(DeviceStateOnline));
+        f.list();
+        QCOMPARE(names(asList(f.next())), QStringList{"big"});
+    }
+
+    void refusedStartsAreReportedAtOnce()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([](SimFileStore& s) { s.addFile("big", pattern(20000)); });
+        QTemporaryDir dir;
+        // A name the unit cannot hold: refused with a complete message.
+        QVERIFY(writeFile(dir.filePath("src"), "x"));
+        const QString longName(23, QChar('n'));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Filename \"%1\" too long (max 22 bytes)").arg(longName)));
+        f.write(longName, dir.filePath("src"));
+        QVERIFY(isCode(f.next(), 7));
+        f.read("big", dir.filePath("x"), -1);
+        QVERIFY(isCode(f.next(), 7));
+        f.write("x", dir.filePath("missing"));
+        QVERIFY(isCode(f.next(), 5));
+        // One operation at a time: the second is refused, the first goes on.
+        f.read("big", dir.filePath("big"), 20000);
+        f.list();
+        QVERIFY(isCode(f.next(), 7));
+        QVERIFY(isCode(f.next(), 0));
+        QCOMPARE(readAll(dir.filePath("big")), pattern(20000));
+    }
+
+    // Every way the simulated unit can misbehave: a download either ends
+    // well with the right bytes or fails with 2 leaving the old file as it
+    // was; either way it is reported, and no temporary file stays behind.
+    void everyFailureModeEndsCleanly_data()
+    {
+        QTest::addColumn<int>("mode");
+        for (FailureMode m : failureModes())
+            QTest::newRow(failureModeName(m)) << int(m);
+    }
+    void everyFailureModeEndsCleanly()
+    {
+        QFETCH(int, mode);
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([](SimFileStore& s) { s.addFile("f.log", pattern(3000)); });
+        QTemporaryDir dir;
+        const QString target = dir.filePath("f.log");
+        QVERIFY(writeFile(target, "mine"));
+        f.link.sim.setFailure(FailureMode(mode), kUnit);
+        f.read("f.log", target, 3000);
+        const QVariant v = f.next(15000);
+        QVERIFY2(isCode(v, 0) || isCode(v, 2), qPrintable(v.toString()));
+        qInfo("%s: %d", failureModeName(FailureMode(mode)), v.toInt());
+        if (isCode(v, 0))
+            QCOMPARE(readAll(target), pattern(3000));
+        else
+            QCOMPARE(readAll(target), QByteArray("mine"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.log"});
+        f.link.sim.setFailure(FailureMode::None);
+    }
+
+    // Switching units drops what the bus held for the first one.
+    void anotherUnitGetsItsOwnListing()
+    {
+        FtpLink f;
+        QVERIFY(f.start(true));
+        f.onFiles([](SimFileStore& s) { s.addFile("mine", "1"); });
+        f.onFiles([](SimFileStore& s) { s.addFile("theirs", "2"); }, kOther);
+        f.list();
+        QCOMPARE(names(asList(f.next())), QStringList{"mine"});
+        f.device = *f.link.device(kOther);
+        f.list();
+        QCOMPARE(names(asList(f.next())), QStringList{"theirs"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileTransferLink)
+#include "tst_filetransferlink.moc"
