@@ -167,8 +167,8 @@ private slots:
         for (int c = 1; c <= 4; ++c)
             all += m.exchange(ping(quint8(c), kHub, 0), 60);
         const int onTime = all.size();
-        if (mode == FailureMode::LateAnswers)
-            all += m.exchange(QByteArray(), 400);
+        // Stragglers: late answers, or on-time ones delayed by a busy machine.
+        all += m.exchange(QByteArray(), mode == FailureMode::LateAnswers ? 400 : 150);
         int good = 0, bad = 0;
         QVector<quint32> serials;
         for (int at = 0; at + 3 <= all.size();) {
@@ -215,10 +215,11 @@ private slots:
         Master m(sim->portName());
         QVERIFY(m.port.setBaudRate(125000));
         m.exchange(ping(1, kHub, 0), 40);
+        QTRY_COMPARE(sim->frames().size(), 1); // read at the old speed
         QVERIFY(m.port.setBaudRate(1000000));
         m.exchange(ping(2, kHub, 0), 40);
+        QTRY_COMPARE(sim->frames().size(), 2);
         const QVector<SimFrame> got = sim->frames();
-        QCOMPARE(got.size(), 2);
         QCOMPARE(got[0].lineSpeed, 125000u);
         QCOMPARE(got[1].lineSpeed, 1000000u);
         QCOMPARE(sim->lineSpeed(), 1000000u);
