@@ -12,6 +12,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 
 class DeviceManager;
@@ -94,7 +95,8 @@ private:
 
     SafeSerialPort* port_;
     SerialParameters* params_;
-    int mode_ = ModeNormal;
+    // Written only in the serial thread; atomic so other threads may look.
+    std::atomic<int> mode_{ModeNormal};
     QElapsedTimer tickTimer_;
     DeviceStruct* bus_;
     std::unique_ptr<FileTransferClient> fileTransfer_;
