@@ -6,6 +6,7 @@
 #include "Json.h"
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
+#include "TelemetryDataPackage.h"
 #include "platform/SerialPortInfoSource.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,10 @@ Config::Config(QObject *parent)
 {
     currentConfig.store(this);
     filePath = QDir::toNativeSeparators(appDataLocation() + QLatin1Char('/') + QStringLiteral("Config") + configSuffix);
+
+    // Vectors of telemetry records travel in queued calls to and from the
+    // link's thread; the link itself cannot see the telemetry types.
+    qRegisterMetaType<QVector<TelemetryDataPackage>>("QVector<TelemetryDataPackage>");
 
     serialThread = new QThread(this);
     serialThread->setObjectName(QStringLiteral("Serial"));

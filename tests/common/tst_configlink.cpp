@@ -33,6 +33,8 @@ private slots:
         QVERIFY(worker);
         QCOMPARE(worker->thread(), config->serialThread);
         QVERIFY(config->serialThread->isRunning());
+        // Record vectors can cross the thread boundary in queued calls.
+        QVERIFY(QMetaType::type("QVector<TelemetryDataPackage>") != QMetaType::UnknownType);
         // The first tick ran there: no port yet, so opening failed.
         QTRY_VERIFY(!worker->parameters()->errorString().isEmpty());
         t.start();
