@@ -9,6 +9,7 @@
 #include "platform/SerialPortInfoSource.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QTimer>
 #include <QVector>
 #include <QtDebug>
@@ -16,6 +17,7 @@
 SerialPortWrapper::SerialPortWrapper(QObject* parent)
     : QObject(parent),
       port_(new SafeSerialPort(this)),
+      joystick_(new SDLJoystick(this)),
       params_(new SerialParameters(this)),
       bus_(new DeviceStruct(this)),
       fileTransfer_(new FileTransferClient(bus_)),
@@ -29,6 +31,8 @@ SerialPortWrapper::SerialPortWrapper(QObject* parent)
     qRegisterMetaType<Vector<Device>>("Vector<Device>");
     qRegisterMetaType<DeviceSettings>("DeviceSettings");
     qRegisterMetaType<DevParamVector>("DevParamVector");
+    qRegisterMetaType<JoystickVector>("JoystickVector");
+    qRegisterMetaType<JoystickAxisMap>("JoystickAxisMap");
     qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
     qRegisterMetaType<QVector<QString>>("QVector<QString>");
     qRegisterMetaType<QVector<QDateTime>>("QVector<QDateTime>");
@@ -74,6 +78,16 @@ void SerialPortWrapper::start()
         return;
     started_ = true;
     handleTick();
+}
+
+void SerialPortWrapper::detectJoysticks()
+{
+    emit detectedJoysticks(joystick_->scan());
+}
+
+void SerialPortWrapper::setJoystick(QString guid)
+{
+    joystick_->setJoystick(guid);
 }
 
 void SerialPortWrapper::resetDevices(bool clearDevices)
@@ -192,6 +206,11 @@ void SerialPortWrapper::handleTick()
     }
     int next = TickMs;
 
+    // Polled in every mode, also while the updater owns the port.
+    const JoystickAxisMap axes = joystick_->processEvent();
+    if (!axes.isEmpty())
+        emit joystickUpdated(axes);
+
     if (!port_->isOpen()) {
         timeoutErrors_ = 0;
         bus_->markAllLost();
@@ -297,6 +316,13 @@ void SerialPortWrapper::emitTelemetry()
 
 void SerialPortWrapper::channels(uint16_t* out, int* count) const
 {
+    if (joystick_->isOpen()) {
+        const auto values = SDLJoystick::channelValues(joystick_->getCurrentAxes());
+        static_assert(SDLJoystick::ChannelCount == ExBus::MaxChannels, "one channel per axis slot");
+        *count = ExBus::MaxChannels;
+        std::copy(values.begin(), values.end(), out);
+        return;
+    }
     *count = ExBus::IdleChannels;
     for (int i = 0; i < *count; ++i)
         out[i] = ExBus::NeutralChannel;

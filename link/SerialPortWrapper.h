@@ -5,6 +5,7 @@
 
 #include "Device.h"
 #include "ExBusFrame.h"
+#include "SDLJoystick.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -46,12 +47,15 @@ public:
     int mode() const { return mode_; }
     DeviceStruct* bus() const { return bus_; }
     QSerialPort* port() const;
+    SDLJoystick* joystick() const { return joystick_; }
 
 signals:
     void error();
     void telemetryReceived(QByteArray data);
     void portOpenedStatus(bool status);
     void percentageChanged(int value);
+    void detectedJoysticks(JoystickVector joysticks);
+    void joystickUpdated(JoystickAxisMap axes);
     void deviceAdded(Vector<Device> devs);
     void deviceStateChanged(int devId, int state);
     // A listing (QVector<FileFolder>) or a result code of the file transfer.
@@ -60,6 +64,8 @@ signals:
 public slots:
     void setPercentageLoaded(int percents);
     void setSerialPort(QString name);
+    void detectJoysticks();
+    void setJoystick(QString guid);
     void resetDevices(bool clearDevices);
     void resetDevices();
     void start();
@@ -94,6 +100,7 @@ private:
     void ftpStarted(int code, const QString& unitName);
 
     SafeSerialPort* port_;
+    SDLJoystick* joystick_;
     SerialParameters* params_;
     // Written only in the serial thread; atomic so other threads may look.
     std::atomic<int> mode_{ModeNormal};
