@@ -64,6 +64,15 @@ int main(int argc, char** argv)
     // address read and write so their pages load.
     for (quint32 serial : {hub.serial, alt.serial, esc.serial})
         sim.withUnit(serial, [](unitsim::SimUnit& u) { u.registers.setOpenMemory(true); });
+    // The hub stores files (feature 0x04): a few to browse and download.
+    sim.withUnit(hub.serial, [](unitsim::SimUnit& u) {
+        u.files.today = (46 << 9) | (1 << 5) | 1; // 2026-01-01
+        u.files.addFolder("Logs", u.files.today);
+        u.files.addFile("Logs/flight01.log", QByteArray("# Flight 1\n").repeated(40), u.files.today);
+        u.files.addFile("config.txt", "mode=1\nrate=20\n", u.files.today);
+        u.files.addFile("track.nmea", QByteArray("$GPGGA,120000.00,,,,,0,00,,,M,,M,,*66\r\n").repeated(100),
+                        u.files.today);
+    });
 
     if (::pipe(signalPipe) == 0) {
         auto* n = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
