@@ -194,6 +194,8 @@ private slots:
         case FailureMode::EchoWrong: // only register and file answers are touched
         case FailureMode::Refuse:
         case FailureMode::WrongBlock:
+        case FailureMode::NoEcho: // bootloader only
+        case FailureMode::Stall:
             QCOMPARE(good, 4);
             QCOMPARE(serials.first(), kHub);
             break;

@@ -10,6 +10,7 @@ const QVector<FailureMode>& failureModes()
         FailureMode::DropAnswers, FailureMode::BadCrc, FailureMode::WrongSerial,
         FailureMode::Silence, FailureMode::Unplug, FailureMode::EchoWrong,
         FailureMode::Refuse, FailureMode::LateAnswers, FailureMode::WrongBlock,
+        FailureMode::NoEcho, FailureMode::Stall,
     };
     return modes;
 }
@@ -27,6 +28,8 @@ const char* failureModeName(FailureMode mode)
     case FailureMode::Refuse: return "refuse";
     case FailureMode::LateAnswers: return "late-answers";
     case FailureMode::WrongBlock: return "wrong-block";
+    case FailureMode::NoEcho: return "no-echo";
+    case FailureMode::Stall: return "stall";
     }
     return "?";
 }

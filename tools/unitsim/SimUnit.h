@@ -27,6 +27,8 @@ enum class FailureMode {
     Refuse,      // read and write answers carry a refusing status byte
     LateAnswers, // every answer leaves lateMs after the request arrived
     WrongBlock,  // file blocks and acknowledgements carry the wrong number
+    NoEcho,      // a bootloader answers without echoing the packet first
+    Stall,       // a bootloader goes quiet after stallAfter image packets
 };
 
 // Every mode except None, in declaration order.

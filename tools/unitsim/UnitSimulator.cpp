@@ -34,6 +34,7 @@ public:
     // master's speed would have carried everything before it and it.
     void pacedWrite(const QByteArray& bytes);
     void drainOutbox();
+    void feedBootloader(const QByteArray& bytes, double timeMs);
     void route(const QByteArray& packet, double timeMs);
     void shapeAndSend(const Reply& reply);
     SimUnit* find(quint32 serial) const;
@@ -51,6 +52,7 @@ public:
     QElapsedTimer clock;
     MasterFrameParser parser;
     std::vector<std::unique_ptr<SimUnit>> units; // in the order added
+    std::unique_ptr<SimBootloader> boot;         // set: the line is in the bootloader
     QVector<SimFrame> frames;
     QVector<SimRequest> unrouted;
     int telemetryTurn = 0;
@@ -131,6 +133,8 @@ bool Engine::plug(QString* error)
     master = m;
     slave = s;
     parser.reset();
+    if (boot)
+        boot->reset();
     notifier = new QSocketNotifier(master, QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { onReadable(); });
     return true;
@@ -159,6 +163,10 @@ void Engine::onReadable()
         if (n <= 0)
             break;
         const double now = clock.nsecsElapsed() / 1e6;
+        if (boot) {
+            feedBootloader(QByteArray(buf, int(n)), now);
+            continue;
+        }
         const quint32 speed = ptyLineSpeed(slave);
         const QVector<MasterFrame> got = parser.feed(QByteArray(buf, int(n)));
         for (const MasterFrame& f : got) {
@@ -209,6 +217,24 @@ void Engine::drainOutbox()
         writeBytes(outbox.takeFirst().second);
     if (!outbox.isEmpty() && outboxTimer)
         outboxTimer->start(qMax(0, int(std::ceil(outbox.first().first - now))));
+}
+
+// The bootloader's bytes are not paced: it echoes as it receives, and the
+// updater's time-outs are far longer than any packet takes on the line.
+void Engine::feedBootloader(const QByteArray& bytes, double timeMs)
+{
+    for (const SimBootloader::Output& o : boot->feed(bytes, timeMs)) {
+        if (o.delayMs <= 0) {
+            writeBytes(o.bytes);
+            continue;
+        }
+        const QByteArray late = o.bytes;
+        QTimer::singleShot(o.delayMs, context, [this, late] {
+            QMutexLocker guard(&lock);
+            if (boot)
+                writeBytes(late);
+        });
+    }
 }
 
 SimUnit* Engine::find(quint32 serial) const
@@ -284,6 +310,8 @@ void Engine::shapeAndSend(const Reply& reply)
         case FailureMode::EchoWrong:
         case FailureMode::Refuse:
         case FailureMode::WrongBlock:
+        case FailureMode::NoEcho: // bootloader only
+        case FailureMode::Stall:
             break;
         case FailureMode::LateAnswers:
             // Timers live in this thread and die with it.
@@ -386,6 +414,11 @@ void UnitSimulator::setFailure(FailureMode mode, quint32 serial)
                 u->failure = mode;
                 u->answerCount = 0;
             }
+        SimBootloader* b = engine_->boot.get();
+        if (b && (serial == 0 || serial == b->config.deviceId)) {
+            b->failure = mode;
+            b->answerCount = 0;
+        }
     }
     if (mode == FailureMode::Unplug)
         unplug();
@@ -409,6 +442,8 @@ bool UnitSimulator::replug()
         for (const auto& u : engine_->units)
             if (u->failure == FailureMode::Unplug)
                 u->failure = FailureMode::None;
+        if (engine_->boot && engine_->boot->failure == FailureMode::Unplug)
+            engine_->boot->failure = FailureMode::None;
         ok = engine_->plug(nullptr);
     });
     return ok;
@@ -461,6 +496,52 @@ void UnitSimulator::clearRecord()
     engine_->unrouted.clear();
     for (const auto& u : engine_->units)
         u->received.clear();
+    if (engine_->boot) {
+        engine_->boot->received.clear();
+        engine_->boot->accepted.clear();
+        engine_->boot->infoRequests = 0;
+    }
+}
+
+void UnitSimulator::enterBootloader(const BootloaderConfig& config)
+{
+    QMutexLocker guard(&engine_->lock);
+    engine_->boot = std::make_unique<SimBootloader>(config);
+    engine_->parser.reset();
+}
+
+void UnitSimulator::leaveBootloader()
+{
+    QMutexLocker guard(&engine_->lock);
+    engine_->boot.reset();
+    engine_->parser.reset();
+}
+
+bool UnitSimulator::inBootloader() const
+{
+    QMutexLocker guard(&engine_->lock);
+    return engine_->boot != nullptr;
+}
+
+bool UnitSimulator::withBootloader(const std::function<void(SimBootloader&)>& fn)
+{
+    QMutexLocker guard(&engine_->lock);
+    if (!engine_->boot)
+        return false;
+    fn(*engine_->boot);
+    return true;
+}
+
+QVector<SimBootPacket> UnitSimulator::bootPackets() const
+{
+    QMutexLocker guard(&engine_->lock);
+    return engine_->boot ? engine_->boot->received : QVector<SimBootPacket>();
+}
+
+QByteArray UnitSimulator::bootImage() const
+{
+    QMutexLocker guard(&engine_->lock);
+    return engine_->boot ? engine_->boot->image() : QByteArray();
 }
 
 void UnitSimulator::setLinePacing(bool on)

@@ -12,6 +12,7 @@
 // Everything here may be called from any thread; handlers run in the
 // simulator's thread with its lock held and must not call back into it.
 
+#include "SimBootloader.h"
 #include "SimUnit.h"
 #include "SimWire.h"
 
@@ -58,6 +59,18 @@ public:
     // Runs `fn` on the unit under the simulator's lock; false when unknown.
     bool withUnit(quint32 serial, const std::function<void(SimUnit&)>& fn);
     void setHandler(quint32 serial, char id, SimUnit::Handler handler);
+
+    // The line talks to a unit in its bootloader instead of the bus units
+    // (they stay, but hear nothing) until leaveBootloader(). setFailure()
+    // reaches it with serial 0 or its device id.
+    void enterBootloader(const BootloaderConfig& config);
+    void leaveBootloader();
+    bool inBootloader() const;
+    // Runs `fn` on the bootloader under the lock; false when none.
+    bool withBootloader(const std::function<void(SimBootloader&)>& fn);
+    // Every packet that reached the bootloader, and the image it took.
+    QVector<SimBootPacket> bootPackets() const;
+    QByteArray bootImage() const;
 
     // What reached the simulator.
     QVector<SimFrame> frames() const;
