@@ -46,6 +46,7 @@ SerialPortWrapper::SerialPortWrapper(QObject* parent)
             Qt::DirectConnection);
     connect(port_, &QSerialPort::errorOccurred, this, &SerialPortWrapper::handleError);
     connect(timer_, &QTimer::timeout, this, &SerialPortWrapper::handleTick);
+    attachUpdater();
 }
 
 SerialPortWrapper::~SerialPortWrapper()

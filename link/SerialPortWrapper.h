@@ -6,17 +6,20 @@
 #include "Device.h"
 #include "ExBusFrame.h"
 #include "SDLJoystick.h"
+#include "UpdatingStatus.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 #include <memory>
 
 class DeviceManager;
+class DeviceUpdater;
 class DeviceStruct;
 class FileTransferClient;
 class QTimer;
@@ -58,6 +61,9 @@ signals:
     void joystickUpdated(JoystickAxisMap axes);
     void deviceAdded(Vector<Device> devs);
     void deviceStateChanged(int devId, int state);
+    void UpdaterUpdatingStatusChanged(UpdatingStatus status);
+    void UpdaterDetectedFirmwares(QStringList availableFws);
+    void UpdaterDetectedUpdateInfo(QStringList info);
     // A listing (QVector<FileFolder>) or a result code of the file transfer.
     void ftpOperationResult(QVariant data);
 
@@ -70,6 +76,9 @@ public slots:
     void resetDevices();
     void start();
     void setUpdateMode(bool enabled);
+    void UpdaterRequestUpdateInfo(int row);
+    void UpdaterRequestDeviceUpdate(int devIndex);
+    void UpdaterRequestDeviceUpdate(QString customUpdateFile);
 
     // File transfer with a unit; outcomes arrive as ftpOperationResult.
     void ftpListFiles(Device device, QString path);
@@ -88,6 +97,8 @@ protected:
 
 private:
     bool configurePort();
+    void attachUpdater();
+    DeviceUpdater* deviceUpdater() const;
     void failPort(const QString& text);
     void linkReset();
     bool transmitStep(qint64 elapsedMs);

@@ -160,6 +160,8 @@ Config::~Config()
 
 void Config::stopSerialThread()
 {
+    // A firmware transfer in progress sees this between packets and ends.
+    serialThread->requestInterruption();
     serialThread->quit();
     if (serialThread->wait(serialStopWaitMs))
         return;
