@@ -143,8 +143,7 @@ private slots:
         link.invoke("UpdaterRequestDeviceUpdate", Q_ARG(QString, path));
         QTRY_VERIFY_WITH_TIMEOUT(!link.percents.isEmpty() && link.percents.last() >= 10, 5000);
 
-        link.thread.requestInterruption();
-        QVERIFY(link.stop() < 1000);
+        QVERIFY(link.stop() < 1000); // as the program quits: interruption, then quit
         QTest::qWait(50); // the signals sent before the end
         QCOMPARE(link.lastMessage(), kProgramError);
         QCOMPARE(link.statuses.last().state, int(UpdaterError));

@@ -84,6 +84,7 @@ public:
         QElapsedTimer t;
         t.start();
         if (thread.isRunning()) {
+            thread.requestInterruption();
             thread.quit();
             thread.wait(30000);
         }

@@ -25,9 +25,11 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (app.arguments().contains(QStringLiteral("--help"))) {
-        out << "usage: orv-unitsim\n"
+        out << "usage: orv-unitsim [--bootloader]\n"
                "Simulates a unit with two extension ports (one unit behind each) on a\n"
-               "pseudo-terminal and prints the path to give to \"orvmanager -com\".\n";
+               "pseudo-terminal and prints the path to give to \"orvmanager -com\".\n"
+               "--bootloader: the hub sits in its bootloader, ready for a firmware update;\n"
+               "the size of the image it took is printed at the end.\n";
         return 0;
     }
 
@@ -74,6 +76,16 @@ int main(int argc, char** argv)
                         u.files.today);
     });
 
+    const bool bootloader = app.arguments().contains(QStringLiteral("--bootloader"));
+    if (bootloader) {
+        unitsim::BootloaderConfig boot;
+        boot.deviceId = hub.serial;
+        boot.hardwareId = hub.hardwareId;
+        boot.bootloaderVersion = 0x0100;
+        boot.firmwareVersion = quint16(hub.versionMajor << 8 | hub.versionMinor);
+        sim.enterBootloader(boot);
+    }
+
     if (::pipe(signalPipe) == 0) {
         auto* n = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(n, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
@@ -82,5 +94,8 @@ int main(int argc, char** argv)
     }
     out << sim.portName() << "\n";
     out.flush();
-    return app.exec();
+    const int code = app.exec();
+    if (bootloader)
+        out << "image: " << sim.bootImage().size() << " bytes\n";
+    return code;
 }
