@@ -4,9 +4,22 @@
 #include <QSaveFile>
 #include <QtGlobal>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -42,20 +55,180 @@ int hexValue(int c)
     return -1;
 }
 
+} // namespace
+
+// Records of a tree come from a pool owned by the context that read it:
+// 16 KiB slabs cut into 16-byte grains, one free list per size. A tree of a
+// few megabytes holds hundreds of thousands of small records, and building
+// and freeing them one by one through malloc took most of a read. The slab
+// of any record is found by masking its address, so the static release
+// functions need no context. Larger blocks go to malloc.
+class JsonPool
+{
+public:
+    static constexpr uintptr_t SlabSize = 16 * 1024;
+    static constexpr size_t Grain = 16;
+    static constexpr size_t MaxPooled = 1024;
+    // Slabs are taken from the system in chunks that double up to this many:
+    // a small file costs one slab, a large one few system calls.
+    static constexpr size_t MaxChunkSlabs = 256;
+
+    JsonPool() = default;
+    JsonPool(const JsonPool &) = delete;
+    JsonPool &operator=(const JsonPool &) = delete;
+    ~JsonPool()
+    {
+        while (m_chunks) {
+            Slab *next = m_chunks->nextChunk;
+            std::free(m_chunks);
+            m_chunks = next;
+        }
+    }
+
+    void *allocate(size_t size)
+    {
+        if (size > MaxPooled)
+            return std::malloc(size);
+        const size_t c = (size + Grain - 1) / Grain - 1;
+        void *p = m_free[c];
+        if (p) {
+            unpoison(p, (c + 1) * Grain);
+            m_free[c] = *static_cast<void **>(p);
+            return p;
+        }
+        const size_t bytes = (c + 1) * Grain;
+        if (size_t(m_end - m_bump) < bytes && !addSlab())
+            return nullptr;
+        p = m_bump;
+        m_bump += bytes;
+        unpoison(p, bytes);
+        return p;
+    }
+
+    static void release(void *p, size_t size)
+    {
+        if (!p)
+            return;
+        if (size > MaxPooled) {
+            std::free(p);
+            return;
+        }
+        const size_t c = (size + Grain - 1) / Grain - 1;
+        JsonPool *pool = reinterpret_cast<Slab *>(uintptr_t(p) & ~(SlabSize - 1))->pool;
+        *static_cast<void **>(p) = pool->m_free[c];
+        pool->m_free[c] = p;
+        poison(static_cast<char *>(p) + sizeof(void *), (c + 1) * Grain - sizeof(void *));
+    }
+
+private:
+    struct Slab
+    {
+        JsonPool *pool;
+        Slab *nextChunk; // in the first slab of a chunk
+    };
+    static_assert(sizeof(Slab) % Grain == 0, "records stay aligned");
+
+    bool addSlab()
+    {
+        if (m_nextSlab == m_chunkEnd) {
+            const size_t slabs = m_chunkSlabs;
+            auto *chunk = static_cast<char *>(std::aligned_alloc(SlabSize, slabs * SlabSize));
+            if (!chunk)
+                return false;
+            if (m_chunkSlabs < MaxChunkSlabs)
+                m_chunkSlabs *= 2;
+            reinterpret_cast<Slab *>(chunk)->nextChunk = m_chunks;
+            m_chunks = reinterpret_cast<Slab *>(chunk);
+            m_nextSlab = chunk;
+            m_chunkEnd = chunk + slabs * SlabSize;
+        }
+        auto *slab = reinterpret_cast<Slab *>(m_nextSlab);
+        slab->pool = this;
+        m_bump = m_nextSlab + sizeof(Slab);
+        m_end = m_nextSlab + SlabSize;
+        m_nextSlab += SlabSize;
+        poison(m_bump, size_t(m_end - m_bump));
+        return true;
+    }
+
+    // Under AddressSanitizer free grains stay poisoned, so a use after
+    // release is still caught.
+    static void poison(void *p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); (void)p; (void)n; }
+    static void unpoison(void *p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); (void)p; (void)n; }
+
+    void *m_free[MaxPooled / Grain] = {};
+    char *m_bump = nullptr;
+    char *m_end = nullptr;
+    char *m_nextSlab = nullptr;
+    char *m_chunkEnd = nullptr;
+    size_t m_chunkSlabs = 1;
+    Slab *m_chunks = nullptr;
+};
+
+namespace {
+
+struct StringPayload
+{
+    TextBuf text;
+};
+static_assert(std::is_standard_layout<StringPayload>::value, "a string payload is its TextBuf");
+
+// Texts of the tree share the allocation of their record (a string value's
+// TextBuf, a member), with the bytes right behind it; the TextBuf is
+// attached to them, so it never frees or grows them itself.
+template<typename T>
+T *newWithText(JsonPool *pool, const TextBuf &source, TextBuf T::*field)
+{
+    const uint32_t n = source.length();
+    void *block = pool->allocate(sizeof(T) + n + 1);
+    if (!block)
+        return nullptr;
+    T *record = new (block) T;
+    char *text = static_cast<char *>(block) + sizeof(T);
+    std::memcpy(text, source.text(), n);
+    text[n] = 0;
+    (record->*field).attach(text);
+    return record;
+}
+
+template<typename T>
+T *newRecord(JsonPool *pool)
+{
+    void *block = pool->allocate(sizeof(T));
+    return block ? new (block) T : nullptr;
+}
+
+template<typename T>
+void freeRecord(T *record)
+{
+    record->~T();
+    JsonPool::release(record, sizeof(T));
+}
+
 void freeValue(JsonValue *value)
 {
     if (!value)
         return;
     JsonValue::release(value);
-    delete value;
+    freeRecord(value);
+}
+
+void freeText(TextBuf *text)
+{
+    const size_t size = sizeof(StringPayload) + text->length() + 1;
+    auto *payload = reinterpret_cast<StringPayload *>(text);
+    payload->~StringPayload();
+    JsonPool::release(payload, size);
 }
 
 void freeMember(JsonMember *member)
 {
     if (!member)
         return;
+    const size_t size = sizeof(JsonMember) + member->key.length() + 1;
     JsonValue::release(&member->value);
-    delete member;
+    member->~JsonMember();
+    JsonPool::release(member, size);
 }
 
 const char *memberKey(JsonMember *const &member)
@@ -90,6 +263,7 @@ JsonValue *elementAt(int index, JsonArray *array, int32_t type)
 // ---------------------------------------------------------------------------
 // Values
 
+
 JsonObject *JsonValue::toObject(JsonValue *value)
 {
     return value && value->type == Object ? static_cast<JsonObject *>(value->payload) : nullptr;
@@ -116,20 +290,20 @@ void JsonValue::release(JsonValue *value)
         return;
     switch (value->type) {
     case String:
-        delete static_cast<TextBuf *>(value->payload);
+        freeText(static_cast<TextBuf *>(value->payload));
         break;
     case Array: {
         auto *array = static_cast<JsonArray *>(value->payload);
         for (int i = 0; i < array->count(); ++i)
             freeValue((*array)[i]);
-        delete array;
+        freeRecord(array);
         break;
     }
     case Object: {
         auto *object = static_cast<JsonObject *>(value->payload);
         for (int i = 0; i < object->count(); ++i)
             freeMember((*object)[i]);
-        delete object;
+        freeRecord(object);
         break;
     }
     default:
@@ -250,12 +424,15 @@ Json::Json()
 Json::~Json()
 {
     JsonValue::clear(&m_root);
+    delete m_pool;
     std::free(m_scratch);
 }
 
 void Json::reset()
 {
     JsonValue::clear(&m_root);
+    delete m_pool;
+    m_pool = nullptr;
     m_line = 1;
     m_pos = m_fill = 0;
     m_status = JsonOk;
@@ -297,8 +474,10 @@ int32_t Json::read(JsonReadCallback readCallback, JsonElementCallback elementCal
     // The token text never grows past the longest string the format allows.
     if (m_token.capacity() == 0)
         m_token.initFixed(TextBuf::MaxStorage);
+    if (!m_pool)
+        m_pool = new (std::nothrow) JsonPool;
 
-    if (!readCallback || m_token.capacity() == 0) {
+    if (!readCallback || m_token.capacity() == 0 || !m_pool) {
         m_status = readCallback ? JsonLimitError : JsonIoError;
     } else {
         JsonValue value;
@@ -537,7 +716,10 @@ bool Json::escapeChar(char c)
     case '/': plain = '/'; break;
     case 'u': return readUnicodeEscape();
     default:
-        // Unknown escapes are kept as written.
+        // Unknown escapes are kept as written; a NUL cannot live in the
+        // zero-terminated texts of the tree.
+        if (c == 0)
+            return failEscape();
         if (c == '\n')
             ++m_line;
         if (m_token.appendChar('\\') || m_token.appendChar(c))
@@ -616,9 +798,12 @@ template<typename T>
 Vector<T *> *Json::takeScratch(uint32_t base)
 {
     const uint32_t n = m_scratchCount - base;
-    auto *vector = new (std::nothrow) Vector<T *>(uint16_t(n), 0, false);
-    if (!vector || (n && vector->capacity() == 0)) {
-        delete vector;
+    void *block = m_pool->allocate(sizeof(Vector<T *>));
+    if (!block)
+        return nullptr;
+    auto *vector = new (block) Vector<T *>(uint16_t(n), 0, false);
+    if (n && vector->capacity() == 0) {
+        freeRecord(vector);
         return nullptr;
     }
     for (uint32_t i = base; i < m_scratchCount; ++i)
@@ -653,15 +838,10 @@ int32_t Json::readValue(JsonValue *value, int depth)
         return st;
     }
     case TokString: {
-        auto *text = new (std::nothrow) TextBuf;
-        if (!text)
+        StringPayload *payload = newWithText(m_pool, m_token, &StringPayload::text);
+        if (!payload)
             return JsonLimitError;
-        text->initCopy(m_token);
-        if (text->capacity() == 0) {
-            delete text;
-            return JsonLimitError;
-        }
-        JsonValue::set(value, JsonValue::String, 0, text);
+        JsonValue::set(value, JsonValue::String, 0, &payload->text);
         return JsonOk;
     }
     case TokNumber:
@@ -680,7 +860,7 @@ int32_t Json::readValue(JsonValue *value, int depth)
 int32_t Json::readArray(uint32_t base, int depth)
 {
     for (;;) {
-        auto *element = new (std::nothrow) JsonValue;
+        auto *element = newRecord<JsonValue>(m_pool);
         if (!element)
             return JsonLimitError;
         int32_t st = readValue(element, depth);
@@ -720,14 +900,9 @@ int32_t Json::readObject(uint32_t base, int depth)
         m_lastToken = tok;
         if (tok != TokColon)
             return JsonFormatError;
-        auto *member = new (std::nothrow) JsonMember;
+        JsonMember *member = newWithText(m_pool, m_token, &JsonMember::key);
         if (!member)
             return JsonLimitError;
-        member->key.initCopy(m_token);
-        if (member->key.capacity() == 0) {
-            delete member;
-            return JsonLimitError;
-        }
         // A closing bracket in place of the value fails the object too.
         const int32_t st = readValue(&member->value, depth);
         m_closedInsteadOfValue = false;

@@ -9,7 +9,9 @@
 // 128 bytes and are parsed into a tree of JsonValue records; an optional
 // element callback sees every array element and member value as soon as it
 // is complete and may drop it, so a long array can be handled in constant
-// memory. Member names are looked up without regard to ASCII case.
+// memory. Member names are looked up without regard to ASCII case. The tree
+// belongs to the context that read it and goes with it (or with the next
+// read); pointers into it are valid that long.
 //
 // The writer takes a stream of tokens, checks that each is allowed where it
 // comes, inserts the commas and hands compact output to a write callback.
@@ -23,6 +25,7 @@
 
 #include <cstdint>
 
+class JsonPool;
 class QIODevice;
 
 enum JsonStatus : int32_t {
@@ -58,8 +61,9 @@ struct JsonValue
     static void release(JsonValue *value);
     // release() and type None.
     static void clear(JsonValue *value);
-    // Releases the old content and stores a new one: the integer for Int, the
-    // payload (taken over) for String, Array and Object.
+    // Releases the old content and stores a new one: the integer for Int, or
+    // a String, Array or Object payload taken over from a tree read by the
+    // same context.
     static void set(JsonValue *value, int32_t type, int32_t intValue, void *payload);
 };
 
@@ -185,6 +189,8 @@ private:
     char m_buf[BufferSize + 1];
     uint16_t m_pos = 0;
     uint16_t m_fill = 0;
+    // Owns every record of the tree; outlives it.
+    JsonPool *m_pool = nullptr;
     JsonValue m_root;
     int32_t m_status = JsonOk;
     TextBuf m_token;

@@ -64,6 +64,8 @@ private slots:
         QTest::newRow("cut after value") << QByteArray("[1") << 4 << QByteArray();
         QTest::newRow("five escapes") << QByteArray("[\"\\t\\n\\r\\\"\\\\\"]") << 0 << "[" + hexText("\t\n\r\"\\") + "]";
         QTest::newRow("slash b f escapes") << QByteArray("[\"a\\/b\\b\\f\"]") << 0 << "[" + hexText("a/b\b\f") + "]";
+        QTest::newRow("escaped raw nul") << QByteArray("[\"a\\\0b\"]", 8) << 3 << QByteArray();
+        QTest::newRow("escaped raw line feed") << QByteArray("[\"a\\\nb\"]") << 0 << "[" + hexText("a\\\nb") + "]";
         QTest::newRow("unknown escape kept") << QByteArray("[\"\\q\"]") << 0 << "[" + hexText("\\q") + "]";
         QTest::newRow("u escape") << QByteArray("[\"\\u00e9\\u20AC\\u0041\"]") << 0
                                   << "[" + hexText("\xc3\xa9\xe2\x82\xac" "A") + "]";
