@@ -1,0 +1,334 @@
+#include "ParamExchange.h"
+
+#include "DeviceStruct.h"
+#include "ParamRuns.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+using namespace ParamRuns;
+
+namespace {
+
+constexpr uint8_t KindBits = DevParam::Readable | DevParam::Writable | DevParam::Live;
+
+bool has(const DevParam& p, uint8_t bits) { return (p.flags & bits) == bits; }
+
+} // namespace
+
+ParamExchange::ParamExchange(DeviceStruct* bus) : bus_(bus) {}
+
+void ParamExchange::setProgress(int percent)
+{
+    if (events_.progress)
+        events_.progress(percent);
+}
+
+void ParamExchange::setActiveDevice(const DeviceSettings& properties)
+{
+    if (properties.deviceId == activeDeviceId_) {
+        settings_.params = properties.params;
+        for (const DevParam& p : properties.params)
+            if ((p.flags & DevParam::Readable) && !(p.flags & DevParam::HasValue)) {
+                setProgress(0);
+                break;
+            }
+        countdown_ = 0;
+        return;
+    }
+    settings_.clear();
+    bus_->reset(false);
+    activeDeviceId_ = properties.deviceId;
+    if (activeDeviceId_ == 0) {
+        setProgress(100);
+        return;
+    }
+    setProgress(0);
+    settings_ = properties;
+    // A new unit is read at once rather than after what is left of an idle wait.
+    countdown_ = 0;
+}
+
+void ParamExchange::write(const DevParamVector& params)
+{
+    bool taken = false;
+    for (const DevParam& given : params) {
+        DevParam* p = settings_.findParam(given.address);
+        if (!p)
+            continue;
+        GivenValue g;
+        g.raw = given.value;
+        g.size = given.size;
+        g.present = given.flags & DevParam::HasValue;
+        g.isFloat = given.flags & DevParam::Float;
+        uint32_t value;
+        if (!convertValue(g, p->value, p->size, p->flags & DevParam::Float, &value)) {
+            qWarning("Register %u: a value that is not a number cannot be written", unsigned(p->address));
+            continue;
+        }
+        p->value = value;
+        p->flags |= DevParam::Changed;
+        taken = true;
+    }
+    if (!taken || !activeDeviceId_)
+        return;
+    countdown_ = 0;
+    writeBusy_ = true;
+    if (params.size() > 1)
+        setProgress(0);
+}
+
+void ParamExchange::refresh(const DevParamVector& params)
+{
+    bool found = false;
+    for (const DevParam& given : params)
+        if (DevParam* p = settings_.findParam(given.address)) {
+            p->flags |= DevParam::Refresh;
+            found = true;
+        }
+    if (found && activeDeviceId_)
+        countdown_ = 0;
+}
+
+int ParamExchange::execCommand(int address, int value, int size)
+{
+    // Without a unit the command would go to serial 0, and sizes beyond
+    // the value's four bytes have nothing to send.
+    if (!activeDeviceId_ || address < 0 || address > 0xFFFF || (size != 1 && size != 2 && size != 4))
+        return 1;
+    uint8_t data[RunHeader + 4];
+    data[0] = uint8_t(address & 0xFF);
+    data[1] = uint8_t(address >> 8);
+    data[2] = uint8_t(size);
+    writeValue(uint32_t(value), size, data + RunHeader);
+    if (!bus_->queueWrite(data, RunHeader + size, activeDeviceId_, RepeatLimit, WriteOption))
+        return 1;
+    countdown_ = 0;
+    return 0;
+}
+
+int ParamExchange::reboot(uint32_t deviceId, int level)
+{
+    if (deviceId == 0)
+        return 1;
+    const uint8_t b = uint8_t(level);
+    return bus_->queueRequest('X', &b, 1, deviceId, RepeatLimit) ? 0 : 1;
+}
+
+void ParamExchange::step(int elapsedMs)
+{
+    if (!activeDeviceId_)
+        return;
+    const char* err = nullptr;
+    if (bus_->deviceState(activeDeviceId_) != DeviceStateOnline)
+        err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Device disconnected");
+
+    // Answers fit the core's packets; anything larger is refused by takeAnswer.
+    uint8_t answer[255];
+    int length = 0;
+    bool failed = true;
+    bool applied = false;
+    if (bus_->takeAnswer('W', activeDeviceId_, answer, int(sizeof answer), &length, &failed)) {
+        if (failed) {
+            err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Error reading device");
+        } else {
+            applyAnswer(answer, length, false);
+            countdown_ = 0;
+            applied = true;
+        }
+    }
+    if (bus_->takeAnswer('T', activeDeviceId_, answer, int(sizeof answer), &length, &failed)) {
+        if (failed) {
+            err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Error writing device");
+        } else {
+            applyAnswer(answer, length, true);
+            countdown_ = 0;
+            applied = true;
+        }
+    }
+
+    if (settings_.refreshDue(elapsedMs) || countdown_ <= 0) {
+        countdown_ = IdleMs;
+        buildRequests();
+    } else {
+        countdown_ -= elapsedMs;
+    }
+
+    if (err)
+        stop(err);
+    else if (applied)
+        report();
+}
+
+void ParamExchange::stop(const char* text)
+{
+    bus_->reset(false);
+    settings_.clear();
+    activeDeviceId_ = 0;
+    if (events_.error)
+        events_.error(QCoreApplication::translate("SerialPortWrapper", text));
+}
+
+void ParamExchange::applyAnswer(const uint8_t* data, int length, bool isWrite)
+{
+    bool taken = false;
+    RunReader reader(data, length);
+    Run run;
+    while (reader.next(&run)) {
+        uint32_t address = run.address;
+        int at = 0;
+        while (at < run.count && address <= 0xFFFF) {
+            DevParam* p = settings_.findParam(uint16_t(address));
+            if (!p) {
+                // A command's register is in no table: its echo confirms it.
+                if (events_.commandConfirmed)
+                    events_.commandConfirmed(int(address));
+                goto done;
+            }
+            const int size = p->size;
+            // A register reaching past the run's bytes is not taken.
+            if (size <= 0 || at + size > run.count)
+                break;
+            const uint8_t* bytes = run.bytes + at;
+            if (!isWrite) {
+                p->value = storeValue(p->value, readValue(bytes, size), size);
+                if (!(p->flags & DevParam::HasValue) || (p->flags & DevParam::Refresh))
+                    p->flags |= DevParam::Report;
+                p->flags &= uint8_t(~(DevParam::Changed | DevParam::Refresh));
+                p->flags |= DevParam::HasValue;
+            } else if (sameValue(p->value, bytes, size)) {
+                p->flags &= uint8_t(~DevParam::Changed);
+                p->flags |= DevParam::Report;
+            }
+            taken = true;
+            at += size;
+            address += uint32_t(size);
+        }
+    }
+done:
+    if (length <= 2 || !taken)
+        shortReads_ = true;
+}
+
+void ParamExchange::buildRequests()
+{
+    const int budget = shortReads_ ? ShortReadBudget : ReadBudget;
+    bool found = false;
+    if (!readPass(budget, &found) || found)
+        return;
+    if (!writeBusy_) {
+        if (!refreshPass(budget, &found) || found)
+            return;
+    }
+    writePass(budget);
+}
+
+bool ParamExchange::readPass(int budget, bool* found)
+{
+    ReadRequest request(budget);
+    Vector<DevParam>& params = settings_.params;
+    for (int i = 0; i < params.count(); ++i) {
+        DevParam& p = params[i];
+        if (!(p.flags & DevParam::Readable) || (p.flags & DevParam::HasValue))
+            continue;
+        for (;;) {
+            if (++p.readTries > MaxReadTries) {
+                p.flags = uint8_t((p.flags & ~KindBits) | DevParam::Live);
+                break;
+            }
+            // A register no request can hold is only counted until it is
+            // given up.
+            if (!fitsBudget(p.size, budget))
+                break;
+            if (request.add(p.address, p.size) != AddResult::NoRoom) {
+                *found = true;
+                break;
+            }
+            if (!bus_->queueRead(request.data(), request.length(), activeDeviceId_, RepeatLimit)) {
+                countdown_ = RetryMs;
+                return false;
+            }
+            request.clear();
+        }
+    }
+    if (!request.isEmpty() && !bus_->queueRead(request.data(), request.length(), activeDeviceId_, RepeatLimit)) {
+        countdown_ = RetryMs;
+        return false;
+    }
+    return true;
+}
+
+bool ParamExchange::refreshPass(int budget, bool* found)
+{
+    ReadRequest request(budget);
+    Vector<DevParam>& params = settings_.params;
+    for (int i = 0; i < params.count(); ++i) {
+        const DevParam& p = params[i];
+        if (!(p.flags & DevParam::Refresh) || !fitsBudget(p.size, budget))
+            continue;
+        if (request.add(p.address, p.size) == AddResult::NoRoom)
+            break;
+        *found = true;
+    }
+    if (!request.isEmpty() && !bus_->queueRead(request.data(), request.length(), activeDeviceId_, RepeatLimit)) {
+        countdown_ = RetryMs;
+        return false;
+    }
+    return true;
+}
+
+bool ParamExchange::writePass(int budget)
+{
+    WriteRequest request(budget);
+    Vector<DevParam>& params = settings_.params;
+    for (int i = 0; i < params.count(); ++i) {
+        DevParam& p = params[i];
+        if (!has(p, DevParam::HasValue | DevParam::Writable | DevParam::Changed))
+            continue;
+        if (!fitsBudget(p.size, budget)) {
+            // It can never be written; a change left pending would hold the
+            // write progress below 100 for good.
+            qWarning("Register %u of %d bytes does not fit a write request", unsigned(p.address), int(p.size));
+            p.flags &= uint8_t(~DevParam::Changed);
+            continue;
+        }
+        if (request.add(p.address, p.size, p.value) == AddResult::NoRoom)
+            break;
+    }
+    if (request.isEmpty())
+        return true;
+    countdown_ = RetryMs;
+    return bus_->queueWrite(request.data(), request.length(), activeDeviceId_, RepeatLimit, WriteOption);
+}
+
+void ParamExchange::report()
+{
+    DevParamVector loaded;
+    int n = 0, done = 0, writable = 0, pending = 0;
+    Vector<DevParam>& params = settings_.params;
+    for (int i = 0; i < params.count(); ++i) {
+        DevParam& p = params[i];
+        if (p.flags & DevParam::Report) {
+            p.flags &= uint8_t(~DevParam::Report);
+            loaded.append(p);
+        }
+        ++n;
+        if (p.flags & (DevParam::HasValue | DevParam::Live))
+            ++done;
+        if (p.flags & DevParam::Writable) {
+            ++writable;
+            if (p.flags & DevParam::Changed)
+                ++pending;
+        }
+    }
+    if (!loaded.isEmpty() && events_.valuesLoaded)
+        events_.valuesLoaded(loaded);
+    int progress;
+    if (pending) {
+        progress = (writable - pending) * 100 / writable;
+    } else {
+        writeBusy_ = false;
+        progress = (!loaded.isEmpty() && n) ? done * 100 / n : 100;
+    }
+    setProgress(progress);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The parameter exchange with the active unit: keeps the link's copy of the
+// unit's parameter table in step with the unit by reading every readable
+// register once, refreshing registers on request or by period, writing
+// changed ones and sending commands, all through the device-bus queue.
+// Runs in the serial thread, one step per tick; the serial worker owns it
+// and turns its events into signals.
+
+#include "DeviceSettings.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class DeviceStruct;
+
+class ParamExchange {
+public:
+    static constexpr int IdleMs = 1000;   // time between request rounds when idle
+    static constexpr int RetryMs = 100;   // after a refused queueing or a write round
+    static constexpr int MaxReadTries = 10;
+    static constexpr uint8_t RepeatLimit = 15;
+    static constexpr uint8_t WriteOption = 2; // the answer is kept for us
+
+    struct Events {
+        std::function<void(const DevParamVector&)> valuesLoaded;
+        std::function<void(int address)> commandConfirmed;
+        std::function<void(const QString& text)> error;  // translated
+        std::function<void(int percent)> progress;       // emitted by the owner only on change
+    };
+
+    explicit ParamExchange(DeviceStruct* bus);
+    void setEvents(Events events) { events_ = std::move(events); }
+
+    uint32_t activeDeviceId() const { return activeDeviceId_; }
+    const DeviceSettings& activeDevice() const { return settings_; }
+    bool shortReads() const { return shortReads_; }
+    bool writeBusy() const { return writeBusy_; }
+    int countdown() const { return countdown_; }
+
+    // The slots of the serial worker.
+    void setActiveDevice(const DeviceSettings& properties);
+    void write(const DevParamVector& params);
+    void refresh(const DevParamVector& params);
+    // 0 when queued, 1 when refused.
+    int execCommand(int address, int value, int size);
+    int reboot(uint32_t deviceId, int level);
+
+    // One step of the tick while a unit is active.
+    void step(int elapsedMs);
+
+private:
+    void stop(const char* text);
+    void applyAnswer(const uint8_t* data, int length, bool isWrite);
+    void buildRequests();
+    // Each returns false when the queue refused and building stops.
+    bool readPass(int budget, bool* found);
+    bool refreshPass(int budget, bool* found);
+    bool writePass(int budget);
+    void report();
+    void setProgress(int percent);
+
+    DeviceStruct* bus_;
+    Events events_;
+    DeviceSettings settings_;
+    uint32_t activeDeviceId_ = 0;
+    bool shortReads_ = false;
+    int countdown_ = 0;
+    bool writeBusy_ = false;
+};

@@ -1,0 +1,411 @@
+// The parameter exchange step by step on a real device-bus core, answered
+// by the simulator's register file (an independent reading of the runs):
+// what each request carries, how answers change the table, progress,
+// commands and errors.
+#include "DeviceStruct.h"
+#include "ParamExchange.h"
+#include "SimRegisters.h"
+#include "SimWire.h"
+
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+const uint32_t kUnit = 0x3001A401;
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+// A register as the pages build it from a definition's kind bits.
+DevParam param(uint16_t address, uint8_t size, int kind)
+{
+    DevParam p;
+    p.address = address;
+    p.size = size;
+    p.flags = uint8_t((kind & 0x07) | ((kind & 0x08) ? DevParam::Float : 0));
+    return p;
+}
+
+DevParam given(uint16_t address, uint8_t size, uint32_t value, bool isFloat = false)
+{
+    DevParam p = param(address, size, 3);
+    p.value = value;
+    p.flags |= DevParam::HasValue | (isFloat ? DevParam::Float : 0);
+    return p;
+}
+
+uint32_t bitsOf(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+struct Exchange {
+    DeviceStruct bus;
+    ParamExchange ex{&bus};
+    unitsim::SimRegisterFile unit; // what the unit holds
+    QVector<DevParamVector> loaded;
+    QVector<int> confirmed;
+    QStringList errors;
+    QVector<int> progress;          // every change, as the worker emits them
+    int percentage = 0;
+    bool echoWrong = false;
+    uint8_t status = 0;             // non-zero: the unit refuses
+
+    Exchange()
+    {
+        bus.addDevice(kUnit, 0, 0x1234, 0, 0, 1);
+        ParamExchange::Events e;
+        e.valuesLoaded = [this](const DevParamVector& v) { loaded.append(v); };
+        e.commandConfirmed = [this](int a) { confirmed.append(a); };
+        e.error = [this](const QString& t) { errors.append(t); };
+        e.progress = [this](int p) {
+            if (p != percentage) {
+                percentage = p;
+                progress.append(p);
+            }
+        };
+        ex.setEvents(e);
+    }
+
+    void activate(const QVector<DevParam>& params)
+    {
+        DeviceSettings s;
+        s.deviceId = kUnit;
+        s.hardwareId = 0x1234;
+        s.protocol = 1;
+        for (const DevParam& p : params)
+            s.params.append(p);
+        ex.setActiveDevice(s);
+    }
+
+    // The request the next frame carries; empty when none is queued.
+    QByteArray next()
+    {
+        int length = 0;
+        const uint8_t* p = bus.takeNext(&length);
+        return p ? QByteArray(reinterpret_cast<const char*>(p), length) : QByteArray();
+    }
+
+    void answer(const QByteArray& request, const QByteArray& data)
+    {
+        QByteArray d;
+        unitsim::putLe32(d, kUnit);
+        d += data;
+        const QByteArray a = unitsim::busPacket(quint8(request[0]), request[1], d);
+        bus.processPacket(reinterpret_cast<const uint8_t*>(a.constData()), a.size());
+    }
+
+    // Sends the next request to the unit and answers it; the request.
+    QByteArray serve()
+    {
+        const QByteArray r = next();
+        if (r.size() < 7)
+            return r;
+        const QByteArray data = r.mid(7);
+        if (r[1] == 'W')
+            answer(r, status ? QByteArray(1, char(status)) : unit.answerRead(data));
+        else if (r[1] == 'T')
+            answer(r, status ? QByteArray(1, char(status)) : unit.answerWrite(data, quint8(r[0]), 0, echoWrong));
+        else if (r[1] == 'X')
+            answer(r, QByteArray());
+        return r;
+    }
+
+    // Steps and serves until nothing more is asked; the requests seen.
+    QVector<QByteArray> run(int rounds = 200, int elapsed = 20)
+    {
+        QVector<QByteArray> seen;
+        for (int i = 0; i < rounds && ex.activeDeviceId(); ++i) {
+            ex.step(elapsed);
+            const QByteArray r = serve();
+            if (!r.isEmpty())
+                seen.append(r);
+        }
+        return seen;
+    }
+
+    const DevParam* table(uint16_t address) const
+    {
+        for (const DevParam& p : ex.activeDevice().params)
+            if (p.address == address)
+                return &p;
+        return nullptr;
+    }
+    int loadedCount() const
+    {
+        int n = 0;
+        for (const DevParamVector& v : loaded)
+            n += v.size();
+        return n;
+    }
+};
+
+} // namespace
+
+class TestParamExchange : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contiguousRegistersAreReadAsOneRun()
+    {
+        Exchange x;
+        x.activate({param(100, 4, 1), param(104, 4, 1), param(108, 2, 1)});
+        x.ex.step(20);
+        const QByteArray r = x.next();
+        QCOMPARE(r.mid(1).toHex(' '), hex("57" "07" "01A40130" "64000A").toHex(' '));
+    }
+
+    void sevenRunsGoInTwoRequests()
+    {
+        Exchange x;
+        QVector<DevParam> table;
+        for (uint16_t a = 0; a <= 60; a += 10) {
+            table.append(param(a, 1, 1));
+            x.unit.define(a, 1);
+            x.unit.setInt(a, a + 1);
+        }
+        x.activate(table);
+        x.ex.step(20);
+        const QByteArray first = x.next();
+        QCOMPARE(first.mid(7), hex("000001" "0A0001" "140001" "1E0001" "280001"));
+        // The second request waits for the first one's answer.
+        x.ex.step(100);
+        QCOMPARE(x.next(), first);
+        x.answer(first, x.unit.answerRead(first.mid(7)));
+        x.ex.step(20);
+        QCOMPARE(x.next().mid(7), hex("320001" "3C0001"));
+        QCOMPARE(x.table(40)->value, 41u);
+        QCOMPARE(x.progress, (QVector<int>{71}));
+    }
+
+    // A table as the pages build it, loaded against the unit's values.
+    void loadReportsEveryValueAndReachesFullProgress()
+    {
+        Exchange x;
+        QVector<DevParam> table;
+        uint16_t a = 0;
+        for (int i = 0; i < 60; ++i) {
+            const uint8_t size = uint8_t(1 << (i % 3));
+            const bool isFloat = size == 4 && i % 2 == 0;
+            table.append(param(a, size, isFloat ? 0x0B : 3));
+            x.unit.define(a, size, isFloat ? unitsim::Float : unitsim::Writable);
+            if (isFloat)
+                x.unit.setFloat(a, i * 0.5f);
+            else
+                x.unit.setInt(a, -i);
+            a = uint16_t(a + size + (i % 7 == 0 ? 3 : 0)); // a few gaps
+        }
+        table.append(param(2048, 2, 4)); // live: not read on loading
+        x.activate(table);
+        x.run();
+        QCOMPARE(x.loadedCount(), 60);
+        QCOMPARE(x.progress.last(), 100);
+        QVERIFY(std::is_sorted(x.progress.begin(), x.progress.end()));
+        for (const DevParam& p : x.ex.activeDevice().params) {
+            if (p.address == 2048) {
+                QVERIFY(!(p.flags & DevParam::HasValue));
+                continue;
+            }
+            QVERIFY(p.flags & DevParam::HasValue);
+            QCOMPARE(p.value, x.unit.raw(p.address));
+        }
+        QVERIFY(!x.ex.shortReads());
+        // Idle: nothing until the countdown runs out, then nothing to ask.
+        QVERIFY(x.run(60).isEmpty());
+    }
+
+    void aRegisterNeverAnsweredIsGivenUp()
+    {
+        Exchange x;
+        x.unit.define(0, 2);
+        x.activate({param(0, 2, 3), param(2, 1, 3)});
+        int asked = 0;
+        for (int i = 0; i < 100; ++i) {
+            x.ex.step(100);
+            const QByteArray r = x.next();
+            if (r.isEmpty())
+                continue;
+            asked += r.contains(hex("020001"));
+            x.answer(r, hex("00" "000002" "0700")); // register 2 never comes back
+        }
+        const DevParam* lost = x.table(2);
+        QCOMPARE(lost->flags & 0x07, int(DevParam::Live));
+        QVERIFY(asked <= ParamExchange::MaxReadTries);
+        QCOMPARE(x.progress.last(), 100);
+        QCOMPARE(x.table(0)->value, 7u);
+    }
+
+    void writeThenReadBack()
+    {
+        Exchange x;
+        x.unit.define(10, 2);
+        x.unit.define(12, 4, unitsim::Float);
+        x.unit.define(16, 1, unitsim::ReadOnly);
+        x.activate({param(10, 2, 3), param(12, 4, 0x0B), param(16, 1, 1)});
+        x.run();
+        x.loaded.clear();
+        x.progress.clear();
+        x.ex.write({given(10, 2, uint32_t(-1234)), given(12, 4, bitsOf(2.5f), true)});
+        QVERIFY(x.ex.writeBusy());
+        QCOMPARE(x.progress, (QVector<int>{0}));
+        const QVector<QByteArray> sent = x.run(10);
+        QCOMPARE(sent.first().mid(7), hex("02" "0A0006" "2EFB" "00002040"));
+        QCOMPARE(x.unit.intValue(10), -1234);
+        QCOMPARE(x.unit.floatValue(12), 2.5f);
+        QVERIFY(!x.ex.writeBusy());
+        QCOMPARE(x.progress.last(), 100);
+        QCOMPARE(x.loadedCount(), 2); // both confirmed
+        // Read back from the unit.
+        x.loaded.clear();
+        x.ex.refresh({param(10, 2, 3), param(12, 4, 0x0B)});
+        x.run(10);
+        QCOMPARE(x.loadedCount(), 2);
+        QCOMPARE(x.loaded.first().first().value & 0xFFFF, uint32_t(uint16_t(-1234)));
+    }
+
+    void aWrongEchoIsWrittenAgain()
+    {
+        Exchange x;
+        x.unit.define(10, 2);
+        x.activate({param(10, 2, 3)});
+        x.run();
+        x.ex.write({given(10, 2, 500)});
+        x.echoWrong = true;
+        QVector<QByteArray> writes;
+        for (const QByteArray& r : x.run(20, 100))
+            if (r[1] == 'T')
+                writes.append(r);
+        QVERIFY(writes.size() >= 2); // sent again after every wrong echo
+        QVERIFY(x.table(10)->flags & DevParam::Changed);
+        QVERIFY(x.ex.writeBusy());
+        x.echoWrong = false;
+        x.run(5, 100);
+        QVERIFY(!(x.table(10)->flags & DevParam::Changed));
+        QCOMPARE(x.progress.last(), 100);
+        QCOMPARE(x.unit.intValue(10), 500);
+    }
+
+    void writesConvertThePagesValue()
+    {
+        Exchange x;
+        x.unit.define(0, 4);
+        x.unit.define(4, 1);
+        x.activate({param(0, 4, 3), param(4, 1, 3)});
+        x.run();
+        x.ex.write({given(0, 4, bitsOf(1.9f), true)});
+        QCOMPARE(x.table(0)->value, 1u);
+        QVERIFY(x.table(0)->flags & DevParam::Changed);
+        // Not a number: not taken, nothing to write.
+        x.run(5);
+        x.ex.write({given(4, 4, bitsOf(std::numeric_limits<float>::quiet_NaN()), true)});
+        QVERIFY(!(x.table(4)->flags & DevParam::Changed));
+        QVERIFY(!x.ex.writeBusy());
+        // Unknown addresses are ignored.
+        x.ex.write({given(99, 1, 1)});
+        QVERIFY(!x.ex.writeBusy());
+    }
+
+    void commandsAreConfirmedByTheirEcho()
+    {
+        Exchange x;
+        x.unit.define(0, 2);
+        x.activate({param(0, 2, 3)});
+        x.run();
+        x.unit.setCommandArea(2200, 100);
+        QCOMPARE(x.ex.execCommand(2201, 300, 2), 0);
+        QCOMPARE(x.ex.execCommand(2202, 1, 1), 1); // one request per unit at a time
+        QCOMPARE(x.ex.execCommand(2202, 1, 3), 1); // no such size
+        x.ex.step(20);
+        const QByteArray r = x.serve();
+        QCOMPARE(r.mid(1).toHex(' '), hex("54" "0A" "01A40130" "02" "990802" "2C01").toHex(' '));
+        x.ex.step(20);
+        QCOMPARE(x.confirmed, (QVector<int>{2201}));
+        QCOMPARE(x.unit.commands.size(), 1);
+        QCOMPARE(x.unit.commands[0].value, 300);
+    }
+
+    void rebootGoesToTheNamedUnit()
+    {
+        Exchange x;
+        QCOMPARE(x.ex.reboot(kUnit, 170), 0);
+        QCOMPARE(x.ex.reboot(kUnit, 170), 1); // pending
+        QCOMPARE(x.ex.reboot(0, 170), 1);
+        QCOMPARE(x.next().mid(1).toHex(' '), hex("58" "05" "01A40130" "AA").toHex(' '));
+    }
+
+    void errorsStopTheExchange_data()
+    {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read refused") << 0 << "Error reading device";
+        QTest::newRow("write refused") << 1 << "Error writing device";
+        QTest::newRow("unit lost") << 2 << "Device disconnected";
+    }
+    void errorsStopTheExchange()
+    {
+        QFETCH(int, cause);
+        QFETCH(QString, text);
+        Exchange x;
+        x.unit.define(0, 2);
+        x.activate({param(0, 2, 3)});
+        if (cause != 0)
+            x.run();
+        if (cause == 1)
+            x.ex.write({given(0, 2, 5)});
+        if (cause == 2)
+            x.bus.markAllLost();
+        else
+            x.status = unitsim::StatusRefused;
+        const int reported = x.loadedCount();
+        x.run(10);
+        QCOMPARE(x.errors, QStringList{text});
+        QCOMPARE(x.ex.activeDeviceId(), 0u);
+        QVERIFY(x.ex.activeDevice().params.isEmpty());
+        QCOMPARE(x.loadedCount(), reported);
+        QVERIFY(x.next().isEmpty()); // the queue was reset
+    }
+
+    // Runs are walked within the answer: a run claiming more than arrived
+    // takes nothing, and a register past its run's end is not taken.
+    void answersAreReadWithinTheirBytes()
+    {
+        Exchange x;
+        x.activate({param(0, 2, 1), param(2, 4, 1)});
+        x.ex.step(20);
+        const QByteArray r = x.next();
+        x.answer(r, hex("00" "000006" "0100")); // claims 6, carries 2
+        x.ex.step(20);
+        QVERIFY(!(x.table(0)->flags & DevParam::HasValue));
+        QVERIFY(x.ex.shortReads());
+        x.ex.step(100);
+        x.answer(x.next(), hex("00" "000003" "010002")); // register 2 cut by its run
+        x.ex.step(20);
+        QVERIFY(x.table(0)->flags & DevParam::HasValue);
+        QVERIFY(!(x.table(2)->flags & DevParam::HasValue));
+    }
+
+    void aNewUnitOrNoneResetsTheExchange()
+    {
+        Exchange x;
+        x.unit.define(0, 2);
+        x.activate({param(0, 2, 3)});
+        x.run();
+        QCOMPARE(x.percentage, 100);
+        // The same unit with a fresh table starts loading again.
+        x.activate({param(0, 2, 3)});
+        QCOMPARE(x.percentage, 0);
+        x.run();
+        QCOMPARE(x.percentage, 100);
+        DeviceSettings none;
+        x.ex.setActiveDevice(none);
+        QCOMPARE(x.ex.activeDeviceId(), 0u);
+        QCOMPARE(x.percentage, 100);
+        x.ex.step(1000);
+        QVERIFY(x.next().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParamExchange)
+#include "tst_paramexchange.moc"
