@@ -49,7 +49,7 @@ public:
                 DevParam p;
                 p.address = a;
                 p.size = size;
-                p.flags = uint8_t(0x03 | (isFloat ? DevParam::FlagFloat : 0));
+                p.flags = uint8_t(0x03 | (isFloat ? DevParam::Float : 0));
                 table.params.append(p);
                 a = uint16_t(a + size + (i % 13 == 12 ? 4 : 0));
             }

@@ -115,6 +115,15 @@ int ParamExchange::reboot(uint32_t deviceId, int level)
     return bus_->queueRequest('X', &b, 1, deviceId, RepeatLimit) ? 0 : 1;
 }
 
+void ParamExchange::useUnit(uint32_t serial)
+{
+    if (serial == activeDeviceId_)
+        return;
+    settings_.clear();
+    bus_->reset(false);
+    activeDeviceId_ = serial;
+}
+
 void ParamExchange::step(int elapsedMs)
 {
     if (!activeDeviceId_)

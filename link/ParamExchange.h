@@ -45,6 +45,10 @@ public:
     // 0 when queued, 1 when refused.
     int execCommand(int address, int value, int size);
     int reboot(uint32_t deviceId, int level);
+    // Makes `serial` the active unit for another client of the unit (the
+    // file transfer): when it is another unit, the table is emptied and the
+    // bus's pending requests are dropped.
+    void useUnit(uint32_t serial);
 
     // One step of the tick while a unit is active.
     void step(int elapsedMs);

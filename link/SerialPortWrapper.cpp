@@ -21,7 +21,8 @@ SerialPortWrapper::SerialPortWrapper(QObject* parent)
       params_(new SerialParameters(this)),
       bus_(new DeviceStruct(this)),
       fileTransfer_(new FileTransferClient(bus_)),
-      timer_(new QTimer(this))
+      timer_(new QTimer(this)),
+      exchange_(bus_)
 {
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(TickMs);
@@ -47,6 +48,7 @@ SerialPortWrapper::SerialPortWrapper(QObject* parent)
     connect(port_, &QSerialPort::errorOccurred, this, &SerialPortWrapper::handleError);
     connect(timer_, &QTimer::timeout, this, &SerialPortWrapper::handleTick);
     attachUpdater();
+    setUpExchange();
 }
 
 SerialPortWrapper::~SerialPortWrapper()
@@ -332,8 +334,10 @@ void SerialPortWrapper::channels(uint16_t* out, int* count) const
 bool SerialPortWrapper::transmitStep(qint64 elapsedMs)
 {
     const int r = readResponse();
-    if (activeDeviceId_ != 0 || fileTransfer_->op() != FileTransferClient::None)
-        fileTransferTick(elapsedMs);
+    if (activeDeviceId() != 0 || fileTransfer_->op() != FileTransferClient::None) {
+        if (!fileTransferTick(elapsedMs) && activeDeviceId() != 0)
+            exchangeStep(elapsedMs);
+    }
     bus_->poll(int(qBound<qint64>(0, elapsedMs, 65535)));
     frameAccumulator_ += elapsedMs;
     if (r < 0)

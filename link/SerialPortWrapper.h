@@ -4,7 +4,9 @@
 // slots by name and through its signals.
 
 #include "Device.h"
+#include "DeviceSettings.h"
 #include "ExBusFrame.h"
+#include "ParamExchange.h"
 #include "SDLJoystick.h"
 #include "UpdatingStatus.h"
 
@@ -51,6 +53,8 @@ public:
     DeviceStruct* bus() const { return bus_; }
     QSerialPort* port() const;
     SDLJoystick* joystick() const { return joystick_; }
+    // Serial number of the unit whose registers are exchanged; 0 = none.
+    uint32_t activeDeviceId() const { return exchange_.activeDeviceId(); }
 
 signals:
     void error();
@@ -61,6 +65,9 @@ signals:
     void joystickUpdated(JoystickAxisMap axes);
     void deviceAdded(Vector<Device> devs);
     void deviceStateChanged(int devId, int state);
+    void ExBusError(QString msg);
+    void ExBusValuesLoaded(DevParamVector params);
+    void ExBusCommandConfirmed(int addr);
     void UpdaterUpdatingStatusChanged(UpdatingStatus status);
     void UpdaterDetectedFirmwares(QStringList availableFws);
     void UpdaterDetectedUpdateInfo(QStringList info);
@@ -79,6 +86,13 @@ public slots:
     void UpdaterRequestUpdateInfo(int row);
     void UpdaterRequestDeviceUpdate(int devIndex);
     void UpdaterRequestDeviceUpdate(QString customUpdateFile);
+    // The parameter exchange with the active unit.
+    void setActiveDevice(DeviceSettings properties);
+    void ExBusDeviceWrite(DevParamVector params);
+    void ExBusDeviceRefresh(DevParamVector params);
+    // Invoked as a blocking queued call: 0 when queued, 1 when refused.
+    int ExBusDeviceExecCommand(int paramAddr, int value, int size);
+    int ExBusDeviceRebootCommand(uint32_t deviceId, int rebootLevel);
 
     // File transfer with a unit; outcomes arrive as ftpOperationResult.
     void ftpListFiles(Device device, QString path);
@@ -109,6 +123,8 @@ private:
     bool fileTransferTick(qint64 elapsedMs);
     void ftpPrepare(const Device& device);
     void ftpStarted(int code, const QString& unitName);
+    void setUpExchange();
+    void exchangeStep(qint64 elapsedMs);
 
     SafeSerialPort* port_;
     SDLJoystick* joystick_;
@@ -118,7 +134,6 @@ private:
     QElapsedTimer tickTimer_;
     DeviceStruct* bus_;
     std::unique_ptr<FileTransferClient> fileTransfer_;
-    uint32_t activeDeviceId_ = 0;
     ExBus::Receiver rx_;
     int timeoutErrors_ = 0;
     DeviceManager* updater_ = nullptr;
@@ -133,4 +148,7 @@ private:
     bool started_ = false;
     bool firstTick_ = true;
     qint64 frameAccumulator_ = 0;
+    // The active unit's register table and its exchange (activeDevice,
+    // activeDeviceId, shortReads, exchangeCountdown, writeBusy).
+    ParamExchange exchange_;
 };

@@ -10,10 +10,7 @@
 
 void SerialPortWrapper::ftpPrepare(const Device& device)
 {
-    if (device.id != activeDeviceId_) {
-        bus_->reset(false);
-        activeDeviceId_ = device.id;
-    }
+    exchange_.useUnit(device.id);
     setPercentageLoaded(device.id == 0 ? 100 : 0);
 }
 
@@ -98,7 +95,7 @@ bool SerialPortWrapper::fileTransferTick(qint64 elapsedMs)
     case FileTransferClient::Delete:
         // The GUI gets a fresh listing of the root folder afterwards.
         ft.reset();
-        emit ftpOperationResult(QVariant(ft.listFiles(activeDeviceId_, "")));
+        emit ftpOperationResult(QVariant(ft.listFiles(activeDeviceId(), "")));
         break;
     case FileTransferClient::None:
         break;

@@ -104,7 +104,7 @@ struct Map {
             DevParam p;
             p.address = r.address;
             p.size = r.size;
-            p.flags = uint8_t((r.kind & 7) | ((r.kind & 8) ? DevParam::FlagFloat : 0));
+            p.flags = uint8_t((r.kind & 7) | ((r.kind & 8) ? DevParam::Float : 0));
             p.key = QStringLiteral("r%1").arg(r.address);
             s.params.append(p);
         }
@@ -118,7 +118,7 @@ DevParam given(uint16_t address, uint8_t size, uint32_t value, bool isFloat = fa
     p.address = address;
     p.size = size;
     p.value = value;
-    p.flags = uint8_t(0x03 | DevParam::FlagValue | (isFloat ? DevParam::FlagFloat : 0));
+    p.flags = uint8_t(0x03 | DevParam::HasValue | (isFloat ? DevParam::Float : 0));
     return p;
 }
 
@@ -199,9 +199,9 @@ private slots:
             for (const DevParam& p : link.loaded) {
                 QVERIFY2(!seen.contains(p.address), "reported twice");
                 seen.insert(p.address);
-                QVERIFY(p.flags & DevParam::FlagValue);
+                QVERIFY(p.flags & DevParam::HasValue);
                 QCOMPARE(p.value, u.registers.raw(p.address));
-                QVERIFY(!(p.flags & DevParam::FlagLive));
+                QVERIFY(!(p.flags & DevParam::Live));
             }
         });
         // Live values are not read on loading; the unit saw reads only.
@@ -244,7 +244,7 @@ private slots:
         link.refresh(changes);
         QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), changes.size(), 3000);
         for (const DevParam& p : link.loaded) {
-            if (p.flags & DevParam::FlagFloat)
+            if (p.flags & DevParam::Float)
                 QCOMPARE(floatOf(p.value), -7.75f);
             else
                 QCOMPARE(int(ParamRuns::signedValue(p.value, p.size)), -5 - p.size);
@@ -288,7 +288,7 @@ private slots:
         link.sim.setFailure(FailureMode::None);
         QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), 1, 2000);
         QCOMPARE(link.loaded[0].value & 0xFF, 42u);
-        QVERIFY(!(link.loaded[0].flags & DevParam::FlagChanged));
+        QVERIFY(!(link.loaded[0].flags & DevParam::Changed));
         QVERIFY(link.loadedTo100());
         const int sent = link.writesReceived().size();
         QTest::qWait(300);
