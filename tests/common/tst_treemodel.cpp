@@ -58,7 +58,7 @@ public:
     bool acceptChild;
 };
 
-struct Spec
+struct NodeDef
 {
     int id;
     bool folder;
@@ -74,9 +74,9 @@ struct Spec
 // +- folder 2 "B"
 // |  +- log 21 "b1"
 // +- log 100 "top"
-const QHash<int, QVector<Spec>> &sampleTree()
+const QHash<int, QVector<NodeDef>> &sampleTree()
 {
-    static const QHash<int, QVector<Spec>> tree{
+    static const QHash<int, QVector<NodeDef>> tree{
         {0, {{1, true, "A"}, {2, true, "B"}, {100, false, "top"}}},
         {1, {{3, true, "C"}, {11, false, "a1"}, {12, false, "a2"}}},
         {2, {{21, false, "b1"}}},
@@ -87,7 +87,7 @@ const QHash<int, QVector<Spec>> &sampleTree()
 
 struct Fixture
 {
-    explicit Fixture(QHash<int, QVector<Spec>> tree = sampleTree())
+    explicit Fixture(QHash<int, QVector<NodeDef>> tree = sampleTree())
         : tree(std::move(tree)),
           model(QStringList{"Name", "Id"},
                 [this](QList<TreeItem *> &out, TreeItem *parent) {
@@ -97,7 +97,7 @@ struct Fixture
                     }
                     const int id = parent->payload()->id;
                     loads[id]++;
-                    for (const Spec &s : this->tree.value(id))
+                    for (const NodeDef &s : this->tree.value(id))
                         out << new TreeItem(new Node(s.id, s.folder, s.name, &store), parent);
                 })
     {
@@ -129,7 +129,7 @@ struct Fixture
         return out;
     }
 
-    QHash<int, QVector<Spec>> tree;
+    QHash<int, QVector<NodeDef>> tree;
     Store store;
     QHash<int, int> loads;
     TreeModel model;
@@ -174,7 +174,7 @@ private slots:
 
 void TestTreeModel::rootOnly()
 {
-    Fixture f(QHash<int, QVector<Spec>>{});
+    Fixture f(QHash<int, QVector<NodeDef>>{});
     QAbstractItemModelTester tester(&f.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(f.model.rowCount(), 0);
     QCOMPARE(f.model.columnCount(), 2);
@@ -544,7 +544,7 @@ void TestTreeModel::freeFunctions()
     QVERIFY(treeIsFolder(QModelIndex()));
 
     // A folder sharing the id of the log is passed over.
-    Fixture g(QHash<int, QVector<Spec>>{
+    Fixture g(QHash<int, QVector<NodeDef>>{
         {0, {{7, true, "folder seven"}, {8, true, "F"}}},
         {8, {{7, false, "log seven"}}},
     });
