@@ -46,6 +46,10 @@ int main(int argc, char *argv[])
     if (!options.title.isNull())
         config->title = options.title;
 
+    // Until the main window takes over saving on close, keep what the run
+    // changed (for example a port chosen with the selector) for the next one.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, config, [config] { config->save(); });
+
     QMainWindow window;
     window.setWindowTitle(config->title);
     window.resize(1024, 700);
