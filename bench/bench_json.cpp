@@ -8,6 +8,7 @@
 // faults that swamps everything else: the tree of records takes about
 // 2.5 times the memory of Qt's packed form. Pass --cold to see that case.
 #include "Json.h"
+#include "JsonTreeWriter.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -73,40 +74,6 @@ const QByteArray &document()
     return doc;
 }
 
-void writeTree(Json &j, JsonValue *v)
-{
-    switch (v->type) {
-    case JsonValue::Int:
-        j.writeInt(v->intValue);
-        break;
-    case JsonValue::String:
-        j.writeString(JsonValue::asString(v)->text());
-        break;
-    case JsonValue::Array: {
-        JsonArray *a = JsonValue::asArray(v);
-        j.beginArray();
-        for (int i = 0; i < a->count(); ++i)
-            writeTree(j, (*a)[i]);
-        j.endArray();
-        break;
-    }
-    case JsonValue::Object: {
-        JsonObject *o = JsonValue::toObject(v);
-        j.beginObject();
-        for (int i = 0; i < o->count(); ++i) {
-            j.writeKey((*o)[i]->key.text());
-            writeTree(j, &(*o)[i]->value);
-            j.endMember();
-        }
-        j.endObject();
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-
 void record(benchmark::State &state, const char *name)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * document().size());
@@ -160,7 +127,7 @@ void BM_WriteJson(benchmark::State &state)
         QBuffer buffer(&out);
         Json j;
         j.beginWrite(jsonWriteDevice, &buffer);
-        writeTree(j, tree.root());
+        writeJsonTree(j, tree.root());
         if (j.endWrite() != 0)
             state.SkipWithError("write failed");
     }

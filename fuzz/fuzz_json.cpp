@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Json.h"
+#include "JsonTreeWriter.h"
 
 namespace {
 
@@ -16,46 +17,13 @@ int chunkedRead(char *buffer, int capacity, int flag, QIODevice *device)
     return jsonReadDevice(buffer, capacity < chunk ? capacity : chunk, flag, device);
 }
 
-void write(Json &j, JsonValue *v)
-{
-    switch (v->type) {
-    case JsonValue::Int:
-        j.writeInt(v->intValue);
-        break;
-    case JsonValue::String:
-        j.writeString(JsonValue::asString(v)->text());
-        break;
-    case JsonValue::Array: {
-        JsonArray *a = JsonValue::asArray(v);
-        j.beginArray();
-        for (int i = 0; i < a->count(); ++i)
-            write(j, (*a)[i]);
-        j.endArray();
-        break;
-    }
-    case JsonValue::Object: {
-        JsonObject *o = JsonValue::toObject(v);
-        j.beginObject();
-        for (int i = 0; i < o->count(); ++i) {
-            j.writeKey((*o)[i]->key.text());
-            write(j, &(*o)[i]->value);
-            j.endMember();
-        }
-        j.endObject();
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 QByteArray serialise(JsonValue *v)
 {
     QByteArray out;
     QBuffer buffer(&out);
     Json j;
     j.beginWrite(jsonWriteDevice, &buffer);
-    write(j, v);
+    writeJsonTree(j, v);
     if (j.endWrite() != 0)
         __builtin_trap();
     return out;
