@@ -5,6 +5,8 @@
 #include "FileTransferClient.h"
 #include "UnitSimulator.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,26 +30,6 @@ UnitConfig unitConfig()
     c.features = 0x04;
     c.telemetry = false;
     return c;
-}
-
-QByteArray pattern(int size)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 31 + i / 256) & 0xFF);
-    return b;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
@@ -152,7 +134,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, result);
         QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath("src"), "x"));
+        QVERIFY(writeTestFile(dir.filePath("src"), "x"));
         Wire w;
         const QByteArray name(length, 'n');
         int r = -1;
@@ -240,26 +222,26 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath("b.txt");
-        QVERIFY(writeFile(target, "the old file"));
+        QVERIFY(writeTestFile(target, "the old file"));
         Wire w;
-        w.unit.files.addFile("b.txt", pattern(450));
+        w.unit.files.addFile("b.txt", testPattern(450));
         QCOMPARE(w.client.readFile("b.txt", local(target).constData(), kUnit, 450), 0);
         // While it runs the old file stays as it was.
         w.step();
         w.step();
-        QCOMPARE(readAll(target), QByteArray("the old file"));
+        QCOMPARE(readTestFile(target), QByteArray("the old file"));
         uint32_t done = 0, total = 0;
         bool error = true;
         QVERIFY(w.client.progress(&done, &total, &error));
         QCOMPARE(total, 450u);
         QVERIFY(!error);
         QVERIFY(w.finish());
-        QCOMPARE(readAll(target), pattern(450));
+        QCOMPARE(readTestFile(target), testPattern(450));
         QCOMPARE(w.sentOf('e'), (QVector<QByteArray>{"\x01", "\x02", "\x03"}));
         QCOMPARE(w.sentOf('b').first().mid(4), QByteArray("b.txt") + '\0');
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"b.txt"}); // no temporary left
         w.client.reset();
-        QCOMPARE(readAll(target), pattern(450));
+        QCOMPARE(readTestFile(target), testPattern(450));
     }
 
     void upload450Bytes_data()
@@ -275,11 +257,11 @@ private slots:
         QFETCH(int, size);
         QFETCH(QVector<int>, blocks);
         QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath("up.bin"), pattern(size)));
+        QVERIFY(writeTestFile(dir.filePath("up.bin"), testPattern(size)));
         Wire w;
         QCOMPARE(w.client.writeFile(local(dir.filePath("up.bin")).constData(), "up.bin", kUnit), 0);
         QVERIFY(w.finish());
-        QCOMPARE(w.unit.files.data("up.bin"), pattern(size));
+        QCOMPARE(w.unit.files.data("up.bin"), testPattern(size));
         QVERIFY(w.unit.files.contains("up.bin"));
         QVector<int> sizes;
         for (int i = 0; i < w.unit.files.uploadBlocks.size(); ++i) {
@@ -293,20 +275,20 @@ private slots:
     // More than 255 blocks each way: the numbers wrap from 255 to 0.
     void blockNumbersWrap()
     {
-        const QByteArray data = pattern(60000);
+        const QByteArray data = testPattern(60000);
         QTemporaryDir dir;
         Wire w;
         w.unit.files.addFile("big.log", data);
         QCOMPARE(w.client.readFile("big.log", local(dir.filePath("big.log")).constData(), kUnit, data.size()), 0);
         QVERIFY(w.finish(60000));
-        QCOMPARE(readAll(dir.filePath("big.log")), data);
+        QCOMPARE(readTestFile(dir.filePath("big.log")), data);
         const QVector<QByteArray> acks = w.sentOf('e');
         QCOMPARE(acks.size(), 300);
         QCOMPARE(quint8(acks[255][0]), quint8(0));
         QCOMPARE(quint8(acks[299][0]), quint8(44));
 
         w.client.reset();
-        QVERIFY(writeFile(dir.filePath("up"), data));
+        QVERIFY(writeTestFile(dir.filePath("up"), data));
         QCOMPARE(w.client.writeFile(local(dir.filePath("up")).constData(), "up", kUnit), 0);
         QVERIFY(w.finish(60000));
         QCOMPARE(w.unit.files.data("up"), data);
@@ -336,7 +318,7 @@ private slots:
     {
         QTemporaryDir dir;
         Wire w;
-        w.unit.files.addFile("a", pattern(1000));
+        w.unit.files.addFile("a", testPattern(1000));
         QCOMPARE(w.client.readFile("a", local(dir.filePath("a")).constData(), kUnit, 1000), 0);
         w.step();
         QCOMPARE(w.client.listFiles(kUnit, ""), 7);
@@ -344,7 +326,7 @@ private slots:
         QCOMPARE(w.client.writeFile(local(dir.filePath("a")).constData(), "a", kUnit), 7);
         QCOMPARE(w.client.readFile("a", local(dir.filePath("b")).constData(), kUnit, 1), 7);
         QVERIFY(w.finish());
-        QCOMPARE(readAll(dir.filePath("a")), pattern(1000));
+        QCOMPARE(readTestFile(dir.filePath("a")), testPattern(1000));
         QVERIFY(!QFile::exists(dir.filePath("b")));
     }
 
@@ -375,9 +357,9 @@ private slots:
         QFETCH(int, mode);
         QTemporaryDir dir;
         const QString target = dir.filePath("keep.log");
-        QVERIFY(writeFile(target, "precious"));
+        QVERIFY(writeTestFile(target, "precious"));
         Wire w;
-        w.unit.files.addFile("keep.log", pattern(800));
+        w.unit.files.addFile("keep.log", testPattern(800));
         w.unit.failure = FailureMode(mode);
         QCOMPARE(w.client.readFile("keep.log", local(target).constData(), kUnit, 800), 0);
         QVERIFY(!w.finish());
@@ -385,11 +367,11 @@ private slots:
         bool error = false;
         QVERIFY(!w.client.progress(&done, &total, &error));
         QVERIFY(error);
-        QCOMPARE(readAll(target), QByteArray("precious"));
+        QCOMPARE(readTestFile(target), QByteArray("precious"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.log"});
         // Uploads fail the same way and store nothing.
         w.client.reset();
-        QVERIFY(writeFile(dir.filePath("up"), pattern(500)));
+        QVERIFY(writeTestFile(dir.filePath("up"), testPattern(500)));
         QCOMPARE(w.client.writeFile(local(dir.filePath("up")).constData(), "up", kUnit), 0);
         QVERIFY(!w.finish());
         // (A unit answering with another serial number still takes the
@@ -404,7 +386,7 @@ private slots:
     {
         QTemporaryDir dir;
         Wire w;
-        w.unit.files.addFile("a", pattern(5000));
+        w.unit.files.addFile("a", testPattern(5000));
         QCOMPARE(w.client.readFile("a", local(dir.filePath("a")).constData(), kUnit, 5000), 0);
         for (int i = 0; i < 6; ++i)
             w.step();
@@ -423,9 +405,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath("a");
-        QVERIFY(writeFile(target, "mine"));
+        QVERIFY(writeTestFile(target, "mine"));
         Wire w;
-        w.unit.files.addFile("a", pattern(5000));
+        w.unit.files.addFile("a", testPattern(5000));
         QCOMPARE(w.client.readFile("a", local(target).constData(), kUnit, 5000), 0);
         for (int i = 0; i < 6; ++i)
             w.step();
@@ -435,7 +417,7 @@ private slots:
         QVERIFY(w.ringEmpty());
         FileTransferClient::Op op;
         QVERIFY(!w.client.isFinished(&op));
-        QCOMPARE(readAll(target), QByteArray("mine"));
+        QCOMPARE(readTestFile(target), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a"});
         // The unit list is kept.
         QCOMPARE(w.bus.deviceState(kUnit), 1);
@@ -449,7 +431,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath("big");
-        QVERIFY(writeFile(target, "mine"));
+        QVERIFY(writeTestFile(target, "mine"));
         struct rlimit saved;
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -457,14 +439,14 @@ private slots:
         small.rlim_cur = 3000;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         Wire w;
-        w.unit.files.addFile("big", pattern(20000));
+        w.unit.files.addFile("big", testPattern(20000));
         QCOMPARE(w.client.readFile("big", local(target).constData(), kUnit, 20000), 0);
         const bool ok = w.finish();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
         QVERIFY(!ok);
         QCOMPARE(w.client.state(), FileTransferClient::Failed);
-        QCOMPARE(readAll(target), QByteArray("mine"));
+        QCOMPARE(readTestFile(target), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
     }
 
@@ -472,7 +454,7 @@ private slots:
     {
         QTemporaryDir dir;
         Wire w;
-        w.unit.files.addFile("a", pattern(5000));
+        w.unit.files.addFile("a", testPattern(5000));
         QCOMPARE(w.client.readFile("a", local(dir.filePath("a")).constData(), kUnit, 5000), 0);
         w.step();
         w.bus.markAllLost();

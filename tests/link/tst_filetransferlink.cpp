@@ -4,6 +4,8 @@
 #include "FileFolder.h"
 #include "LinkHarness.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,26 +28,6 @@ UnitConfig unitConfig(quint32 serial = kUnit)
     c.features = 0x04;
     c.telemetry = false;
     return c;
-}
-
-QByteArray pattern(int size)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 13 + i / 200) & 0xFF);
-    return b;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 QStringList names(const QVector<FileFolder>& list)
@@ -185,25 +167,25 @@ private slots:
     {
         FtpLink f;
         QVERIFY(f.start());
-        f.onFiles([](SimFileStore& s) { s.addFile("b.txt", pattern(450)); });
+        f.onFiles([](SimFileStore& s) { s.addFile("b.txt", testPattern(450)); });
         QTemporaryDir dir;
         const QString target = dir.filePath("b.txt");
-        QVERIFY(writeFile(target, "older"));
+        QVERIFY(writeTestFile(target, "older"));
 
         f.read("b.txt", target, 450);
         QVERIFY(isCode(f.next(), 0));
-        QCOMPARE(readAll(target), pattern(450));
+        QCOMPARE(readTestFile(target), testPattern(450));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"b.txt"});
         QCOMPARE(f.percentages.last(), 100);
 
         // Upload: blocks 2, 3, 4 of 200, 200 and 50 bytes and the empty 5;
         // then 0 and a fresh listing.
-        QVERIFY(writeFile(dir.filePath("up.bin"), pattern(450)));
+        QVERIFY(writeTestFile(dir.filePath("up.bin"), testPattern(450)));
         f.write("up.bin", dir.filePath("up.bin"));
         QVERIFY(isCode(f.next(), 0));
         QCOMPARE(names(asList(f.next())), (QStringList{"b.txt", "up.bin"}));
         f.onFiles([](SimFileStore& s) {
-            QCOMPARE(s.data("up.bin"), pattern(450));
+            QCOMPARE(s.data("up.bin"), testPattern(450));
             QVector<QPair<int, int>> blocks;
             for (const auto& b : s.uploadBlocks)
                 blocks.append({b.first, b.second.size()});
@@ -226,12 +208,12 @@ private slots:
     {
         FtpLink f;
         QVERIFY(f.start());
-        const QByteArray data = pattern(52000); // 260 blocks
+        const QByteArray data = testPattern(52000); // 260 blocks
         f.onFiles([&](SimFileStore& s) { s.addFile("long.log", data); });
         QTemporaryDir dir;
         f.read("long.log", dir.filePath("long.log"), data.size());
         QVERIFY(isCode(f.next(60000), 0));
-        QCOMPARE(readAll(dir.filePath("long.log")), data);
+        QCOMPARE(readTestFile(dir.filePath("long.log")), data);
         int acks = 0;
         for (const SimRequest& r : f.link.sim.requests(kUnit))
             acks += r.id() == 'e';
@@ -258,10 +240,10 @@ private slots:
     {
         FtpLink f;
         QVERIFY(f.start());
-        f.onFiles([](SimFileStore& s) { s.addFile("big", pattern(40000)); });
+        f.onFiles([](SimFileStore& s) { s.addFile("big", testPattern(40000)); });
         QTemporaryDir dir;
         const QString target = dir.filePath("big");
-        QVERIFY(writeFile(target, "mine"));
+        QVERIFY(writeTestFile(target, "mine"));
         f.read("big", target, 40000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, 10000);
         const qint64 silentFrom = f.clock.elapsed();
@@ -270,7 +252,7 @@ private slots:
         const qint64 took = f.resultTimes.last() - silentFrom;
         qInfo("silence reported after %lld ms", took);
         QVERIFY2(took >= 900 && took <= 1300, qPrintable(QString::number(took)));
-        QCOMPARE(readAll(target), QByteArray("mine"));
+        QCOMPARE(readTestFile(target), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
     }
 
@@ -278,16 +260,16 @@ private slots:
     {
         FtpLink f;
         QVERIFY(f.start());
-        f.onFiles([](SimFileStore& s) { s.addFile("big", pattern(40000)); });
+        f.onFiles([](SimFileStore& s) { s.addFile("big", testPattern(40000)); });
         QTemporaryDir dir;
         const QString target = dir.filePath("big");
-        QVERIFY(writeFile(target, "mine"));
+        QVERIFY(writeTestFile(target, "mine"));
         f.read("big", target, 40000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, 10000);
         f.cancel();
         QTRY_COMPARE(f.percentages.last(), 100);
         QVERIFY(!f.next(1500).isValid());
-        QCOMPARE(readAll(target), QByteArray("mine"));
+        QCOMPARE(readTestFile(target), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
         // The unit stays listed and the next operation runs.
         QCOMPARE(f.link.stateOf(kUnit), int(DeviceStateOnline));
@@ -299,10 +281,10 @@ private slots:
     {
         FtpLink f;
         QVERIFY(f.start());
-        f.onFiles([](SimFileStore& s) { s.addFile("big", pattern(20000)); });
+        f.onFiles([](SimFileStore& s) { s.addFile("big", testPattern(20000)); });
         QTemporaryDir dir;
         // A name the unit cannot hold: refused with a complete message.
-        QVERIFY(writeFile(dir.filePath("src"), "x"));
+        QVERIFY(writeTestFile(dir.filePath("src"), "x"));
         const QString longName(23, QChar('n'));
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Filename \"%1\" too long (max 22 bytes)").arg(longName)));
         f.write(longName, dir.filePath("src"));
@@ -316,7 +298,7 @@ private slots:
         f.list();
         QVERIFY(isCode(f.next(), 7));
         QVERIFY(isCode(f.next(), 0));
-        QCOMPARE(readAll(dir.filePath("big")), pattern(20000));
+        QCOMPARE(readTestFile(dir.filePath("big")), testPattern(20000));
     }
 
     // Every way the simulated unit can misbehave: a download either ends
@@ -333,19 +315,19 @@ private slots:
         QFETCH(int, mode);
         FtpLink f;
         QVERIFY(f.start());
-        f.onFiles([](SimFileStore& s) { s.addFile("f.log", pattern(3000)); });
+        f.onFiles([](SimFileStore& s) { s.addFile("f.log", testPattern(3000)); });
         QTemporaryDir dir;
         const QString target = dir.filePath("f.log");
-        QVERIFY(writeFile(target, "mine"));
+        QVERIFY(writeTestFile(target, "mine"));
         f.link.sim.setFailure(FailureMode(mode), kUnit);
         f.read("f.log", target, 3000);
         const QVariant v = f.next(15000);
         QVERIFY2(isCode(v, 0) || isCode(v, 2), qPrintable(v.toString()));
         qInfo("%s: %d", failureModeName(FailureMode(mode)), v.toInt());
         if (isCode(v, 0))
-            QCOMPARE(readAll(target), pattern(3000));
+            QCOMPARE(readTestFile(target), testPattern(3000));
         else
-            QCOMPARE(readAll(target), QByteArray("mine"));
+            QCOMPARE(readTestFile(target), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.log"});
         f.link.sim.setFailure(FailureMode::None);
     }
