@@ -1,21 +1,8 @@
 // The NMEA reader on arbitrary bytes.
 #include "NMEALogLoader.h"
-#include "TelemetryDataPackage.h"
-
-#include <QBuffer>
+#include "LogReaderFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    QBuffer buffer(&bytes);
-    TelemetryDataPackage record;
-    {
-        NMEALogLoader loader(&buffer);
-        loader.load(&record);
-    }
-    for (TelemetrySensor& s : record.sensors())
-        for (TelemetryVar& v : s.variables())
-            v.sortAndShift(record.smallestTimestamp());
-    sortEventsAndShift(record.events(), record.smallestTimestamp());
-    return 0;
+    return fuzzLogReader<NMEALogLoader>(data, size);
 }
