@@ -1,11 +1,14 @@
 // The simulated unit's files checked against hand-written requests, so the
 // file-transfer tests can trust what the simulator says it holds and sent.
+#include "SimTestFrames.h"
 #include "UnitSimulator.h"
 
 #include <QSerialPort>
 #include <QtTest>
 
 using namespace unitsim;
+using simtest::carry;
+using simtest::packets;
 
 namespace {
 
@@ -32,32 +35,6 @@ QByteArray withSerial(quint32 serial, const QByteArray& data)
     QByteArray d;
     putLe32(d, serial);
     return d + data;
-}
-
-// A channel frame carrying the device-bus packet (counter first).
-QByteArray carry(const QByteArray& packet)
-{
-    QByteArray f = hex("3E01");
-    f.append(char(6 + 4 + packet.size() - 1 + 2));
-    f.append(packet[0]);
-    f.append(hex("3104E02EE02E"));
-    f.append(packet.mid(1));
-    appendCrc(f);
-    return f;
-}
-
-QVector<QByteArray> packets(const QByteArray& bytes)
-{
-    QVector<QByteArray> out;
-    for (int at = 0; at + 3 <= bytes.size();) {
-        const int len = uchar(bytes[at + 2]);
-        const QByteArray frame = bytes.mid(at, len);
-        if (len < 8 || frame.size() < len || kermit(frame) != 0)
-            break;
-        out.append(frame.mid(3, len - 5));
-        at += len;
-    }
-    return out;
 }
 
 using Answers = SimFileStore::Answers;

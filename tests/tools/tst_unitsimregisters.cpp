@@ -1,11 +1,14 @@
 // The simulated unit's registers checked against hand-written requests, so
 // the parameter exchange tests can trust what the simulator says it holds.
+#include "SimTestFrames.h"
 #include "UnitSimulator.h"
 
 #include <QSerialPort>
 #include <QtTest>
 
 using namespace unitsim;
+using simtest::carry;
+using simtest::packets;
 
 namespace {
 
@@ -13,38 +16,11 @@ const quint32 kUnit = 0x2001A401;
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
-// A channel frame carrying the device-bus packet `packet` (counter first).
-QByteArray carry(const QByteArray& packet)
-{
-    QByteArray f = hex("3E01");
-    f.append(char(6 + 4 + packet.size() - 1 + 2));
-    f.append(packet[0]);
-    f.append(hex("3104E02EE02E"));
-    f.append(packet.mid(1));
-    appendCrc(f);
-    return f;
-}
-
 QByteArray request(quint8 counter, char id, const QByteArray& data)
 {
     QByteArray d;
     putLe32(d, kUnit);
     return busPacket(counter, id, d + data);
-}
-
-// Answer packets (counter first) cut from the unit frames in `bytes`.
-QVector<QByteArray> packets(const QByteArray& bytes)
-{
-    QVector<QByteArray> out;
-    for (int at = 0; at + 3 <= bytes.size();) {
-        const int len = uchar(bytes[at + 2]);
-        const QByteArray frame = bytes.mid(at, len);
-        if (len < 8 || frame.size() < len || kermit(frame) != 0)
-            break;
-        out.append(frame.mid(3, len - 5));
-        at += len;
-    }
-    return out;
 }
 
 class Master {

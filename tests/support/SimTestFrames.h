@@ -1,0 +1,40 @@
+#pragma once
+
+// Hand-built master frames and answer cutting for the simulator's own tests,
+// over the simulator's wire helpers (never the product's framing).
+#include "SimWire.h"
+
+#include <QByteArray>
+#include <QVector>
+
+namespace simtest {
+
+// A channel frame with two neutral channels carrying the device-bus packet
+// `packet` (counter first).
+inline QByteArray carry(const QByteArray& packet)
+{
+    QByteArray f = QByteArray::fromHex("3E01");
+    f.append(char(6 + 4 + packet.size() - 1 + 2));
+    f.append(packet[0]);
+    f.append(QByteArray::fromHex("3104E02EE02E"));
+    f.append(packet.mid(1));
+    unitsim::appendCrc(f);
+    return f;
+}
+
+// Answer packets (counter first) cut from the unit frames in `bytes`.
+inline QVector<QByteArray> packets(const QByteArray& bytes)
+{
+    QVector<QByteArray> out;
+    for (int at = 0; at + 3 <= bytes.size();) {
+        const int len = uchar(bytes[at + 2]);
+        const QByteArray frame = bytes.mid(at, len);
+        if (len < 8 || frame.size() < len || unitsim::kermit(frame) != 0)
+            break;
+        out.append(frame.mid(3, len - 5));
+        at += len;
+    }
+    return out;
+}
+
+} // namespace simtest
