@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
-  qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
+  qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev qttranslations5-l10n
   libqt5sql5-sqlite libqt5serialport5-dev libqt5svg5-dev
   qtdeclarative5-dev qtquickcontrols2-5-dev libqt5quickwidgets5
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-layouts

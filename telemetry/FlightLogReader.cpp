@@ -11,11 +11,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LogFileLoader", text);
-}
-
 QString tenths(int value)
 {
     return QString::number(value / 10.0, 'f', 1);
@@ -74,31 +69,31 @@ bool readFlightLog(QIODevice* device, TelemetryDataPackage* record, SensorTable*
             sensors->offer(id, 0, log.deviceName(), QString());
     }
     ensureVariable(sensor, sensors, 1, log.altitudeLabel(), QStringLiteral("m"));
-    ensureVariable(sensor, sensors, 2, tr("Vario"), QStringLiteral("m/s"));
+    ensureVariable(sensor, sensors, 2, QCoreApplication::translate("LogFileLoader", "Vario"), QStringLiteral("m/s"));
 
     const int motorOff = log.motorOffTime;
     if (motorOff != 0) {
         record->addEvent(TelemetryEvent(id, motorOff * 100,
-                                        tr("Motor off time: %1s, altitude: %2m")
+                                        QCoreApplication::translate("LogFileLoader", "Motor off time: %1s, altitude: %2m")
                                             .arg(tenths(motorOff), tenths(log.motorOffAltitude)),
                                         0, 1));
         int start = log.startHeightTime;
         if (start == 0) {
             start = motorOff + 10;
-            record->addEvent(TelemetryEvent(id, start * 100, tr("Start Height time invalid"), 0, 4));
+            record->addEvent(TelemetryEvent(id, start * 100, QCoreApplication::translate("LogFileLoader", "Start Height time invalid"), 0, 4));
         } else if (log.startHeight >= 1) {
             record->addEvent(TelemetryEvent(id, start * 100,
-                                            tr("Start Height time: %1s, altitude: %2m")
+                                            QCoreApplication::translate("LogFileLoader", "Start Height time: %1s, altitude: %2m")
                                                 .arg(tenths(start), tenths(log.startHeight)),
                                             0, 1));
         } else {
-            record->addEvent(TelemetryEvent(id, start * 100, tr("Start Height time invalid"), 0, 4));
+            record->addEvent(TelemetryEvent(id, start * 100, QCoreApplication::translate("LogFileLoader", "Start Height time invalid"), 0, 4));
         }
     } else {
-        record->addEvent(TelemetryEvent(id, 0, tr("Motor off time invalid"), 0, 4));
+        record->addEvent(TelemetryEvent(id, 0, QCoreApplication::translate("LogFileLoader", "Motor off time invalid"), 0, 4));
     }
     record->addEvent(TelemetryEvent(id, int(log.maxAltitudeTime) * 100,
-                                    tr("Maximum altitude: %1m (%2s)")
+                                    QCoreApplication::translate("LogFileLoader", "Maximum altitude: %1m (%2s)")
                                         .arg(tenths(log.maxAltitude), tenths(log.maxAltitudeTime)),
                                     0, 1));
 

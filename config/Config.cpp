@@ -85,6 +85,11 @@ QString layoutFilePath()
     return appDataLocation() + QDir::separator() + QStringLiteral("Layout") + configSuffix;
 }
 
+QString servicesFilePath()
+{
+    return appDataLocation() + QDir::separator() + QStringLiteral("Services") + configSuffix;
+}
+
 QString languageCodeOf(const QLocale &locale)
 {
     const QString lang = locale.name().left(2);
@@ -187,6 +192,7 @@ void Config::queueSetSerialPort(const QString &name)
 
 int Config::load()
 {
+    m_services.load(servicesFilePath());
     if (!QFileInfo::exists(filePath))
         return ErrFileRead;
     QFile file(filePath);

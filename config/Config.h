@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorCode.h"
+#include "Services.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -39,6 +40,8 @@ extern QString configSuffix;
 QString appDataLocation();
 // The workspace layout file: data folder, separator, "Layout" + suffix.
 QString layoutFilePath();
+// The service settings file beside the configuration: "Services" + suffix.
+QString servicesFilePath();
 // Two-letter language of a locale's name as the update server spells it
 // ("cz" for Czech); "en" for anything it does not know.
 QString languageCodeOf(const QLocale &locale);
@@ -63,7 +66,10 @@ public:
     ~Config() override;
 
     // 19 when the file is missing, unreadable or not a JSON object, else 0.
+    // The service settings are read first in any case.
     int load();
+    // Addresses, keys and access codes of the services (never written).
+    const Services &services() const { return m_services; }
     // Written through a temporary file that replaces the old one only when
     // complete; 19 when anything failed (the old file then stays), else 0.
     int save();
@@ -110,6 +116,8 @@ public:
     bool portFixed = false;
 
 private:
+    Services m_services;
+
     // Name of the port the serial worker has open, read under its lock.
     QString currentPortName() const;
     // Queued call of the serial worker's setSerialPort(QString).

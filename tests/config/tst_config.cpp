@@ -310,6 +310,35 @@ private slots:
         QCOMPARE(QDir(appDataLocation()).entryList(QDir::Files), (QStringList{"Config-bench", "Config-field"}));
     }
 
+    // Read beside the configuration with its suffix, even when "Config" is
+    // missing; never written; absent or mistyped members keep the default.
+    void servicesFile()
+    {
+        configSuffix = "-field";
+        const QByteArray fieldServices = "{\"updateurl\":\"http://127.0.0.1:8/orv\",\"InstallerPublisher\":7}";
+        writeFile(appDataLocation() + "/Services-field", fieldServices);
+        writeFile(appDataLocation() + "/Services", "{\"UpdateUrl\":\"http://elsewhere\"}");
+        {
+            Config config;
+            QCOMPARE(servicesFilePath(), appDataLocation() + QDir::separator() + "Services-field");
+            QCOMPARE(config.load(), int(ErrFileRead));
+            QCOMPARE(config.services().text("UpdateUrl"), QStringLiteral("http://127.0.0.1:8/orv"));
+            QCOMPARE(config.services().text("InstallerPublisher"), Services::defaultText("InstallerPublisher"));
+            QCOMPARE(config.save(), 0);
+        }
+        QCOMPARE(readFile(appDataLocation() + "/Services-field"), fieldServices);
+
+        configSuffix = "-none";
+        Config plain;
+        plain.load();
+        for (const QString &key : Services::keys())
+            QCOMPARE(plain.services().text(key), Services::defaultText(key));
+        writeFile(servicesFilePath(), "[1,2]");
+        plain.load();
+        QCOMPARE(plain.services().text("UpdateUrl"), Services::defaultText("UpdateUrl"));
+        configSuffix.clear();
+    }
+
     void failedSaveKeepsPreviousFile()
     {
         const QString path = appDataLocation() + "/Config";

@@ -1,0 +1,371 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="cs_CZ">
+<context>
+    <name>AbstractDownloader</name>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>Stahování bylo zrušeno.</translation>
+    </message>
+    <message>
+        <source>The download was restarted.</source>
+        <translation>Stahování bylo spuštěno znovu.</translation>
+    </message>
+    <message>
+        <source>The network access is no longer available.</source>
+        <translation>Přístup k síti již není k dispozici.</translation>
+    </message>
+    <message>
+        <source>Unable to write the downloaded data: %1</source>
+        <translation>Stažená data nelze zapsat: %1</translation>
+    </message>
+    <message>
+        <source>The server answered %1 %2.</source>
+        <translation>Server odpověděl %1 %2.</translation>
+    </message>
+    <message>
+        <source>The server gave no HTTP answer.</source>
+        <translation>Server nedal žádnou odpověď HTTP.</translation>
+    </message>
+</context>
+<context>
+    <name>Config</name>
+    <message>
+        <source>ORV Manager</source>
+        <translation>ORV Manager</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseManager</name>
+    <message>
+        <source>Database reinitialization</source>
+        <translation>Nová inicializace databáze</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceUpdater</name>
+    <message>
+        <source>Requested update: ID = [%1:%2], Firmware ver.: &lt;b&gt;%3&lt;/b&gt; &lt;i&gt;(HW=%4, BL=%5)&lt;/i&gt;</source>
+        <translation>Požadovaná aktualizace: ID = [%1:%2], verze firmwaru: &lt;b&gt;%3&lt;/b&gt; &lt;i&gt;(HW=%4, BL=%5)&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>Update not valid.</source>
+        <translation>Aktualizace není platná.</translation>
+    </message>
+    <message>
+        <source>Invalid update protocol.</source>
+        <translation>Neplatný protokol aktualizace.</translation>
+    </message>
+    <message>
+        <source>Bootloader version mismatch.</source>
+        <translation>Verze zavaděče neodpovídá.</translation>
+    </message>
+    <message>
+        <source>Device hardware mismatch.</source>
+        <translation>Hardware zařízení neodpovídá.</translation>
+    </message>
+    <message>
+        <source>Device ID[High] mismatch.</source>
+        <translation>ID zařízení [horní] neodpovídá.</translation>
+    </message>
+    <message>
+        <source>Device ID[Low] mismatch.</source>
+        <translation>ID zařízení [dolní] neodpovídá.</translation>
+    </message>
+    <message>
+        <source>Unable to downgrade.</source>
+        <translation>Nelze přejít na starší verzi.</translation>
+    </message>
+    <message>
+        <source>Please reconnect your device to the USB interface.</source>
+        <translation>Připojte prosím zařízení znovu k rozhraní USB.</translation>
+    </message>
+    <message>
+        <source>No error</source>
+        <translation>Bez chyby</translation>
+    </message>
+    <message>
+        <source>Protocol mismatch</source>
+        <translation>Protokol neodpovídá</translation>
+    </message>
+    <message>
+        <source>Hardware mismatch</source>
+        <translation>Hardware neodpovídá</translation>
+    </message>
+    <message>
+        <source>Device ID mismatch</source>
+        <translation>ID zařízení neodpovídá</translation>
+    </message>
+    <message>
+        <source>Error writing data</source>
+        <translation>Chyba zápisu dat</translation>
+    </message>
+    <message>
+        <source>CRC error</source>
+        <translation>Chyba CRC</translation>
+    </message>
+    <message>
+        <source>Data mismatch</source>
+        <translation>Data neodpovídají</translation>
+    </message>
+    <message>
+        <source>Unable to boot</source>
+        <translation>Nelze spustit</translation>
+    </message>
+    <message>
+        <source>Version mismatch</source>
+        <translation>Verze neodpovídá</translation>
+    </message>
+    <message>
+        <source>Flash already opened</source>
+        <translation>Paměť flash je již otevřena</translation>
+    </message>
+    <message>
+        <source>Error - not opened</source>
+        <translation>Chyba – neotevřeno</translation>
+    </message>
+    <message>
+        <source>Packet mismatch</source>
+        <translation>Paket neodpovídá</translation>
+    </message>
+    <message>
+        <source>Application CRC error</source>
+        <translation>Chyba CRC aplikace</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Neznámá chyba</translation>
+    </message>
+    <message>
+        <source>Connected: ID = [%1:%2], Firmware version: &lt;b&gt;%3&lt;/b&gt; &lt;i&gt;(HW=%4, BL=%5)&lt;/i&gt;</source>
+        <translation>Připojeno: ID = [%1:%2], verze firmwaru: &lt;b&gt;%3&lt;/b&gt; &lt;i&gt;(HW=%4, BL=%5)&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>Update finished</source>
+        <translation>Aktualizace dokončena</translation>
+    </message>
+    <message>
+        <source>Device detected</source>
+        <translation>Zařízení nalezeno</translation>
+    </message>
+    <message>
+        <source>Error getting device info</source>
+        <translation>Chyba při čtení údajů o zařízení</translation>
+    </message>
+    <message>
+        <source>Device Disconnected</source>
+        <translation>Zařízení odpojeno</translation>
+    </message>
+    <message>
+        <source>No update file selected.</source>
+        <translation>Není vybrán soubor aktualizace.</translation>
+    </message>
+    <message>
+        <source>Invalid update file.</source>
+        <translation>Neplatný soubor aktualizace.</translation>
+    </message>
+    <message>
+        <source>Unable to open the update file.</source>
+        <translation>Soubor aktualizace nelze otevřít.</translation>
+    </message>
+    <message>
+        <source>Error programming the device. Please try again.</source>
+        <translation>Chyba při programování zařízení. Zkuste to prosím znovu.</translation>
+    </message>
+</context>
+<context>
+    <name>FileDownloader</name>
+    <message>
+        <source>Unexpected error: Unable to open in memory buffer!</source>
+        <translation>Neočekávaná chyba: nelze otevřít vyrovnávací paměť!</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransferClient</name>
+    <message>
+        <source>Filename &quot;%1&quot; too long (max %2 bytes)</source>
+        <translation>Název souboru „%1“ je příliš dlouhý (nejvýše %2 bajtů)</translation>
+    </message>
+</context>
+<context>
+    <name>LogFileLoader</name>
+    <message>
+        <source>Vario</source>
+        <translation>Vario</translation>
+    </message>
+    <message>
+        <source>Motor off time: %1s, altitude: %2m</source>
+        <translation>Vypnutí motoru: %1 s, výška: %2 m</translation>
+    </message>
+    <message>
+        <source>Start Height time invalid</source>
+        <translation>Čas startovní výšky je neplatný</translation>
+    </message>
+    <message>
+        <source>Start Height time: %1s, altitude: %2m</source>
+        <translation>Startovní výška: %1 s, výška: %2 m</translation>
+    </message>
+    <message>
+        <source>Motor off time invalid</source>
+        <translation>Čas vypnutí motoru je neplatný</translation>
+    </message>
+    <message>
+        <source>Maximum altitude: %1m (%2s)</source>
+        <translation>Maximální výška: %1 m (%2 s)</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>Senzor</translation>
+    </message>
+</context>
+<context>
+    <name>Logger</name>
+    <message>
+        <source>Application exit</source>
+        <translation>Ukončení aplikace</translation>
+    </message>
+</context>
+<context>
+    <name>ModelFolderTree</name>
+    <message>
+        <source>File</source>
+        <translation>Soubor</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Podrobnosti</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+</context>
+<context>
+    <name>ModelTableModel</name>
+    <message>
+        <source>Filename</source>
+        <translation>Název souboru</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Popis</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Snímek obrazovky</translation>
+    </message>
+    <message>
+        <source>Model Data</source>
+        <translation>Data modelu</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Rozvržení</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Vytvořeno</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Změněno</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>(%1 folders, %2 logs)</source>
+        <translation>(složek: %1, záznamů: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>SDLJoystick</name>
+    <message>
+        <source>Not connected (%1)</source>
+        <translation>Nepřipojeno (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFileDownloader</name>
+    <message>
+        <source>Unable to save output file &apos;%1&apos;.</source>
+        <translation>Výstupní soubor „%1“ nelze uložit.</translation>
+    </message>
+</context>
+<context>
+    <name>SerialComboBox</name>
+    <message>
+        <source>None</source>
+        <translation>Žádný</translation>
+    </message>
+</context>
+<context>
+    <name>SerialPortWrapper</name>
+    <message>
+        <source>Device disconnected</source>
+        <translation>Zařízení odpojeno</translation>
+    </message>
+    <message>
+        <source>Error reading device</source>
+        <translation>Chyba čtení zařízení</translation>
+    </message>
+    <message>
+        <source>Error writing device</source>
+        <translation>Chyba zápisu do zařízení</translation>
+    </message>
+    <message>
+        <source>Cannot open serial port &quot;%1&quot;.
+Error: %2</source>
+        <translation>Sériový port „%1“ nelze otevřít.
+Chyba: %2</translation>
+    </message>
+    <message>
+        <source>Serial port failure!
+Error: %1</source>
+        <translation>Selhání sériového portu!
+Chyba: %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Serial port error:&lt;/b&gt;&lt;br&gt;%1</source>
+        <translation>&lt;b&gt;Chyba sériového portu:&lt;/b&gt;&lt;br&gt;%1</translation>
+    </message>
+</context>
+<context>
+    <name>TelemetryData</name>
+    <message>
+        <source>Unknown sensor</source>
+        <translation>Neznámý senzor</translation>
+    </message>
+    <message>
+        <source>Unable to open the log file %1: %2</source>
+        <translation>Soubor záznamu %1 nelze otevřít: %2</translation>
+    </message>
+    <message>
+        <source>Unable to write the log file %1: %2</source>
+        <translation>Do souboru záznamu %1 nelze zapisovat: %2</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Čas</translation>
+    </message>
+    <message>
+        <source>The workbook %1 holds only the first %2 rows of the record</source>
+        <translation>Sešit %1 obsahuje jen prvních %2 řádků záznamu</translation>
+    </message>
+    <message>
+        <source>Unable to write the workbook %1: %2</source>
+        <translation>Sešit %1 nelze zapsat: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TelemetryEvent</name>
+    <message>
+        <source>Alarm code: %1</source>
+        <translation>Kód alarmu: %1</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,63 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+// The catalogues must hold every text the sources mark for translation,
+// each with its Czech translation, and must be compiled into the program.
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+    static QString sourceRoot() { return QDir(qEnvironmentVariable("ORV_TEST_DATA") + "/../..").canonicalPath(); }
+
+private slots:
+    void everyTextHasItsCzechTranslation()
+    {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start("bash", {sourceRoot() + "/scripts/update-translations.sh", out.path()});
+        QVERIFY(lupdate.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(lupdate.readAll()).trimmed();
+        QCOMPARE(lupdate.exitCode(), 0);
+        // Warnings name texts lupdate could not collect (a tr() outside a
+        // class, say), which would then never be translated.
+        QVERIFY2(output.isEmpty(), qPrintable(output));
+
+        QFile file(out.path() + "/ORV_cs.ts");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument doc;
+        QVERIFY(doc.setContent(&file));
+        QStringList unfinished;
+        const QDomNodeList messages = doc.elementsByTagName("message");
+        for (int i = 0; i < messages.size(); ++i) {
+            const QDomElement message = messages.at(i).toElement();
+            const QDomElement translation = message.firstChildElement("translation");
+            if (translation.attribute("type") == "unfinished" || translation.text().isEmpty())
+                unfinished << message.parentNode().firstChildElement("name").text() + ": "
+                                  + message.firstChildElement("source").text();
+        }
+        QVERIFY2(messages.size() > 0, "no texts collected");
+        QVERIFY2(unfinished.isEmpty(), qPrintable("Without Czech translation (run scripts/update-translations.sh):\n"
+                                                  + unfinished.join('\n')));
+    }
+
+    void catalogsAreCompiledIn()
+    {
+        QTranslator czech;
+        QVERIFY(czech.load(":/Translations/ORV_cs"));
+        QCOMPARE(czech.translate("Logger", "Application exit"), QStringLiteral("Ukončení aplikace"));
+        QTranslator english;
+        QVERIFY(english.load(":/Translations/ORV_en"));
+        QVERIFY(english.translate("Logger", "Application exit").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"
