@@ -4,14 +4,21 @@
 // reads or writes (configuration, layout, device configuration files).
 //
 // Accepted input is a subset of JSON: objects, arrays, strings and signed
-// 32-bit integers (no fractions, exponents, true, false or null), plus "//"
-// line comments. Bytes come through a read callback in chunks of at most
-// 128 bytes and are parsed into a tree of JsonValue records; an optional
-// element callback sees every array element and member value as soon as it
-// is complete and may drop it, so a long array can be handled in constant
-// memory. Member names are looked up without regard to ASCII case. The tree
-// belongs to the context that read it and goes with it (or with the next
-// read); pointers into it are valid that long.
+// 32-bit integers, plus "//" line comments. Refused although standard JSON
+// allows them: fractions, exponents, true, false and null; integers outside
+// the signed 32-bit range (a syntax error, never wrapped); U+0000 in a text,
+// written as "\u0000", since the tree's texts end with a zero byte; texts
+// and member names of 65535 bytes or more; nesting of arrays and objects
+// deeper than MaxDepth (64) levels and containers of more than 65535
+// entries (both limit errors).
+//
+// Bytes come through a read callback in chunks of at most 128 bytes and are
+// parsed into a tree of JsonValue records; an optional element callback sees
+// every array element and member value as soon as it is complete and may
+// drop it, so a long array can be handled in constant memory. Member names
+// are looked up without regard to ASCII case. The tree belongs to the
+// context that read it and goes with it (or with the next read); pointers
+// into it are valid that long.
 //
 // The writer takes a stream of tokens, checks that each is allowed where it
 // comes, inserts the commas and hands compact output to a write callback.

@@ -20,11 +20,30 @@ bool NmeaInfoSourceLoader::readNextFix(NmeaFix& fix)
         return false;
     if (!m_device->isSequential() && m_device->pos() == 0)
         m_timeLine.reset();
-    const QByteArray line = m_device->readLine(maxLineLength);
-    if (line.isEmpty())
+    // Room for the bound and readLine's terminating zero.
+    QByteArray line(maxLineLength + 1, Qt::Uninitialized);
+    const qint64 n = m_device->readLine(line.data(), line.size());
+    if (n <= 0)
         return false;
+    line.resize(int(n));
+    if (n == maxLineLength && !line.endsWith('\n') && !m_device->atEnd()) {
+        // No receiver writes such a line: drop all of it, so that its rest
+        // is not taken for sentences of their own.
+        skipRestOfLine();
+        return true;
+    }
     parseLine(line, fix);
     return true;
+}
+
+void NmeaInfoSourceLoader::skipRestOfLine()
+{
+    char chunk[512];
+    for (;;) {
+        const qint64 n = m_device->readLine(chunk, sizeof chunk);
+        if (n <= 0 || chunk[n - 1] == '\n')
+            return;
+    }
 }
 
 void NmeaInfoSourceLoader::parseLine(const QByteArray& line, NmeaFix& fix)

@@ -23,7 +23,9 @@ public:
     explicit NmeaInfoSourceLoader(QIODevice* device);
 
     bool hasMoreData() const;
-    // False when nothing could be read (end of the data or a read error).
+    // Reads one whole line; a line longer than maxLineLength is skipped
+    // whole and gives an empty fix. False when nothing could be read (end of
+    // the data or a read error).
     bool readNextFix(NmeaFix& fix);
     int unwrapTime(int timeOfDayMs) { return m_timeLine.unwrap(timeOfDayMs); }
 
@@ -31,9 +33,13 @@ public:
     // as for a line read from the device.
     void parseLine(const QByteArray& line, NmeaFix& fix);
 
-    static constexpr int maxLineLength = 81;
+    // Bytes of a line, its end included. Standard sentences stop at 82, but
+    // high-precision receivers write longer ones; nothing real comes close.
+    static constexpr int maxLineLength = 4096;
 
 private:
+    void skipRestOfLine();
+
     QIODevice* m_device;
     nmea::TimeLine m_timeLine;
 };

@@ -5,6 +5,7 @@
 #include "DatabaseManager.h"
 #include "FlightLogReader.h"
 #include "LogFileLoader.h"
+#include "NmeaInfoSourceLoader.h"
 #include "SensorDefaults.h"
 #include "TelemetryData.h"
 
@@ -131,6 +132,23 @@ QVector<qint32> raws(const TelemetryVar* v)
     return out;
 }
 
+// Degrees of an NMEA "(d)ddmm.mmmm" field and its hemisphere.
+double nmeaDegrees(const QByteArray& field, const QByteArray& hemisphere)
+{
+    const int dot = field.indexOf('.');
+    const double value = field.left(dot - 2).toInt() + field.mid(dot - 2).toDouble() / 60.0;
+    return hemisphere == "S" || hemisphere == "W" ? -value : value;
+}
+
+// A sentence from its body: "$", the body, "*" and its XOR checksum.
+QByteArray nmeaSentence(const QByteArray& body)
+{
+    quint8 sum = 0;
+    for (char c : body)
+        sum ^= quint8(c);
+    return '$' + body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper();
+}
+
 } // namespace
 
 class TestLogFiles : public QObject {
@@ -154,6 +172,8 @@ private slots:
 
     void nmeaPublishedPair();
     void nmeaAcrossMidnight();
+    void nmeaLongSentences();
+    void nmeaOverlongLine();
 
 private:
     QTemporaryDir m_dir;
@@ -517,6 +537,85 @@ void TestLogFiles::nmeaAcrossMidnight()
     QCOMPARE(store.record.lastTimestamp(), qint64(604000));
     QCOMPARE(raws(var(r, 1, 14)).first(), 24 + 12 * 256 + 31 * 65536);
     QCOMPARE(raws(var(r, 1, 14)).last(), 25 + 1 * 256 + 1 * 65536);
+}
+
+void TestLogFiles::nmeaLongSentences()
+{
+    // High-precision receivers write sentences well past the 80 characters
+    // of the standard; each is read whole, whatever its length.
+    const QVector<QByteArray> bodies{
+        "GPGGA,132820.60,4134.49821229,N,09345.03351845,W,2,09,1.0,278.020,M,-31.442,M,7.6,0133",
+        "GPRMC,132820.60,A,4134.49821229,N,09345.03351845,W,0.02,31.66,280511,,,D",
+        "GPGGA,132821,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+        "GPRMC,132821,A,4807.038,N,01131.000,E,022.4,084.4,280511,003.1,W",
+        "GPGGA,132822,4807.038111111111111,N,01131.000123,E,1,08,0.9,545.4,M,46.9,M,,",
+        "GPGGA,132823,4807.0381111111111111,N,01131.000123,E,1,07,0.9,545.4,M,46.9,M,,",
+    };
+    QByteArray text;
+    for (const QByteArray& b : bodies)
+        text += nmeaSentence(b) + "\r\n";
+    QCOMPARE(nmeaSentence(bodies[0]), QByteArray('$' + bodies[0] + "*7E"));  // as the receiver wrote it
+    QCOMPARE(nmeaSentence(bodies[0]).size(), 90);
+    QCOMPARE(nmeaSentence(bodies[4]).size(), 80);
+    QCOMPARE(nmeaSentence(bodies[5]).size(), 81);
+
+    TelemetryData store;
+    QBuffer buffer(&text);
+    QVERIFY(store.loadLog(&buffer, LogKindNmea, QStringLiteral("rtk"), QDateTime()));
+    const TelemetryDataPackage& r = store.record;
+    const QVector<qint32> fixTimes{0, 0, 400, 400, 1400, 2400};  // the first fix lies at 13:28:20.600
+    QCOMPARE(times(var(r, 1, 2)), fixTimes);
+    QCOMPARE(times(var(r, 1, 3)), fixTimes);
+    QCOMPARE(raws(var(r, 1, 5)), (QVector<qint32>{9, 8, 8, 7}));
+    QCOMPARE(raws(var(r, 1, 6)).first(), 2780);
+    for (int i = 0; i < bodies.size(); ++i) {
+        const QList<QByteArray> f = bodies[i].split(',');
+        const int at = f[0].endsWith("GGA") ? 2 : 3;
+        const double lat = var(r, 1, 2)->values()[i].toDouble();
+        const double lon = var(r, 1, 3)->values()[i].toDouble();
+        // The record keeps 1/32000 of a minute.
+        QVERIFY2(qAbs(lat - nmeaDegrees(f[at], f[at + 1])) < 1e-6, bodies[i].constData());
+        QVERIFY2(qAbs(lon - nmeaDegrees(f[at + 2], f[at + 3])) < 1e-6, bodies[i].constData());
+    }
+}
+
+void TestLogFiles::nmeaOverlongLine()
+{
+    // A line far past any real sentence is dropped whole: neither its start
+    // nor any later piece of it counts as a sentence, and reading goes on.
+    const QByteArray hidden = nmeaSentence("GPGGA,132821,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const QByteArray overlong = hidden + ' ' + QByteArray(4096 - hidden.size() - 1, 'x') + hidden + ' '
+        + QByteArray(10 * 1024 - 2 * hidden.size() - 2 - (4096 - hidden.size() - 1), 'x');
+    QCOMPARE(overlong.size(), 10 * 1024);
+    {
+        // The line on its own would give a fix, and so would its piece at 4 KiB.
+        QBuffer none;
+        NmeaInfoSourceLoader parser(&none);
+        NmeaFix whole;
+        parser.parseLine(overlong, whole);
+        QVERIFY(whole.time >= 0);
+        NmeaFix piece;
+        parser.parseLine(overlong.mid(4096, hidden.size()), piece);
+        QVERIFY(piece.time >= 0);
+    }
+    const QByteArray before = nmeaSentence("GPGGA,132820,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const QByteArray after = nmeaSentence("GPGGA,132822,4807.038,N,01131.000,E,1,06,0.9,545.4,M,46.9,M,,");
+    const struct {
+        QByteArray text;
+        QVector<qint32> satellites;
+    } cases[] = {
+        {before + '\n' + overlong + '\n' + after + '\n', {8, 6}},
+        {before + "\r\n" + overlong + "\r\n" + after, {8, 6}},
+        {before + '\n' + overlong, {8}},  // the file ends inside the line
+    };
+    for (const auto& c : cases) {
+        QByteArray text = c.text;
+        TelemetryData store;
+        QBuffer buffer(&text);
+        QVERIFY(store.loadLog(&buffer, LogKindNmea, QStringLiteral("x"), QDateTime()));
+        QCOMPARE(raws(var(store.record, 1, 5)), c.satellites);
+        QCOMPARE(times(var(store.record, 1, 2)).last(), c.satellites.size() == 2 ? 2000 : 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)
