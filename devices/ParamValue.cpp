@@ -1,0 +1,38 @@
+#include "ParamValue.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+int32_t paramValue(const DevParam &param)
+{
+    if (!(param.flags & DevParam::HasValue))
+        return 0;
+    if (param.flags & DevParam::Float) {
+        float f;
+        std::memcpy(&f, &param.value, sizeof f);
+        if (std::isnan(f))
+            return 0;
+        const double d = std::trunc(double(f));
+        if (d <= double(std::numeric_limits<int32_t>::min()))
+            return std::numeric_limits<int32_t>::min();
+        if (d >= double(std::numeric_limits<int32_t>::max()))
+            return std::numeric_limits<int32_t>::max();
+        return int32_t(d);
+    }
+    switch (param.size) {
+    case 1: return int8_t(param.value & 0xFF);
+    case 2: return int16_t(param.value & 0xFFFF);
+    default: return int32_t(param.value);
+    }
+}
+
+uint32_t storedParamValue(const DevParam &param, int32_t value)
+{
+    const uint32_t v = uint32_t(value);
+    switch (param.size) {
+    case 1: return (param.value & 0xFFFFFF00u) | (v & 0xFFu);
+    case 2: return (param.value & 0xFFFF0000u) | (v & 0xFFFFu);
+    default: return v;
+    }
+}
