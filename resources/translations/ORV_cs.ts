@@ -43,6 +43,53 @@
     </message>
 </context>
 <context>
+    <name>DeviceModel</name>
+    <message>
+        <source>Property</source>
+        <translation>Vlastnost</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresa</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Velikost</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Hodnota</translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation>Příznaky</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Popis</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Obnovení</translation>
+    </message>
+    <message>
+        <source>Valid</source>
+        <translation>Platná</translation>
+    </message>
+    <message>
+        <source>Device &lt;b&gt;%1&lt;/b&gt; (version %2) not found.</source>
+        <translation>Zařízení &lt;b&gt;%1&lt;/b&gt; (verze %2) nebylo nalezeno.</translation>
+    </message>
+    <message>
+        <source>Please update your &lt;b&gt;%1&lt;/b&gt;.</source>
+        <translation>Aktualizujte prosím své zařízení &lt;b&gt;%1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Please update your &lt;b&gt;%1&lt;/b&gt; V%2.%3 &lt;i&gt;(Required %4.%5)&lt;/i&gt;</source>
+        <translation>Aktualizujte prosím své zařízení &lt;b&gt;%1&lt;/b&gt; V%2.%3 &lt;i&gt;(vyžadováno %4.%5)&lt;/i&gt;</translation>
+    </message>
+</context>
+<context>
     <name>DeviceUpdater</name>
     <message>
         <source>Requested update: ID = [%1:%2], Firmware ver.: &lt;b&gt;%3&lt;/b&gt; &lt;i&gt;(HW=%4, BL=%5)&lt;/i&gt;</source>
