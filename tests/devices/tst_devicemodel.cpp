@@ -2,31 +2,10 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include "DeviceFixtures.h"
 #include "DeviceModel.h"
 
 namespace {
-
-Device unit(const char *name, uint16_t hw, uint8_t protocol, uint16_t firmware)
-{
-    Device d;
-    qstrncpy(d.name, name, sizeof d.name);
-    d.versionHW = hw;
-    d.protocol = protocol;
-    d.versionH = uint8_t(firmware >> 8);
-    d.versionL = uint8_t(firmware & 0xFF);
-    return d;
-}
-
-DevParam value(uint16_t address, uint8_t size, uint32_t raw, const char *key, bool present = true)
-{
-    DevParam p;
-    p.address = address;
-    p.size = size;
-    p.value = raw;
-    p.key = QLatin1String(key);
-    p.flags = present ? DevParam::HasValue : 0;
-    return p;
-}
 
 int row(const DeviceModel &model, int address)
 {
@@ -55,23 +34,23 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("EFI protocol 2 on firmware 1.05")
-            << unit("EFI", 0xEA02, 2, 0x0105) << true << 0xEA02 << "Devices/EFI_Home.qml" << "EFI" << "1.05"
+            << testUnit("EFI", 0xEA02, 2, 0x0105) << true << 0xEA02 << "Devices/EFI_Home.qml" << "EFI" << "1.05"
             << QStringList{"Please update your <b>EFI</b>.",
                            "Please update your <b>EFI</b> V1.05 <i>(Required 2.00)</i>"};
         QTest::newRow("EFI protocol 3")
-            << unit("EFI", 0xEA02, 3, 0x0105) << false << 0 << "" << "N/A" << "1.05"
+            << testUnit("EFI", 0xEA02, 3, 0x0105) << false << 0 << "" << "N/A" << "1.05"
             << QStringList{"Device <b>EFI</b> (version  1.05) not found."};
         QTest::newRow("blank unit") << Device() << false << 0 << "" << "N/A" << "0.00" << QStringList();
-        QTest::newRow("unnamed unit") << unit("", 0xEA02, 1, 0x0100) << false << 0 << "" << "N/A" << "1.00"
+        QTest::newRow("unnamed unit") << testUnit("", 0xEA02, 1, 0x0100) << false << 0 << "" << "N/A" << "1.00"
                                       << QStringList();
         QTest::newRow("firmware 0x010A")
-            << unit("Kor6", 0xEA89, 1, 0x010A) << true << 0xEA89 << "Devices/Kor6_Home.qml" << "Kor6" << "1.0a"
+            << testUnit("Kor6", 0xEA89, 1, 0x010A) << true << 0xEA89 << "Devices/Kor6_Home.qml" << "Kor6" << "1.0a"
             << QStringList();
         QTest::newRow("major above 9")
-            << unit("ESC-80", 0xEAA2, 1, 0x1A01) << true << 0xEAA2 << "Devices/ESC_Home.qml" << "ESC-80" << "1a.01"
+            << testUnit("ESC-80", 0xEAA2, 1, 0x1A01) << true << 0xEAA2 << "Devices/ESC_Home.qml" << "ESC-80" << "1a.01"
             << QStringList();
         QTest::newRow("ESC-80 below 2.2")
-            << unit("ESC-80", 0xEAA2, 1, 0x0201) << true << 0xEAA2 << "Devices/ESC_Home.qml" << "ESC-80" << "2.01"
+            << testUnit("ESC-80", 0xEAA2, 1, 0x0201) << true << 0xEAA2 << "Devices/ESC_Home.qml" << "ESC-80" << "2.01"
             << QStringList{"Please update your <b>ESC-80</b>.",
                            "Please update your <b>ESC-80</b> V2.01 <i>(Required 2.02)</i>"};
     }
@@ -142,7 +121,7 @@ private slots:
     {
         DeviceModel model;
         QVERIFY(model.buildParamList().isEmpty());
-        QVERIFY(model.setDevice(unit("Kor4", 0xEA8A, 1, 0x0102)));
+        QVERIFY(model.setDevice(testUnit("Kor4", 0xEA8A, 1, 0x0102)));
         const Vector<DevParam> list = model.buildParamList();
         QCOMPARE(list.count(), kor4Map.size());
         QVERIFY(list.isSorted());
@@ -168,7 +147,7 @@ private slots:
 
         // EFI map 2 appends settings after its live values; the list puts
         // them in address order.
-        QVERIFY(model.setDevice(unit("EFI", 0xEA02, 2, 0x0200)));
+        QVERIFY(model.setDevice(testUnit("EFI", 0xEA02, 2, 0x0200)));
         const Vector<DevParam> efi = model.buildParamList();
         QCOMPARE(efi.count(), 115);
         for (int i = 1; i < efi.count(); ++i)
@@ -188,7 +167,7 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.columnCount(), 8);
-        QVERIFY(model.setDevice(unit("Kor4", 0xEA8A, 1, 0x0102)));
+        QVERIFY(model.setDevice(testUnit("Kor4", 0xEA8A, 1, 0x0102)));
         QCOMPARE(model.rowCount(), 49);
 
         const QHash<int, QByteArray> roles = model.roleNames();
@@ -219,15 +198,15 @@ private slots:
         QVERIFY(!model.data(model.index(r, 0), Qt::EditRole).isValid());
 
         const int volt = row(model, 40); // minVoltage, 2 bytes
-        model.updateValues({value(2058, 1, 0xFF, "rebootNeeded"), value(40, 2, 0xFFFE, "minVoltage"),
-                            value(3000, 1, 7, "nowhere")});
+        model.updateValues({readParam(2058, 1, 0xFF, "rebootNeeded"), readParam(40, 2, 0xFFFE, "minVoltage"),
+                            readParam(3000, 1, 7, "nowhere")});
         QCOMPARE(model.data(model.index(r, 3)), QVariant(-1));
         QCOMPARE(model.data(model.index(r, 7)), QVariant(true));
         QCOMPARE(model.data(model.index(volt, DeviceModel::ValueRole - Qt::UserRole)), QVariant(-2));
         QCOMPARE(model.data(first, DeviceModel::ValidRole), QVariant(false));
 
         // Another unit, then none: the tester follows each reset.
-        QVERIFY(model.setDevice(unit("DED-Iva", 0xEA86, 1, 0x0104)));
+        QVERIFY(model.setDevice(testUnit("DED-Iva", 0xEA86, 1, 0x0104)));
         QCOMPARE(model.rowCount(), 75);
         QVERIFY(!model.setDevice(Device()));
         QCOMPARE(model.rowCount(), 0);
@@ -237,12 +216,12 @@ private slots:
     void updateValuesSetsReg()
     {
         DeviceModel model;
-        QVERIFY(model.setDevice(unit("Kor6", 0xEA89, 1, 0x0102)));
+        QVERIFY(model.setDevice(testUnit("Kor6", 0xEA89, 1, 0x0102)));
         QQmlPropertyMap &reg = *model.reg();
         QVERIFY(!reg.value("language").isValid());
         QVERIFY(!reg.value("actFsTime").isValid());
-        model.updateValues({value(9, 1, 0x80, "language"), value(2062, 4, 0xFFFFFFFF, "actFsTime"),
-                            value(10, 1, 5, "outPeriod", false)});
+        model.updateValues({readParam(9, 1, 0x80, "language"), readParam(2062, 4, 0xFFFFFFFF, "actFsTime"),
+                            readParam(10, 1, 5, "outPeriod", false)});
         QCOMPARE(reg.value("language"), QVariant(-128));
         QCOMPARE(reg.value("actFsTime"), QVariant(-1));
         // Received without a value: 0, not undefined.
@@ -253,7 +232,7 @@ private slots:
         QCOMPARE(int(p->flags), int(DevParam::HasValue)); // the received entry as it came
 
         // Keys of the earlier unit stay; the new unit's keys start undefined.
-        QVERIFY(model.setDevice(unit("Pellix", 0xEA84, 1, 0x0107)));
+        QVERIFY(model.setDevice(testUnit("Pellix", 0xEA84, 1, 0x0107)));
         QCOMPARE(reg.value("outPeriod"), QVariant(0));
         QCOMPARE(reg.value("Version"), QVariant());
         QVERIFY(!reg.value("language").isValid());
@@ -266,7 +245,7 @@ private slots:
         QSignalSpy requests(&model, &DeviceModel::refreshRequest);
         model.refreshParams({"actHz"});
         QCOMPARE(requests.count(), 0); // no unit yet
-        QVERIFY(model.setDevice(unit("Kor6", 0xEA89, 1, 0x0102)));
+        QVERIFY(model.setDevice(testUnit("Kor6", 0xEA89, 1, 0x0102)));
         model.refreshParams({"nothing", "ACTHZ"});
         QCOMPARE(requests.count(), 0);
         model.refreshParams({"actChannel2", "missing", "actHz", "actState"});
@@ -283,10 +262,10 @@ private slots:
     {
         for (const DeviceTypeRecord &r : deviceTypes) {
             // The name is not asked: also a unit whose name is not listed.
-            QVERIFY2(DeviceModel::isDeviceTypeKnown(unit("other", r.hw, r.protocol, 0x0100)), r.name);
-            QVERIFY2(DeviceModel::isDeviceTypeKnown(unit(r.name, r.hw, r.protocol, r.minVersion)), r.name);
+            QVERIFY2(DeviceModel::isDeviceTypeKnown(testUnit("other", r.hw, r.protocol, 0x0100)), r.name);
+            QVERIFY2(DeviceModel::isDeviceTypeKnown(testUnit(r.name, r.hw, r.protocol, r.minVersion)), r.name);
         }
-        QVERIFY(!DeviceModel::isDeviceTypeKnown(unit("EFI", 0xEA02, 3, 0x0200)));
+        QVERIFY(!DeviceModel::isDeviceTypeKnown(testUnit("EFI", 0xEA02, 3, 0x0200)));
         QVERIFY(!DeviceModel::isDeviceTypeKnown(Device()));
     }
 
@@ -312,7 +291,7 @@ private slots:
         QCOMPARE(model.columnWidth(3), 50);
 
         QVERIFY(!model.findDefinition(9));
-        QVERIFY(model.setDevice(unit("ZQ310ID", 0xEA8B, 1, 0x0103)));
+        QVERIFY(model.setDevice(testUnit("ZQ310ID", 0xEA8B, 1, 0x0103)));
         QCOMPARE(QByteArray(model.findDefinition(54)->key), QByteArray("gearRatio"));
         QVERIFY(!model.findDefinition(53));
     }

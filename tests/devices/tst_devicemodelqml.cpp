@@ -7,31 +7,10 @@
 
 #include <memory>
 
+#include "DeviceFixtures.h"
 #include "DeviceModel.h"
 
 namespace {
-
-Device unit(const char *name, uint16_t hw, uint8_t protocol, uint16_t firmware)
-{
-    Device d;
-    qstrncpy(d.name, name, sizeof d.name);
-    d.versionHW = hw;
-    d.protocol = protocol;
-    d.versionH = uint8_t(firmware >> 8);
-    d.versionL = uint8_t(firmware & 0xFF);
-    return d;
-}
-
-DevParam value(uint16_t address, uint8_t size, uint32_t raw, const char *key, bool present = true)
-{
-    DevParam p;
-    p.address = address;
-    p.size = size;
-    p.value = raw;
-    p.key = QLatin1String(key);
-    p.flags = DevParam::Readable | DevParam::Writable | (present ? DevParam::HasValue : 0);
-    return p;
-}
 
 // A page in miniature: a binding on one entry and the ways pages read and
 // write the others.
@@ -93,15 +72,15 @@ private slots:
 
     void valuesAsPagesSeeThem()
     {
-        QVERIFY(model->setDevice(unit("Kor6", 0xEA89, 1, 0x0102)));
+        QVERIFY(model->setDevice(testUnit("Kor6", 0xEA89, 1, 0x0102)));
         QCOMPARE(item->property("name").toString(), QString("Kor6"));
         QVERIFY(isUndefined("language"));
         QVERIFY(isUndefined("minVoltage"));
         QVERIFY(isUndefined("version")); // this map spells it "Version"
         QVERIFY(!item->property("language").isValid());
 
-        model->updateValues({value(9, 1, 0xFF, "language"), value(40, 2, 0x8000, "minVoltage"),
-                             value(2062, 4, 0x12345678, "actFsTime"), value(10, 1, 9, "outPeriod", false)});
+        model->updateValues({readParam(9, 1, 0xFF, "language"), readParam(40, 2, 0x8000, "minVoltage"),
+                             readParam(2062, 4, 0x12345678, "actFsTime"), readParam(10, 1, 9, "outPeriod", false)});
         QCOMPARE(read("language"), -1);
         QCOMPARE(item->property("language").toInt(), -1); // bindings follow
         QCOMPARE(read("minVoltage"), -32768);
@@ -114,9 +93,9 @@ private slots:
     // One write to the unit per real change a page makes.
     void writesFromPages()
     {
-        QVERIFY(model->setDevice(unit("Kor6", 0xEA89, 1, 0x0102)));
+        QVERIFY(model->setDevice(testUnit("Kor6", 0xEA89, 1, 0x0102)));
         QSignalSpy changes(model, &DeviceModel::paramChanged);
-        model->updateValues({value(9, 1, 2, "language"), value(40, 2, 700, "minVoltage")});
+        model->updateValues({readParam(9, 1, 2, "language"), readParam(40, 2, 700, "minVoltage")});
         QCOMPARE(changes.count(), 0); // values from the unit go nowhere
 
         write("language", 3);
@@ -143,7 +122,7 @@ private slots:
         QCOMPARE(read("minVoltage"), -2);
 
         // Fresh values from the unit: no write goes back.
-        model->updateValues({value(9, 1, 4, "language"), value(40, 2, 650, "minVoltage")});
+        model->updateValues({readParam(9, 1, 4, "language"), readParam(40, 2, 650, "minVoltage")});
         QCOMPARE(read("language"), 4);
         QCOMPARE(changes.count(), 2);
         write("language", 4);
@@ -154,17 +133,17 @@ private slots:
     // the one its writes go to.
     void sharedKey()
     {
-        QVERIFY(model->setDevice(unit("ZQ310ID", 0xEA8C, 1, 0x0103)));
+        QVERIFY(model->setDevice(testUnit("ZQ310ID", 0xEA8C, 1, 0x0103)));
         QCOMPARE(model->rowCount(), 69);
         QSignalSpy changes(model, &DeviceModel::paramChanged);
-        model->updateValues({value(19, 2, 25, "gearRatio"), value(54, 2, 31, "gearRatio")});
+        model->updateValues({readParam(19, 2, 25, "gearRatio"), readParam(54, 2, 31, "gearRatio")});
         QCOMPARE(read("gearRatio"), 25);
-        model->updateValues({value(54, 2, 40, "gearRatio")});
+        model->updateValues({readParam(54, 2, 40, "gearRatio")});
         QCOMPARE(read("gearRatio"), 25);
         write("gearRatio", 27);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.at(0), (QVariantList{19, 27}));
-        model->updateValues({value(19, 2, 26, "gearRatio")});
+        model->updateValues({readParam(19, 2, 26, "gearRatio")});
         QCOMPARE(read("gearRatio"), 26);
     }
 
@@ -172,10 +151,10 @@ private slots:
     // unit stay with their last values.
     void keysFollowTheUnit()
     {
-        QVERIFY(model->setDevice(unit("EFI", 0xEA02, 2, 0x0200)));
-        model->updateValues({value(116, 1, 3, "canBusID")});
+        QVERIFY(model->setDevice(testUnit("EFI", 0xEA02, 2, 0x0200)));
+        model->updateValues({readParam(116, 1, 3, "canBusID")});
         QCOMPARE(read("canBusID"), 3);
-        QVERIFY(model->setDevice(unit("EFI", 0xEA02, 1, 0x0105)));
+        QVERIFY(model->setDevice(testUnit("EFI", 0xEA02, 1, 0x0105)));
         QCOMPARE(model->rowCount(), 96);
         QCOMPARE(read("canBusID"), 3);
         QSignalSpy changes(model, &DeviceModel::paramChanged);
