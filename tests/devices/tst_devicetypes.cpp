@@ -17,7 +17,7 @@ struct Expected {
     const ParamMap *map;
 };
 
-// The catalogue as the units' maker lists it, in walking order.
+// The catalogue typed out on its own, in walking order.
 const Expected expected[DeviceTypeCount] = {
     {"Kor6", 0xEA89, 1, 0x0102, "Kor6", &kor6Map},
     {"Kor4", 0xEA8A, 1, 0x0102, "Kor4", &kor4Map},
