@@ -88,33 +88,42 @@ private slots:
         QCOMPARE(order, (QStringList{"deviceName", "version", "hw", "protocol", "qmlFile"}));
     }
 
-    // A message goes 3000 ms (here shortened) after the last one was set;
-    // a second message restarts the time-out.
+    // A message goes 3000 ms (here shortened) after the last non-empty one
+    // was set: a second message, also the same text again, restarts the
+    // time-out. The clearing time is the check (coarse timers may fire up to
+    // 5 % early).
+    void messageTimeout_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("another text") << "second";
+        QTest::newRow("the same text") << "first";
+    }
     void messageTimeout()
     {
+        QFETCH(QString, second);
+        const int timeout = 600;
         DeviceModel model;
-        model.setMessageTimeout(600);
-        QSignalSpy changed(&model, &DeviceModel::messageChanged);
+        model.setMessageTimeout(timeout);
+        QElapsedTimer clock;
+        clock.start();
+        QStringList texts;
+        qint64 clearedAt = -1;
+        connect(&model, &DeviceModel::messageChanged, this, [&](const QString &m) {
+            texts << m;
+            if (m.isEmpty())
+                clearedAt = clock.elapsed();
+        });
         model.setMessage("first");
-        QTest::qWait(400);
-        model.setMessage("second");
-        QElapsedTimer sinceSecond;
-        sinceSecond.start();
-        QTest::qWait(400); // past the first message's time-out
-        QCOMPARE(model.message(), QString("second"));
-        QTRY_COMPARE_WITH_TIMEOUT(model.message(), QString(), 2000);
-        QVERIFY(sinceSecond.elapsed() >= 590);
-        QCOMPARE(changed.count(), 3);
-        QCOMPARE(changed.last().at(0).toString(), QString());
-
-        // The same text again restarts the clock without a change signal.
-        model.setMessage("again");
-        QTest::qWait(400);
-        model.setMessage("again");
-        QTest::qWait(400);
-        QCOMPARE(model.message(), QString("again"));
-        QCOMPARE(changed.count(), 4);
-        QTRY_COMPARE_WITH_TIMEOUT(model.message(), QString(), 2000);
+        QTest::qWait(timeout * 2 / 3);
+        const qint64 secondAt = clock.elapsed();
+        model.setMessage(second);
+        QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, 5000);
+        QVERIFY2(clearedAt >= secondAt + timeout * 95 / 100, qPrintable(QString::number(clearedAt - secondAt)));
+        QStringList expected{"first"};
+        if (second != "first")
+            expected << second;
+        QCOMPARE(texts, expected << QString());
+        QCOMPARE(model.message(), QString());
     }
 
     void paramList()
