@@ -15,7 +15,7 @@ packages=(
   qtpositioning5-dev libqt5xml5
   libsdl2-dev
   libxlsxwriter-dev
-  liblua5.3-dev lua-socket
+  liblua5.3-dev lua5.3 lua-socket lua-socket-dev
   libbenchmark-dev
   xvfb xauth x11-apps imagemagick
   sqlite3 jq libxml2-utils python3 python3-openpyxl
