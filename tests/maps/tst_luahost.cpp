@@ -450,6 +450,9 @@ void TestLuaHost::preloads()
              QStringLiteral("function function"));
     QCOMPARE(run("return require('socket.url').escape('a b')"), QStringLiteral("a%20b"));
     QCOMPARE(run("return package.preload.cjson == nil and package.loaded.cjson == nil"), QStringLiteral("true"));
+    // MobDebug is built in only where the build machine's Lua path had it.
+    QCOMPARE(run("return package.preload.mobdebug == nil or type(require('mobdebug')) == 'table'"),
+             QStringLiteral("true"));
     for (const char* m : {"socket.core", "mime.core", "socket", "socket.ftp", "socket.http", "socket.headers",
                           "socket.smtp", "socket.tp", "socket.url", "socket.mbox", "mime", "ltn12"})
         QCOMPARE(run(QByteArray("return type(package.preload['") + m + "'])"), QStringLiteral("function"));
