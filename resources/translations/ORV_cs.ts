@@ -235,6 +235,17 @@
     </message>
 </context>
 <context>
+    <name>InstallerLauncher</name>
+    <message>
+        <source>Error</source>
+        <translation>Chyba</translation>
+    </message>
+    <message>
+        <source>Unable to start the updater, please update manually.</source>
+        <translation>Aktualizaci nelze spustit, aktualizujte prosím ručně.</translation>
+    </message>
+</context>
+<context>
     <name>LogFileLoader</name>
     <message>
         <source>Vario</source>

@@ -70,6 +70,13 @@ public:
     }
     void route(const QByteArray &path, const Route &r) { m_routes.insert(path, r); }
     const QList<Request> &requests() const { return m_requests; }
+    // Forgets the routes and the requests seen; connections already
+    // answering go on with their route.
+    void reset()
+    {
+        m_routes.clear();
+        m_requests.clear();
+    }
 
 private:
     struct Connection

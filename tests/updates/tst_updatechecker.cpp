@@ -1,0 +1,484 @@
+#include "Config.h"
+#include "UpdateChecker.h"
+#include "UpdateCheckerWorker.h"
+
+#include "HttpTestServer.h"
+#include "MessageLog.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray packages(const QByteArray &inner)
+{
+    return "<?xml version=\"1.0\"?><Updates>" + inner + "</Updates>";
+}
+
+QByteArray package(const QByteArray &version, const QByteArray &url)
+{
+    QByteArray p = "<PackageUpdate><Name>ORV Manager</Name>";
+    if (!version.isNull())
+        p += "<Version>" + version + "</Version>";
+    if (!url.isNull())
+        p += "<UpdateFile>" + url + "</UpdateFile>";
+    return p + "</PackageUpdate>";
+}
+
+QByteArray pattern(qint64 n)
+{
+    QByteArray b(int(n), Qt::Uninitialized);
+    for (qint64 i = 0; i < n; ++i)
+        b[int(i)] = HttpTestServer::patternByte(i);
+    return b;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every report of one checker, in order, as short texts.
+struct Reports
+{
+    QStringList events;
+    QList<int> status;
+
+    explicit Reports(UpdateChecker *c)
+    {
+        QObject::connect(c, &UpdateChecker::managerUpdateDetected, [this](const QString &v, bool dev, const QString &url) {
+            events << QStringLiteral("detected %1 %2 %3").arg(v, dev ? "testing" : "stable", url);
+        });
+        QObject::connect(c, &UpdateChecker::updateNotFound,
+                         [this](bool ok) { events << (ok ? QStringLiteral("latest") : QStringLiteral("failed")); });
+        QObject::connect(c, &UpdateChecker::managerUpdateDownloaded,
+                         [this](const QString &path) { events << QStringLiteral("downloaded ") + path; });
+        QObject::connect(c, &UpdateChecker::downloadDeviceStatus, [this](int v) { status << v; });
+    }
+};
+
+} // namespace
+
+class TestUpdateChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void documents_data();
+    void documents();
+    void twoChecksBothReport();
+    void noServerSendsNothing();
+
+    void installerProgressAndPartialFile();
+    void installerWithoutLength();
+    void installerTarget_data();
+    void installerTarget();
+
+    void shutDownWhileDownloadStalls();
+
+private:
+    QString downloads(const QString &name = QString()) const
+    {
+        return name.isEmpty() ? m_downloads->path() : m_downloads->filePath(name);
+    }
+    QStringList downloadFolderEntries() const
+    {
+        return QDir(m_downloads->path())
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    }
+    QStringList requestedPaths() const
+    {
+        QStringList paths;
+        for (const HttpTestServer::Request &r : m_server->requests())
+            paths << QString::fromLatin1(r.path);
+        return paths;
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<HttpTestServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_downloads;
+    std::unique_ptr<UpdateChecker> m_checker;
+};
+
+void TestUpdateChecker::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+    m_server = std::make_unique<HttpTestServer>();
+    QVERIFY(m_server->isListening());
+
+    // The configured base may end in "/"; the document paths are appended.
+    QVERIFY(QDir().mkpath(appDataLocation()));
+    QFile services(servicesFilePath());
+    QVERIFY(services.open(QIODevice::WriteOnly));
+    services.write("{\"UpdateUrl\":\"" + m_server->url(QStringLiteral("/")).toEncoded() + "\"}");
+    services.close();
+    QVERIFY(Config::instance());
+    UpdateCheckerWorker::setInactivityTimeout(500);
+}
+
+void TestUpdateChecker::cleanupTestCase()
+{
+    delete Config::instance();
+}
+
+void TestUpdateChecker::init()
+{
+    m_server->reset();
+    m_downloads = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_downloads->isValid());
+    UpdateCheckerWorker::setDownloadFolder(m_downloads->path());
+    Config::instance()->checkDev = false;
+    m_checker = std::make_unique<UpdateChecker>();
+}
+
+void TestUpdateChecker::cleanup()
+{
+    m_checker.reset();
+    UpdateCheckerWorker::setDownloadFolder(QString());
+    m_downloads.reset();
+}
+
+void TestUpdateChecker::documents_data()
+{
+    QTest::addColumn<QByteArray>("stable");  // null: the server answers 404
+    QTest::addColumn<QByteArray>("testing"); // null: 404
+    QTest::addColumn<bool>("checkDev");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QStringList>("requested");
+    QTest::addColumn<QString>("report"); // empty: nothing at all
+    QTest::addColumn<QStringList>("log");  // "I " information, "W " warning
+
+    const QString stablePath = QString::fromLatin1(UpdateCheckerWorker::StableDocumentPath);
+    const QString testingPath = QString::fromLatin1(UpdateCheckerWorker::TestingDocumentPath);
+    const QStringList stableOnly{stablePath};
+    const QStringList both{stablePath, testingPath};
+    const QString downloadedStable = QStringLiteral("I Update Check: Downloaded Updates.xml");
+    const QString downloadedTesting = QStringLiteral("I Update Check: Downloaded testing Updates.xml");
+    const QString latest = QStringLiteral("I Update Check: You are using the latest version");
+    const QString latestTesting = QStringLiteral("I Update Check: You are using the latest version (development)");
+    const QString testingError = QStringLiteral("W Update Check: Error downloading testing Updates.xml");
+    const QByteArray current = packages(package("1.14.0", "http://h/c.exe"));
+
+    QTest::newRow("newer stable") << packages(package("1.14.1", "http://h/U.exe")) << QByteArray() << false << false
+                                  << stableOnly << "detected 1.14.1 stable http://h/U.exe"
+                                  << QStringList{downloadedStable, "I Update Check: Found version: 1.14.1 @ http://h/U.exe",
+                                                 "I Update Check: Update available"};
+    QTest::newRow("same version") << current << QByteArray() << false << false << stableOnly << "latest"
+                                  << QStringList{downloadedStable, "I Update Check: Found version: 1.14.0 @ http://h/c.exe",
+                                                 latest};
+    QTest::newRow("same version, testing offered")
+        << current << packages(package("1.15.0-beta", "http://h/T.exe")) << true << false << both
+        << "detected 1.15.0-beta testing http://h/T.exe"
+        << QStringList{downloadedStable, "I Update Check: Found version: 1.14.0 @ http://h/c.exe", downloadedTesting,
+                       "I Update Check: Found development version: 1.15.0-beta", "I Update Check: Testing update available"};
+    QTest::newRow("testing not newer") << current << packages(package("1.14.0", "http://h/T.exe")) << true << false << both
+                                       << "latest"
+                                       << QStringList{downloadedStable, "I Update Check: Found version: 1.14.0 @ http://h/c.exe",
+                                                      downloadedTesting, "I Update Check: Found development version: 1.14.0",
+                                                      latestTesting};
+    QTest::newRow("four numbers are newer") << packages(package("1.14.0.0", "u")) << QByteArray() << false << false
+                                            << stableOnly << "detected 1.14.0.0 stable u"
+                                            << QStringList{downloadedStable, "I Update Check: Found version: 1.14.0.0 @ u",
+                                                           "I Update Check: Update available"};
+    QTest::newRow("suffix after the numbers") << packages(package("1.15.0-beta", "u")) << QByteArray() << false << false
+                                              << stableOnly << "detected 1.15.0-beta stable u"
+                                              << QStringList{downloadedStable, "I Update Check: Found version: 1.15.0-beta @ u",
+                                                             "I Update Check: Update available"};
+    QTest::newRow("two numbers are older") << packages(package("1.14", "u")) << QByteArray() << false << false
+                                           << stableOnly << "latest"
+                                           << QStringList{downloadedStable, "I Update Check: Found version: 1.14 @ u", latest};
+    QTest::newRow("letters are older") << packages(package("v2.0", "u")) << QByteArray() << false << false << stableOnly
+                                       << "latest"
+                                       << QStringList{downloadedStable, "I Update Check: Found version: v2.0 @ u", latest};
+    QTest::newRow("tag in lower case") << packages("<packageupdate><Version>9.0</Version></packageupdate>") << QByteArray()
+                                       << false << false << stableOnly << "failed" << QStringList{downloadedStable};
+    QTest::newRow("tag in upper case") << packages("<PACKAGEUPDATE><Version>9.0</Version></PACKAGEUPDATE>") << QByteArray()
+                                       << false << false << stableOnly << "failed" << QStringList{downloadedStable};
+    QTest::newRow("nested deeper") << packages("<Group>" + package("9.0", "u") + "</Group>") << QByteArray() << false
+                                   << false << stableOnly << "failed" << QStringList{downloadedStable};
+    QTest::newRow("not XML") << QByteArray("<Updates><PackageUpdate>") << QByteArray() << false << false << stableOnly
+                             << "failed" << QStringList{downloadedStable};
+    QTest::newRow("address of an earlier package")
+        << packages(package(QByteArray(), "http://h/A.exe") + package("2.0", QByteArray())) << QByteArray() << false
+        << false << stableOnly << "detected 2.0 stable http://h/A.exe"
+        << QStringList{downloadedStable, "I Update Check: Found version: 2.0 @ http://h/A.exe",
+                       "I Update Check: Update available"};
+    QTest::newRow("first version decides")
+        << packages(package("1.14.0", "a") + package("9.0", "b")) << QByteArray() << false << false << stableOnly
+        << "latest" << QStringList{downloadedStable, "I Update Check: Found version: 1.14.0 @ a", latest};
+    QTest::newRow("no address") << packages(package("2.0", QByteArray())) << QByteArray() << false << false << stableOnly
+                                << "detected 2.0 stable "
+                                << QStringList{downloadedStable, "I Update Check: Found version: 2.0 @ ",
+                                               "I Update Check: Update available"};
+    QTest::newRow("stable unreachable") << QByteArray() << packages(package("9.0", "t")) << true << false << stableOnly
+                                        << "failed" << QStringList{};
+    QTest::newRow("testing unreachable") << current << QByteArray() << true << false << both << "failed"
+                                         << QStringList{downloadedStable,
+                                                        "I Update Check: Found version: 1.14.0 @ http://h/c.exe",
+                                                        testingError};
+    QTest::newRow("testing without version") << current << packages("") << true << false << both << "failed"
+                                             << QStringList{downloadedStable,
+                                                            "I Update Check: Found version: 1.14.0 @ http://h/c.exe",
+                                                            downloadedTesting};
+
+    QTest::newRow("silent, not newer") << current << QByteArray() << false << true << stableOnly << ""
+                                       << QStringList{downloadedStable,
+                                                      "I Update Check: Found version: 1.14.0 @ http://h/c.exe", latest};
+    QTest::newRow("silent, stable unreachable") << QByteArray() << QByteArray() << true << true << stableOnly << ""
+                                                << QStringList{};
+    QTest::newRow("silent, testing unreachable") << current << QByteArray() << true << true << both << ""
+                                                 << QStringList{downloadedStable,
+                                                                "I Update Check: Found version: 1.14.0 @ http://h/c.exe",
+                                                                testingError};
+    QTest::newRow("silent, no version goes on to testing")
+        << packages("") << packages(package("1.14.5", "t")) << true << true << both << "detected 1.14.5 testing t"
+        << QStringList{downloadedStable, "I Update Check: Found version:  @ ", downloadedTesting,
+                       "I Update Check: Found development version: 1.14.5", "I Update Check: Testing update available"};
+    QTest::newRow("silent, newer") << packages(package("2.0", "u")) << QByteArray() << false << true << stableOnly
+                                   << "detected 2.0 stable u"
+                                   << QStringList{downloadedStable, "I Update Check: Found version: 2.0 @ u",
+                                                  "I Update Check: Update available"};
+}
+
+void TestUpdateChecker::documents()
+{
+    QFETCH(QByteArray, stable);
+    QFETCH(QByteArray, testing);
+    QFETCH(bool, checkDev);
+    QFETCH(bool, silent);
+    QFETCH(QStringList, requested);
+    QFETCH(QString, report);
+    QFETCH(QStringList, log);
+
+    HttpTestServer::Route r;
+    if (!stable.isNull()) {
+        r.body = stable;
+        m_server->route(UpdateCheckerWorker::StableDocumentPath, r);
+    }
+    if (!testing.isNull()) {
+        r.body = testing;
+        m_server->route(UpdateCheckerWorker::TestingDocumentPath, r);
+    }
+    Config::instance()->checkDev = checkDev;
+    MessageLog messages;
+    Reports reports(m_checker.get());
+
+    m_checker->checkForUpdates(silent);
+    if (report.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(requestedPaths().size(), requested.size(), 10000);
+        QTest::qWait(300); // a report would have arrived by now
+        QVERIFY2(reports.events.isEmpty(), qPrintable(reports.events.join('|')));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+        QTest::qWait(100);
+        QCOMPARE(reports.events, QStringList{report});
+    }
+    QCOMPARE(requestedPaths(), requested);
+
+    QStringList got;
+    for (const MessageLog::Entry &e : messages.entries()) {
+        if (e.text.startsWith(QLatin1String("Update Check:")))
+            got << (e.type == QtWarningMsg ? QStringLiteral("W ") : QStringLiteral("I ")) + e.text;
+    }
+    QCOMPARE(got, log);
+    QCOMPARE(m_checker->devicesState(), int(UpdateChecker::NothingNewer));
+    if (report == QLatin1String("latest"))
+        QCOMPARE(m_checker->studioState(), int(UpdateChecker::NothingNewer));
+    if (report == QLatin1String("failed"))
+        QCOMPARE(m_checker->studioState(), int(UpdateChecker::Unreadable));
+}
+
+void TestUpdateChecker::twoChecksBothReport()
+{
+    HttpTestServer::Route r;
+    r.body = packages(package("1.14.0", "u"));
+    r.chunk = 16;
+    r.intervalMs = 20; // both requests are under way together
+    m_server->route(UpdateCheckerWorker::StableDocumentPath, r);
+    Reports reports(m_checker.get());
+    m_checker->checkForUpdates();
+    m_checker->checkForUpdates();
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 2, 10000);
+    QCOMPARE(reports.events, (QStringList{"latest", "latest"}));
+    QCOMPARE(m_server->requests().size(), 2);
+}
+
+void TestUpdateChecker::noServerSendsNothing()
+{
+    // Without a configured server every check ends as if its document could
+    // not be fetched, and nothing goes out.
+    UpdateCheckerWorker worker{QString(), QString()};
+    QSignalSpy notFound(&worker, &UpdateCheckerWorker::managerUpdateNotFound);
+    QSignalSpy detected(&worker, &UpdateCheckerWorker::managerUpdateDetected);
+    MessageLog messages;
+
+    worker.checkForUpdates(true, true);
+    QCOMPARE(notFound.size(), 0);
+    worker.checkForUpdates(false, true);
+    QCOMPARE(notFound.size(), 1);
+    QCOMPARE(notFound.at(0).at(0).toBool(), false);
+    worker.checkForDevBuilds(false);
+    QCOMPARE(notFound.size(), 2);
+    QCOMPARE(notFound.at(1).at(0).toBool(), false);
+    QCOMPARE(messages.texts(QtWarningMsg), QStringList{"Update Check: Error downloading testing Updates.xml"});
+    QTest::qWait(100);
+    QCOMPARE(detected.size(), 0);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestUpdateChecker::installerProgressAndPartialFile()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 64 * 1024;
+    r.chunk = 4096;
+    r.intervalMs = 20;
+    m_server->route("/files/setup.exe", r);
+    Reports reports(m_checker.get());
+    QStringList whileRunning;
+    connect(m_checker.get(), &UpdateChecker::downloadDeviceStatus, this, [&](int v) {
+        if (v > 0 && v < 100 && whileRunning.isEmpty())
+            whileRunning = downloadFolderEntries();
+    });
+
+    m_checker->downloadUpdate(m_server->url(QStringLiteral("/files/setup.exe")).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+
+    const QString target = downloads(QStringLiteral("setup.exe"));
+    QCOMPARE(reports.events, QStringList{"downloaded " + target});
+    QCOMPARE(whileRunning, QStringList{"setup.exe.jsdownload"});
+    QCOMPARE(downloadFolderEntries(), QStringList{"setup.exe"});
+    QCOMPARE(readAll(target), pattern(64 * 1024));
+    QVERIFY2(reports.status.size() > 3, qPrintable(QString::number(reports.status.size())));
+    QCOMPARE(reports.status.last(), 100);
+    for (int i = 1; i < reports.status.size(); ++i)
+        QVERIFY(reports.status[i] >= reports.status[i - 1] && reports.status[i] >= 0);
+}
+
+void TestUpdateChecker::installerWithoutLength()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 32 * 1024;
+    r.chunk = 4096;
+    r.intervalMs = 5;
+    r.sendLength = false;
+    m_server->route("/setup.exe", r);
+    Reports reports(m_checker.get());
+    m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+    QCOMPARE(reports.events, QStringList{"downloaded " + downloads(QStringLiteral("setup.exe"))});
+    QCOMPARE(reports.status, QList<int>{100});
+    QCOMPARE(readAll(downloads(QStringLiteral("setup.exe"))), pattern(32 * 1024));
+}
+
+void TestUpdateChecker::installerTarget_data()
+{
+    QTest::addColumn<QString>("path");    // as the URL spells it
+    QTest::addColumn<QByteArray>("served"); // the request path the server answers; empty: none
+    QTest::addColumn<int>("answer");      // 200, 404, or 0 for a stall
+    QTest::addColumn<QString>("saved");   // empty: the download fails
+
+    QTest::newRow("query ignored") << "/get/setup.exe?x=1" << QByteArray("/get/setup.exe?x=1") << 200 << "setup.exe";
+    QTest::newRow("encoded slashes") << "/..%2F..%2Fevil.exe" << QByteArray("/..%2F..%2Fevil.exe") << 200
+                                     << ".._.._evil.exe";
+    QTest::newRow("encoded backslashes and colon")
+        << "/..%5C..%5CC%3Aevil.exe" << QByteArray("/..%5C..%5CC%3Aevil.exe") << 200 << ".._.._C_evil.exe";
+    QTest::newRow("control character") << "/set%0Aup.exe" << QByteArray("/set%0Aup.exe") << 200 << "set_up.exe";
+    QTest::newRow("decoded blank") << "/ORV%20Setup.exe" << QByteArray("/ORV%20Setup.exe") << 200 << "ORV Setup.exe";
+    QTest::newRow("folder only") << "/files/" << QByteArray() << 200 << "";
+    QTest::newRow("dot dot") << "/files/%2E%2E" << QByteArray() << 200 << "";
+    QTest::newRow("not found") << "/missing.exe" << QByteArray("/missing.exe") << 404 << "";
+    QTest::newRow("stall") << "/stall.exe" << QByteArray("/stall.exe") << 0 << "";
+}
+
+void TestUpdateChecker::installerTarget()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, served);
+    QFETCH(int, answer);
+    QFETCH(QString, saved);
+
+    // The download folder sits two levels down, so "../.." stays in the
+    // temporary folder and shows if anything escaped.
+    const QString folder = downloads(QStringLiteral("a/b"));
+    QVERIFY(QDir().mkpath(folder));
+    UpdateCheckerWorker::setDownloadFolder(folder);
+
+    HttpTestServer::Route r;
+    r.body = "installer bytes";
+    if (answer == 0) {
+        r.stallAfter = 4;
+    } else if (answer == 404) {
+        r.status = 404;
+        r.reason = "Not Found";
+    }
+    if (!served.isEmpty())
+        m_server->route(served, r);
+
+    MessageLog messages;
+    Reports reports(m_checker.get());
+    m_checker->downloadUpdate(m_server->url(QString()).toString() + path);
+    QTRY_VERIFY_WITH_TIMEOUT((!reports.status.isEmpty() && reports.status.last() < 0) || !reports.events.isEmpty(), 10000);
+    QTest::qWait(50);
+
+    QCOMPARE(requestedPaths(), served.isEmpty() ? QStringList() : QStringList{QString::fromLatin1(served)});
+    if (saved.isEmpty()) {
+        QCOMPARE(reports.status.last(), -1);
+        QVERIFY(reports.events.isEmpty());
+        QCOMPARE(messages.texts(QtWarningMsg), QStringList{"UpdateDownload: Error downloading update file"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    } else {
+        QCOMPARE(reports.events, QStringList{"downloaded " + QDir(folder).filePath(saved)});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{saved});
+        QCOMPARE(readAll(QDir(folder).filePath(saved)), QByteArray("installer bytes"));
+    }
+    // Nothing landed beside or above the folder.
+    QCOMPARE(downloadFolderEntries(), QStringList{"a"});
+    QCOMPARE(QDir(downloads(QStringLiteral("a"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"b"});
+}
+
+void TestUpdateChecker::shutDownWhileDownloadStalls()
+{
+    UpdateCheckerWorker::setInactivityTimeout(60000);
+    HttpTestServer::Route r;
+    r.generatedSize = 100000;
+    r.stallAfter = 1000;
+    m_server->route("/setup.exe", r);
+    MessageLog messages;
+    Reports reports(m_checker.get());
+    QPointer<UpdateCheckerWorker> worker = m_checker->worker();
+    QThread *thread = m_checker->workerThread();
+    QSignalSpy threadFinished(thread, &QThread::finished);
+
+    m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+    QTest::qWait(200); // the first bytes arrive, then nothing more
+    QVERIFY(QFileInfo::exists(downloads(QStringLiteral("setup.exe.jsdownload"))));
+
+    QElapsedTimer clock;
+    clock.start();
+    m_checker.reset();
+    UpdateCheckerWorker::setInactivityTimeout(500);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(threadFinished.size(), 1);
+    QVERIFY(worker.isNull()); // deleted by the thread's finished()
+    QVERIFY(messages.texts(QtCriticalMsg).isEmpty());
+    QCOMPARE(downloadFolderEntries(), QStringList());
+    QVERIFY(!reports.events.contains(QStringLiteral("downloaded ") + downloads(QStringLiteral("setup.exe"))));
+}
+
+QTEST_GUILESS_MAIN(TestUpdateChecker)
+#include "tst_updatechecker.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "DeviceDefinitionInfo.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class FileDownloader;
+
+// Does every transfer of the update checker, in the checker's own thread:
+// the program update documents, the installer download and the
+// device-definition document and file. Reached only by queued calls; answers
+// only through its signals.
+class UpdateCheckerWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *StableDocumentPath = "/orvman/update_winx86.xml";
+    static constexpr const char *TestingDocumentPath = "/orvmandev/update_winx86.xml";
+    static constexpr const char *DefinitionDocumentPath = "/files/update/Updates.xml";
+
+    // serverBase: the update server's base address; empty asks nothing, and
+    // every check ends as if its document could not be fetched.
+    UpdateCheckerWorker(const QString &definitionPath, const QString &serverBase, QObject *parent = nullptr);
+
+    QString definitionPath() const { return m_definitionPath; }
+
+    // Where installers are saved: the user's download folder unless another
+    // one was set (empty restores it).
+    static QString downloadFolder();
+    static void setDownloadFolder(const QString &folder);
+    // Time without data after which a transfer is given up, for every
+    // downloader made afterwards.
+    static int inactivityTimeout();
+    static void setInactivityTimeout(int ms);
+
+public slots:
+    void checkForUpdates(bool silentMode, bool checkDevBuilds);
+    void checkForDevBuilds(bool silentMode);
+    void checkForDevicesUpdates(bool silentMode);
+    void downloadUpdate(const QString &url);
+    void downloadDeviceDefinition(const DeviceDefinitionInfo &devUpdInfo);
+
+signals:
+    void managerUpdateDetected(const QString &versionFound, bool isDevBuild, const QString &url);
+    void managerUpdateNotFound(bool operationSuccess);
+    void managerUpdateDownloaded(const QString &filePath);
+    void devicesUpdateDetected(const DeviceDefinitionInfo &dev);
+    void devicesUpdateNotFound(bool operationSuccess);
+    void downloadDeviceStatus(int value);
+
+private:
+    // A started downloader of the document at path on the server, deleted
+    // after it finished; null when there is no server to ask.
+    FileDownloader *fetchDocument(const char *path);
+
+    QString m_definitionPath;
+    QString m_serverBase;
+};
