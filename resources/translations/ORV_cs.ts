@@ -221,6 +221,105 @@
     </message>
 </context>
 <context>
+    <name>DialogDeviceFtp</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Obnovit</translation>
+    </message>
+    <message>
+        <source>Refresh file list</source>
+        <translation>Obnovit seznam souborů</translation>
+    </message>
+    <message>
+        <source>Upload file</source>
+        <translation>Nahrát soubor</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zavřít</translation>
+    </message>
+    <message>
+        <source>View files &quot;%1&quot;</source>
+        <translation>Soubory zařízení „%1“</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Soubor</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Informace</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Stáhnout</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Uložit soubor</translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Všechny soubory (*.*)</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Otevřít soubor</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Chyba</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Soubor existuje</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; exists. Overwrite?</source>
+        <translation>Soubor „%1“ již existuje. Přepsat?</translation>
+    </message>
+    <message>
+        <source>Really delete &lt;b&gt;&quot;%1&quot;&lt;/b&gt;?</source>
+        <translation>Opravdu smazat &lt;b&gt;„%1“&lt;/b&gt;?</translation>
+    </message>
+    <message>
+        <source>Error opening file</source>
+        <translation>Chyba při otevírání souboru</translation>
+    </message>
+    <message>
+        <source>Method unsupported</source>
+        <translation>Operace není podporována</translation>
+    </message>
+    <message>
+        <source>Error reading/writing file</source>
+        <translation>Chyba při čtení/zápisu souboru</translation>
+    </message>
+    <message>
+        <source>File operation error [%1]</source>
+        <translation>Chyba souborové operace [%1]</translation>
+    </message>
+    <message>
+        <source>File operation error</source>
+        <translation>Chyba souborové operace</translation>
+    </message>
+    <message>
+        <source>Open log file</source>
+        <translation>Otevřít soubor záznamu</translation>
+    </message>
+    <message>
+        <source>Open log file?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>Otevřít soubor záznamu?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
     <name>FileDownloader</name>
     <message>
         <source>Unexpected error: Unable to open in memory buffer!</source>
