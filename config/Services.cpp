@@ -20,6 +20,14 @@ const ServiceDefault serviceDefaults[] = {
     // Publisher an installer's signature must name before it is started;
     // empty: no installer is started.
     {"InstallerPublisher", ""},
+    // Map services, base addresses (scheme and host) and keys. A keyed
+    // service is asked only when its key is set, and only over https (or
+    // on this machine); empty address: that service is not asked.
+    {"StaticMapUrl", ""},
+    {"StaticMapKey", ""},
+    {"ImageryUrl", ""},
+    {"ImageryKey", ""},
+    {"TileUrl", "https://tile.openstreetmap.org"},
 };
 
 const ServiceDefault *findDefault(const QString &key)

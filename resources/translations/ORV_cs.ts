@@ -334,6 +334,37 @@
     </message>
 </context>
 <context>
+    <name>GPSMaps</name>
+    <message>
+        <source>roadmap</source>
+        <translation>Silniční mapa</translation>
+    </message>
+    <message>
+        <source>satellite</source>
+        <translation>Satelitní</translation>
+    </message>
+    <message>
+        <source>terrain</source>
+        <translation>Terén</translation>
+    </message>
+    <message>
+        <source>hybrid</source>
+        <translation>Hybridní</translation>
+    </message>
+    <message>
+        <source>Road</source>
+        <translation>Silniční</translation>
+    </message>
+    <message>
+        <source>AerialWithLabels</source>
+        <translation>Letecká s popisky</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standardní</translation>
+    </message>
+</context>
+<context>
     <name>InstallerLauncher</name>
     <message>
         <source>Error</source>

@@ -1,0 +1,370 @@
+#include "GPSMaps.h"
+
+#include "Config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+struct Provider
+{
+    const char *name;
+    const char *types[GPSMaps::MapTypeCount];
+    // Service settings of the base address and the key (null: no key).
+    const char *urlKey;
+    const char *keyKey;
+};
+
+// Raw names are what URLs and cache files use; the menu shows them
+// translated in the context of GPSMaps.
+const Provider providers[GPSMaps::ProviderCount] = {
+    {"Google",
+     {QT_TRANSLATE_NOOP("GPSMaps", "roadmap"), QT_TRANSLATE_NOOP("GPSMaps", "satellite"),
+      QT_TRANSLATE_NOOP("GPSMaps", "terrain"), QT_TRANSLATE_NOOP("GPSMaps", "hybrid")},
+     "StaticMapUrl", "StaticMapKey"},
+    {"Microsoft",
+     {QT_TRANSLATE_NOOP("GPSMaps", "Road"), QT_TRANSLATE_NOOP("GPSMaps", "AerialWithLabels"), "", ""},
+     "ImageryUrl", "ImageryKey"},
+    {"OpenStreetMap", {QT_TRANSLATE_NOOP("GPSMaps", "Standard"), "", "", ""}, "TileUrl", nullptr},
+};
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double two28 = 268435456.0; // 2^28: half the world at zoom 21
+
+int clampZoom(int zoom)
+{
+    return qBound(0, zoom, GPSMaps::MaxZoom);
+}
+
+int roundToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = std::round(v);
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(r);
+}
+
+QString fixed(double v)
+{
+    return QString::number(v, 'f', 6);
+}
+
+// A key goes only where nobody on the way can read it.
+bool keyMayTravel(const QUrl &base)
+{
+    if (base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = base.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+uint qHash(const GPSPoint &point, uint seed)
+{
+    quint64 lat;
+    quint64 lon;
+    std::memcpy(&lat, &point.latitude, sizeof lat);
+    std::memcpy(&lon, &point.longitude, sizeof lon);
+    const quint32 a = quint32(lat >> 32) ^ quint32(lat);
+    const quint32 b = quint32(lon >> 32) ^ quint32(lon);
+    return (a * 23u + b + 3703u) ^ seed;
+}
+
+GPSMaps::GPSMaps(int provider, QObject *parent)
+    : QObject(parent)
+    , m_provider(isMapType(provider, 0) ? provider : 0)
+{
+    if (Config *config = Config::instance())
+        m_network = config->network;
+}
+
+GPSMaps::~GPSMaps()
+{
+    // Replies belong to the shared manager: stop them so none outlives us
+    // unhandled.
+    const QList<QNetworkReply *> replies = m_inflight.keys();
+    m_inflight.clear();
+    for (QNetworkReply *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+bool GPSMaps::isMapType(int provider, int type)
+{
+    return provider >= 0 && provider < ProviderCount && type >= 0 && type < MapTypeCount
+        && providers[provider].types[type][0] != '\0';
+}
+
+bool GPSMaps::setMapType(int provider, int type)
+{
+    if (!isMapType(provider, type))
+        return false;
+    m_provider = provider;
+    m_type = type;
+    m_bytes.clear();
+    return true;
+}
+
+void GPSMaps::mapType(int *provider, int *type) const
+{
+    if (provider)
+        *provider = m_provider;
+    if (type)
+        *type = m_type;
+}
+
+QStringList GPSMaps::providerNames()
+{
+    QStringList names;
+    for (const Provider &p : providers)
+        names.append(QLatin1String(p.name));
+    return names;
+}
+
+QStringList GPSMaps::mapTypeNames(int provider) const
+{
+    if (provider == -1)
+        provider = m_provider;
+    QStringList names;
+    if (provider < 0 || provider >= ProviderCount)
+        return names;
+    for (const char *type : providers[provider].types) {
+        if (type[0] != '\0')
+            names.append(QCoreApplication::translate("GPSMaps", type));
+    }
+    return names;
+}
+
+QString GPSMaps::rawMapTypeName(int provider, int type)
+{
+    return isMapType(provider, type) ? QLatin1String(providers[provider].types[type]) : QString();
+}
+
+QString GPSMaps::mapTypeName() const
+{
+    return rawMapTypeName(m_provider, m_type);
+}
+
+QString GPSMaps::buildUrl(int width, int height, GPSPoint centre, int zoom) const
+{
+    const Provider &p = providers[m_provider];
+    const Config *config = Config::instance();
+    if (!config)
+        return QString();
+    QString base = config->services().text(QLatin1String(p.urlKey)).trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl baseUrl(base, QUrl::StrictMode);
+    if (base.isEmpty() || !baseUrl.isValid() || baseUrl.host().isEmpty())
+        return QString();
+    const QString scheme = baseUrl.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QString();
+
+    QString key;
+    if (p.keyKey) {
+        key = config->services().text(QLatin1String(p.keyKey)).trimmed();
+        if (key.isEmpty() || !keyMayTravel(baseUrl))
+            return QString();
+        key = QString::fromLatin1(QUrl::toPercentEncoding(key));
+    }
+
+    const QString type = mapTypeName();
+    switch (m_provider) {
+    case 0:
+        return base
+            + QStringLiteral("/maps/api/staticmap?maptype=%1&center=%2,%3&zoom=%4&size=%5x%6&key=%7&format=png8")
+                  .arg(type, fixed(centre.latitude), fixed(centre.longitude), QString::number(zoom),
+                       QString::number(width), QString::number(height), key);
+    case 1:
+        return base
+            + QStringLiteral("/REST/v1/Imagery/Map/%1/%2,%3/%4?mapSize=%5,%6&key=%7")
+                  .arg(type, fixed(centre.latitude), fixed(centre.longitude), QString::number(zoom),
+                       QString::number(width), QString::number(height), key);
+    default: {
+        // The standard tile that holds the centre; always 256 x 256.
+        const double n = std::ldexp(1.0, clampZoom(zoom));
+        const double lat = centre.latitude * pi / 180.0;
+        const double column = std::floor(n * (centre.longitude + 180.0) / 360.0);
+        const double row = std::floor((1.0 - std::asinh(std::tan(lat)) / pi) * 0.5 * n);
+        return base
+            + QStringLiteral("/%3/%1/%2.png")
+                  .arg(QString::number(qint64(qBound(-n, column, 2 * n))),
+                       QString::number(qint64(qBound(-n, row, 2 * n))), QString::number(zoom));
+    }
+    }
+}
+
+QString GPSMaps::cacheFileName(int provider, int type, int posX, int posY, int zoom)
+{
+    const QString providerName = provider >= 0 && provider < ProviderCount ? QLatin1String(providers[provider].name)
+                                                                           : QString();
+    return QStringLiteral("%1/%2-%3-%4-%5-%6.png")
+        .arg(cacheFolder(), providerName, rawMapTypeName(provider, type), QString::number(posX),
+             QString::number(posY), QString::number(zoom));
+}
+
+bool GPSMaps::request(int width, int height, GPSPoint centre, int zoom, int posX, int posY)
+{
+    m_last = LastRequest{zoom, centre, width, height, posX, posY};
+    m_bytes.clear();
+    // Whatever is still under way is answered to nobody now.
+    m_pending = nullptr;
+    const Square square{m_provider, m_type, posX, posY, zoom};
+
+    const QString file = cacheFileName(m_provider, m_type, posX, posY, zoom);
+    if (QFileInfo(file).isFile()) {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly))
+            m_bytes = in.readAll();
+        const bool loaded = !m_bytes.isEmpty();
+        // The owner may ask for its next square from inside this signal.
+        emit imageLoaded();
+        return loaded;
+    }
+    download(buildUrl(width, height, centre, zoom), square);
+    return !m_bytes.isEmpty();
+}
+
+void GPSMaps::download(const QString &url, const Square &square)
+{
+    m_bytes.clear();
+    if (url.isEmpty() || !m_network) {
+        emit connectionError();
+        return;
+    }
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("ORVManager/1.0 (Orvatek; Qt)"));
+    // A redirect ends the request; it is never followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(TransferTimeoutMs);
+    QNetworkReply *reply = m_network->get(request);
+    m_inflight.insert(reply, square);
+    m_pending = reply;
+    connect(reply, &QNetworkReply::finished, this, qOverload<>(&GPSMaps::netManagerFinished));
+    if (reply->isFinished())
+        netManagerFinished(reply);
+}
+
+void GPSMaps::netManagerFinished()
+{
+    netManagerFinished(qobject_cast<QNetworkReply *>(sender()));
+}
+
+void GPSMaps::netManagerFinished(QNetworkReply *reply)
+{
+    // A reply is handled once, whichever way it reports its end first.
+    auto it = m_inflight.find(reply);
+    if (!reply || it == m_inflight.end())
+        return;
+    const Square square = it.value();
+    m_inflight.erase(it);
+    const bool current = reply == m_pending;
+    if (current)
+        m_pending = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool redirected = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()
+        || (status >= 300 && status < 400);
+    if (reply->error() != QNetworkReply::NoError || redirected) {
+        if (current)
+            emit connectionError();
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    reply->close();
+    store(square, body);
+    if (!current)
+        return;
+    m_bytes = body;
+    emit imageLoaded();
+}
+
+void GPSMaps::store(const Square &square, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (!QDir().mkpath(cacheFolder()))
+        return;
+    // Written aside and renamed, so a broken write never leaves half an
+    // image that would be served from the cache for good.
+    QSaveFile file(cacheFileName(square.provider, square.type, square.posX, square.posY, square.zoom));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (file.write(bytes) == bytes.size())
+        file.commit();
+    else
+        file.cancelWriting();
+}
+
+QPixmap GPSMaps::pixmap() const
+{
+    QPixmap image;
+    if (!m_bytes.isEmpty())
+        image.loadFromData(m_bytes);
+    return image;
+}
+
+bool GPSMaps::saveImage(const QString &fileName) const
+{
+    if (m_bytes.isEmpty())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size())
+        return false;
+    return file.commit();
+}
+
+int GPSMaps::worldSize(int zoom)
+{
+    return 256 << clampZoom(zoom);
+}
+
+GPSPoint GPSMaps::pixelToCoordinate(int x, int y, int zoom)
+{
+    // 64 bits: columns right of the world's edge still fit at any zoom.
+    const qint64 scale = qint64(1) << (MaxZoom - clampZoom(zoom));
+    const double X = double(qint64(x) * scale);
+    const double Y = double(qint64(y) * scale);
+    double longitude = (X / two28 - 1.0) * 180.0;
+    if (longitude >= 180.0)
+        longitude = std::fmod(longitude + 180.0, 360.0) - 180.0;
+    else if (longitude <= -180.0)
+        longitude = std::fmod(longitude - 180.0, 360.0) + 180.0;
+    const double latitude = (45.0 - std::atan(std::exp((Y / two28 - 1.0) * pi)) * 180.0 / pi) * 2.0;
+    return GPSPoint(latitude, longitude);
+}
+
+QPoint GPSMaps::coordinateToPixel(GPSPoint p, int offsetX, int offsetY, int zoom)
+{
+    const double scale = two28 / double(qint64(1) << (MaxZoom - clampZoom(zoom)));
+    const double x = (p.longitude / 180.0 + 1.0) * scale + offsetX;
+    const double s = std::sin(p.latitude * pi / 180.0);
+    const double y = (1.0 - std::log((1.0 + s) / (1.0 - s)) / (2.0 * pi)) * scale + offsetY;
+    return QPoint(roundToInt(x), roundToInt(y));
+}

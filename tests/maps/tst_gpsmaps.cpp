@@ -1,0 +1,436 @@
+#include "Config.h"
+#include "GPSMaps.h"
+
+#include "HttpTestServer.h"
+#include "MapTestServices.h"
+#include "TestFiles.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr long double piL = 3.141592653589793238462643383279502884L;
+
+// World pixel of a position by the textbook formulas, in long double.
+QPointF oraclePixel(long double lat, long double lon, int zoom)
+{
+    const long double world = std::ldexp(256.0L, zoom);
+    const long double x = (lon + 180.0L) / 360.0L * world;
+    const long double y = (0.5L - std::atanh(std::sin(lat * piL / 180.0L)) / (2.0L * piL)) * world;
+    return QPointF(double(x), double(y));
+}
+
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_messages.append(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+struct Outcome
+{
+    int loaded = 0;
+    int errors = 0;
+    QByteArray bytes;
+};
+
+// Runs one request to its end; the fetcher reports exactly one signal.
+Outcome runRequest(GPSMaps &maps, GPSPoint centre, int zoom, int posX, int posY)
+{
+    Outcome out;
+    QSignalSpy loaded(&maps, &GPSMaps::imageLoaded);
+    QSignalSpy errors(&maps, &GPSMaps::connectionError);
+    maps.request(256, 256, centre, zoom, posX, posY);
+    if (!QTest::qWaitFor([&] { return loaded.size() + errors.size() > 0; }, 10000))
+        return out;
+    QTest::qWait(20); // a second signal would show here
+    out.loaded = loaded.size();
+    out.errors = errors.size();
+    out.bytes = maps.imageBytes();
+    return out;
+}
+
+} // namespace
+
+class TestGPSMaps : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    HttpTestServer m_server;
+    QString m_base;
+
+    void useServer()
+    {
+        QVERIFY(setMapServices({{"StaticMapUrl", m_base},
+                                {"StaticMapKey", "Test_static_key_0123456789"},
+                                {"ImageryUrl", m_base + "/"},
+                                {"ImageryKey", "test-imagery_key"},
+                                {"TileUrl", m_base}}));
+    }
+
+    static QStringList cacheFiles()
+    {
+        return QDir(GPSMaps::cacheFolder()).entryList(QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+        QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
+        QCoreApplication::setApplicationName(QStringLiteral("GPSMapsTest"));
+        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(m_server.isListening());
+        m_base = m_server.url(QString()).toString();
+        QVERIFY(Config::instance());
+        useServer();
+    }
+
+    void cleanupTestCase()
+    {
+        delete Config::instance();
+    }
+
+    void init()
+    {
+        GPSMaps::clearCache();
+        useServer();
+    }
+
+    void worldPixelsMatchTheTextbook()
+    {
+        QCOMPARE(GPSMaps::worldSize(1), 512);
+        QCOMPARE(GPSMaps::worldSize(21), 1 << 29);
+        for (int zoom = 1; zoom <= 21; ++zoom) {
+            const double world = GPSMaps::worldSize(zoom);
+            for (int i = 0; i < 40; ++i) {
+                const double lat = -85.0 + 170.0 * ((i * 37) % 40) / 39.0 + 0.123456 * i / 40.0;
+                const double lon = -179.99 + 359.98 * i / 39.0;
+                const QPoint p = GPSMaps::coordinateToPixel(GPSPoint(lat, lon), zoom);
+                const QPointF o = oraclePixel(lat, lon, zoom);
+                if (std::abs(p.x() - o.x()) > 1.0 || std::abs(p.y() - o.y()) > 1.0)
+                    QFAIL(qPrintable(QStringLiteral("zoom %1 at %2,%3: %4,%5 against %6,%7")
+                                         .arg(zoom).arg(lat).arg(lon).arg(p.x()).arg(p.y()).arg(o.x()).arg(o.y())));
+                // Back to a position that lies within a pixel of the one asked.
+                const int x = int(std::fmod(o.x() + i * 0.37, world - 2)) + 1;
+                const int y = int(std::fmod(o.y() + i * 0.61, world - 2)) + 1;
+                const GPSPoint back = GPSMaps::pixelToCoordinate(x, y, zoom);
+                const QPointF q = oraclePixel(back.latitude, back.longitude, zoom);
+                if (std::abs(q.x() - x) > 1.0 || std::abs(q.y() - y) > 1.0)
+                    QFAIL(qPrintable(QStringLiteral("zoom %1 pixel %2,%3 came back as %4,%5")
+                                         .arg(zoom).arg(x).arg(y).arg(q.x()).arg(q.y())));
+            }
+        }
+        // Offsets are added before rounding.
+        QCOMPARE(GPSMaps::coordinateToPixel(GPSPoint(0, 0), -100, 7, 3), QPoint(1024 - 100, 1024 + 7));
+    }
+
+    void centreAndWrap()
+    {
+        const GPSPoint centre = GPSMaps::pixelToCoordinate(256, 256, 1);
+        QCOMPARE(centre.latitude, 0.0);
+        QCOMPARE(centre.longitude, 0.0);
+        // The east edge comes back as the west one and the other way round.
+        QCOMPARE(GPSMaps::pixelToCoordinate(512, 256, 1).longitude, -180.0);
+        QCOMPARE(GPSMaps::pixelToCoordinate(0, 256, 1).longitude, 180.0);
+        // Squares right of the world's edge continue round it, even where
+        // 32 bits of zoom-21 pixels would overflow.
+        QCOMPARE(GPSMaps::pixelToCoordinate(512 + 128, 256, 1).longitude, -90.0);
+        QCOMPARE(GPSMaps::pixelToCoordinate(4 * 512 + 384, 256, 1).longitude, 90.0);
+        QCOMPARE(GPSMaps::pixelToCoordinate(-128, 256, 1).longitude, 90.0);
+        // The poles stay inside int.
+        QCOMPARE(GPSMaps::coordinateToPixel(GPSPoint(90, 0), 21).y(), std::numeric_limits<int>::min());
+        QCOMPARE(GPSMaps::coordinateToPixel(GPSPoint(-90, 0), 21).y(), std::numeric_limits<int>::max());
+    }
+
+    void tileOfTheCentre()
+    {
+        GPSMaps maps(2);
+        QCOMPARE(maps.buildUrl(256, 256, GPSPoint(0, 0), 1), m_base + "/1/1/1.png");
+        // Published tile numbering: x = floor(n (lon + 180) / 360),
+        // y = floor(n (1 - ln(tan φ + sec φ) / π) / 2).
+        const double lat = 50.0876;
+        const double lon = 14.4213;
+        for (int zoom : {3, 12, 21}) {
+            const double n = std::ldexp(1.0, zoom);
+            const double phi = lat * M_PI / 180.0;
+            const qint64 x = qint64(std::floor(n * (lon + 180.0) / 360.0));
+            const qint64 y = qint64(std::floor(n * (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / M_PI) / 2.0));
+            QCOMPARE(maps.buildUrl(640, 480, GPSPoint(lat, lon), zoom),
+                     m_base + QStringLiteral("/%1/%2/%3.png").arg(zoom).arg(x).arg(y));
+        }
+    }
+
+    void servicesReceiveTheirRequests()
+    {
+        const QByteArray image = squareImage(0, 0, 10, "JPG");
+        const QByteArray paths[] = {
+            "/maps/api/staticmap?maptype=roadmap&center=50.087600,-14.421300&zoom=10&size=256x256"
+            "&key=Test_static_key_0123456789&format=png8",
+            "/REST/v1/Imagery/Map/Road/50.087600,-14.421300/10?mapSize=256,256&key=test-imagery_key",
+            "/10/470/346.png",
+        };
+        for (int provider = 0; provider < 3; ++provider) {
+            HttpTestServer::Route route;
+            route.body = image;
+            m_server.route(paths[provider], route);
+            GPSMaps maps(provider);
+            const int before = m_server.requests().size();
+            const Outcome out = runRequest(maps, GPSPoint(50.0876, -14.4213), 10, 256 * provider, 512);
+            QCOMPARE(out.loaded, 1);
+            QCOMPARE(out.errors, 0);
+            QCOMPARE(m_server.requests().size(), before + 1);
+            const HttpTestServer::Request &req = m_server.requests().last();
+            QCOMPARE(req.method, QByteArray("GET"));
+            QCOMPARE(req.path, paths[provider]);
+            QVERIFY2(req.headerLines.contains("User-Agent: ORVManager/1.0 (Orvatek; Qt)"),
+                     req.headerLines.join('|').constData());
+            // The body is kept as sent and decoded by its content.
+            QCOMPARE(out.bytes, image);
+            QVERIFY(!maps.pixmap().isNull());
+            QCOMPARE(maps.pixmap().size(), QSize(256, 256));
+        }
+    }
+
+    void keysTravelOnlyEncrypted()
+    {
+        struct Case
+        {
+            const char *base;
+            const char *key;
+            bool builds;
+        };
+        const Case cases[] = {
+            {"http://maps.invalid", "K", false},
+            {"https://maps.invalid", "K", true},
+            {"https://maps.invalid", "", false},
+            {"http://localhost:9", "K", true},
+            {"http://[::1]:9", "K", true},
+            {"", "K", false},
+            {"ftp://maps.invalid", "K", false},
+            {"maps.invalid", "K", false},
+        };
+        for (const Case &c : cases) {
+            QVERIFY(setMapServices({{"StaticMapUrl", c.base}, {"StaticMapKey", c.key},
+                                    {"ImageryUrl", c.base}, {"ImageryKey", c.key}}));
+            for (int provider = 0; provider < 2; ++provider) {
+                GPSMaps maps(provider);
+                const QString url = maps.buildUrl(256, 256, GPSPoint(1, 2), 5);
+                QVERIFY2(url.isEmpty() != c.builds, qPrintable(QStringLiteral("%1 %2 %3").arg(c.base, c.key).arg(provider)));
+                if (c.builds)
+                    QVERIFY(url.startsWith(QLatin1String(c.base)));
+            }
+        }
+        // The tile server needs no key and is asked wherever it is.
+        QVERIFY(setMapServices({{"TileUrl", "http://tiles.invalid"}}));
+        QCOMPARE(GPSMaps(2).buildUrl(256, 256, GPSPoint(0, 0), 1), QStringLiteral("http://tiles.invalid/1/1/1.png"));
+        // Without it the default server is asked.
+        QVERIFY(setMapServices({}));
+        QCOMPARE(GPSMaps(2).buildUrl(256, 256, GPSPoint(0, 0), 1),
+                 Services::defaultText("TileUrl") + QStringLiteral("/1/1/1.png"));
+        QVERIFY(setMapServices({{"TileUrl", ""}}));
+        QVERIFY(GPSMaps(2).buildUrl(256, 256, GPSPoint(0, 0), 1).isEmpty());
+
+        // A square without URL ends as a connection error inside request().
+        QVERIFY(setMapServices({{"StaticMapUrl", "http://maps.invalid"}, {"StaticMapKey", "K"}}));
+        GPSMaps maps(0);
+        QSignalSpy errors(&maps, &GPSMaps::connectionError);
+        QVERIFY(!maps.request(256, 256, GPSPoint(1, 2), 5, 0, 0));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(cacheFiles().isEmpty());
+    }
+
+    void secondRequestComesFromTheCache()
+    {
+        HttpTestServer::Route route;
+        route.body = squareImage(512, 256, 3);
+        m_server.route("/3/2/1.png", route);
+        GPSMaps maps(2);
+        const GPSPoint centre = GPSMaps::pixelToCoordinate(512 + 128, 256 + 128, 3);
+        const int before = m_server.requests().size();
+        const Outcome first = runRequest(maps, centre, 3, 512, 256);
+        QCOMPARE(first.loaded, 1);
+        QCOMPARE(m_server.requests().size(), before + 1);
+        QCOMPARE(cacheFiles(), QStringList{"OpenStreetMap-Standard-512-256-3.png"});
+        QCOMPARE(readTestFile(GPSMaps::cacheFileName(2, 0, 512, 256, 3)), route.body);
+
+        // Answered from the file before request() returns, without the network.
+        QSignalSpy loaded(&maps, &GPSMaps::imageLoaded);
+        QVERIFY(maps.request(256, 256, centre, 3, 512, 256));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(maps.imageBytes(), route.body);
+        QTest::qWait(50);
+        QCOMPARE(m_server.requests().size(), before + 1);
+
+        // The last request can be read back.
+        QCOMPARE(maps.lastZoom(), 3);
+        QCOMPARE(maps.lastPosX(), 512);
+        QCOMPARE(maps.lastPosY(), 256);
+        QCOMPARE(maps.lastCentre(), centre);
+
+        // An unreadable cache file answers with no bytes and no traffic.
+        const QString file = GPSMaps::cacheFileName(2, 0, 512, 256, 3);
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+        if (!QFile(file).open(QIODevice::ReadOnly)) { // root reads anything
+            loaded.clear();
+            QVERIFY(!maps.request(256, 256, centre, 3, 512, 256));
+            QCOMPARE(loaded.size(), 1);
+            QVERIFY(maps.imageBytes().isEmpty());
+        }
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void mapTypesNeverMix()
+    {
+        GPSMaps maps(0);
+        QCOMPARE(maps.mapTypeNames(), (QStringList{"roadmap", "satellite", "terrain", "hybrid"}));
+        QCOMPARE(maps.mapTypeNames(1), (QStringList{"Road", "AerialWithLabels"}));
+        QCOMPARE(maps.mapTypeNames(2), QStringList{"Standard"});
+        QCOMPARE(GPSMaps::providerNames(), (QStringList{"Google", "Microsoft", "OpenStreetMap"}));
+        // Indexes outside the tables change nothing.
+        QVERIFY(!maps.setMapType(1, 2));
+        QVERIFY(!maps.setMapType(3, 0));
+        QVERIFY(!maps.setMapType(-1, 0));
+        QCOMPARE(maps.mapTypeName(), QStringLiteral("roadmap"));
+
+        const QByteArray query = "&center=0.000000,0.000000&zoom=1&size=256x256&key=Test_static_key_0123456789&format=png8";
+        HttpTestServer::Route road;
+        road.body = squareImage(0, 0, 1);
+        m_server.route("/maps/api/staticmap?maptype=roadmap" + query, road);
+        HttpTestServer::Route hybrid;
+        hybrid.body = squareImage(256, 0, 1);
+        m_server.route("/maps/api/staticmap?maptype=hybrid" + query, hybrid);
+
+        QCOMPARE(runRequest(maps, GPSPoint(0, 0), 1, 0, 0).bytes, road.body);
+        QVERIFY(maps.setMapType(0, 3));
+        QVERIFY(maps.imageBytes().isEmpty());
+        QCOMPARE(runRequest(maps, GPSPoint(0, 0), 1, 0, 0).bytes, hybrid.body);
+        QCOMPARE(cacheFiles(), (QStringList{"Google-hybrid-0-0-1.png", "Google-roadmap-0-0-1.png"}));
+        QCOMPARE(readTestFile(GPSMaps::cacheFileName(0, 0, 0, 0, 1)), road.body);
+        QCOMPARE(readTestFile(GPSMaps::cacheFileName(0, 3, 0, 0, 1)), hybrid.body);
+        QVERIFY(maps.setMapType(0, 0));
+        QCOMPARE(runRequest(maps, GPSPoint(0, 0), 1, 0, 0).bytes, road.body);
+
+        // An answer that arrives after a change of map type is kept under
+        // the type it was asked for.
+        HttpTestServer::Route slow;
+        slow.body = squareImage(0, 256, 2);
+        slow.chunk = 64;
+        slow.intervalMs = 5;
+        m_server.route("/maps/api/staticmap?maptype=roadmap&center=1.000000,1.000000&zoom=2&size=256x256"
+                       "&key=Test_static_key_0123456789&format=png8",
+                       slow);
+        QSignalSpy loaded(&maps, &GPSMaps::imageLoaded);
+        QVERIFY(!maps.request(256, 256, GPSPoint(1, 1), 2, 0, 256));
+        QVERIFY(maps.setMapType(0, 1));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(maps.imageBytes(), slow.body);
+        QCOMPARE(readTestFile(GPSMaps::cacheFileName(0, 0, 0, 256, 2)), slow.body);
+        QVERIFY(!QFile::exists(GPSMaps::cacheFileName(0, 1, 0, 256, 2)));
+    }
+
+    void failuresWriteNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("errors");
+
+        QTest::newRow("not found") << 404 << QByteArray("no tile") << QByteArray() << false << 1;
+        QTest::newRow("server error") << 500 << QByteArray("oops") << QByteArray() << false << 1;
+        QTest::newRow("redirect") << 302 << QByteArray() << QByteArray("/elsewhere.png") << false << 1;
+        QTest::newRow("redirect without target") << 301 << QByteArray() << QByteArray() << false << 1;
+        QTest::newRow("empty body") << 200 << QByteArray() << QByteArray() << false << 0;
+        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << true << 1;
+    }
+
+    void failuresWriteNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, location);
+        QFETCH(bool, refused);
+        QFETCH(int, errors);
+
+        if (refused) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            QVERIFY(setMapServices({{"TileUrl", QStringLiteral("http://127.0.0.1:%1").arg(port)},
+                                    {"StaticMapUrl", QStringLiteral("http://127.0.0.1:%1").arg(port)},
+                                    {"StaticMapKey", "Secret_key_never_logged"}}));
+        } else {
+            HttpTestServer::Route route;
+            route.status = status;
+            route.reason = "Whatever";
+            route.body = body;
+            if (!location.isEmpty())
+                route.headers.append({"Location", location});
+            m_server.route("/5/16/16.png", route);
+            m_server.route("/elsewhere.png", HttpTestServer::Route{});
+        }
+        g_messages.clear();
+        g_previousHandler = qInstallMessageHandler(recordMessage);
+        for (int provider : {2, 0}) {
+            if (provider == 0 && !refused)
+                continue;
+            GPSMaps maps(provider);
+            const Outcome out = runRequest(maps, GPSPoint(0, 0), 5, 4096, 4096);
+            QCOMPARE(out.errors, errors);
+            QCOMPARE(out.loaded, 1 - errors);
+            QVERIFY(out.bytes.isEmpty());
+            QVERIFY(maps.pixmap().isNull());
+        }
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY(cacheFiles().isEmpty());
+        for (const QString &m : qAsConst(g_messages))
+            QVERIFY2(!m.contains(QLatin1String("Secret_key")), qPrintable(m));
+        // A redirect is never followed.
+        for (const HttpTestServer::Request &r : m_server.requests())
+            QVERIFY(r.path != "/elsewhere.png");
+    }
+
+    void saveImageWritesTheBytes()
+    {
+        HttpTestServer::Route route;
+        route.body = squareImage(256, 256, 1);
+        m_server.route("/1/1/1.png", route);
+        GPSMaps maps(2);
+        QTemporaryDir dir;
+        QVERIFY(!maps.saveImage(dir.filePath("none.png")));
+        QCOMPARE(runRequest(maps, GPSPoint(0, 0), 1, 256, 256).loaded, 1);
+        QVERIFY(maps.saveImage(dir.filePath("square.png")));
+        QCOMPARE(readTestFile(dir.filePath("square.png")), route.body);
+        QVERIFY(!maps.saveImage(dir.filePath("missing/square.png")));
+    }
+
+    void destroyedWhileFetching()
+    {
+        HttpTestServer::Route stall;
+        stall.body = squareImage(0, 0, 6);
+        stall.stallAfter = 10;
+        m_server.route("/6/32/32.png", stall);
+        const int before = m_server.requests().size();
+        {
+            GPSMaps maps(2);
+            QVERIFY(!maps.request(256, 256, GPSPoint(0, 0), 6, 0, 0));
+            QTRY_COMPARE(m_server.requests().size(), before + 1);
+        }
+        QTest::qWait(50); // the aborted reply must not reach the dead fetcher
+        QVERIFY(cacheFiles().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestGPSMaps)
+#include "tst_gpsmaps.moc"
