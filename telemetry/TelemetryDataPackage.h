@@ -369,6 +369,7 @@ private:
 Q_DECLARE_METATYPE(TelemetryDataPackage)
 Q_DECLARE_METATYPE(TelemetrySensor)
 Q_DECLARE_METATYPE(TelemetrySimplePair)
+Q_DECLARE_METATYPE(const TelemetryVar*)
 
 // Sorts events by time, moves them back by offset; returns the last event's
 // time (0 when none).

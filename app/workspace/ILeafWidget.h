@@ -1,0 +1,17 @@
+#pragma once
+
+#include "IStudioWidget.h"
+
+class WidgetManager;
+
+// A workspace widget that shows content (chart, map, trees, tiles...).
+class ILeafWidget : public IStudioWidget
+{
+public:
+    // Called once after creation: connect to the hub's relays.
+    virtual void attachSource(WidgetManager *manager) = 0;
+    // Called once after creation with the container's header bar (a widget
+    // with a horizontal box layout); the leaf adds its own buttons there.
+    // The bar moves with the leaf when the workspace is split or collapsed.
+    virtual void addToolButtons(QWidget *headerBar) {}
+};
