@@ -1,0 +1,472 @@
+#include "WidgetContainer.h"
+
+#include "ILeafWidget.h"
+#include "LayoutDocument.h"
+#include "WidgetFactory.h"
+#include "WidgetManager.h"
+#include "WidgetSplitter.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+const QString containerKey = QStringLiteral("Container");
+
+bool isContainerType(const char *type)
+{
+    return type && qstricmp(type, "Container") == 0;
+}
+
+// Gone from the container for good, but not at once: it may be the sender
+// of the signal being handled.
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void writeKeyString(Json &json, const char *key, const QString &value)
+{
+    json.writeKey(key);
+    json.writeString(value.toUtf8().constData());
+    json.endMember();
+}
+
+} // namespace
+
+WidgetContainer::WidgetContainer(QWidget *parent)
+    : QWidget(parent)
+{
+    buildUi();
+}
+
+WidgetContainer::WidgetContainer(const QString &key, IStudioWidget *content, WidgetContainer *parentContainer)
+    : QWidget(parentContainer)
+    , m_parentContainer(parentContainer)
+{
+    buildUi();
+    if (!content)
+        return;
+    if (auto *container = dynamic_cast<WidgetContainer *>(content))
+        container->m_parentContainer = this;
+    m_splitter->addStudioWidget(key, content);
+}
+
+WidgetContainer::~WidgetContainer() = default;
+
+QString WidgetContainer::title() const
+{
+    return m_titleLabel->text();
+}
+
+void WidgetContainer::buildUi()
+{
+    // A new leaf keeps the orientation a layout gave the container.
+    const Qt::Orientation orientation = m_splitter ? m_splitter->orientation() : Qt::Horizontal;
+    if (m_mainLayout) {
+        while (QLayoutItem *item = m_mainLayout->takeAt(0)) {
+            if (QLayout *nested = item->layout()) {
+                while (QLayoutItem *inner = nested->takeAt(0)) {
+                    retire(inner->widget());
+                    delete inner;
+                }
+            }
+            retire(item->widget());
+            delete item;
+        }
+    } else {
+        m_mainLayout = new QVBoxLayout(this);
+        m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    if (WidgetManager *manager = WidgetManager::current())
+        connect(manager, &WidgetManager::focusUpdateRequest, this,
+                QOverload<>::of(&QWidget::update), Qt::UniqueConnection);
+
+    auto makeButton = [this](const char *name, const QString &icon, const QString &tip) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(QIcon(icon));
+        button->setToolTip(tip);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return button;
+    };
+    m_menuButton = makeButton("menuButton", QStringLiteral(":/Icons/Program/Resources/icon_menu.png"), tr("Menu"));
+    m_addHorizontalButton = makeButton("addHorizontalButton", QStringLiteral(":/Icons/Program/Resources/icon_add_horiz.png"),
+                                       tr("Add window horizontally"));
+    m_addVerticalButton = makeButton("addVerticalButton", QStringLiteral(":/Icons/Program/Resources/icon_add_vert.png"),
+                                     tr("Add window vertically"));
+    connect(m_menuButton, &QPushButton::clicked, this, &WidgetContainer::buttonPressed);
+    connect(m_addHorizontalButton, &QPushButton::clicked, this, &WidgetContainer::buttonHorizPressed);
+    connect(m_addVerticalButton, &QPushButton::clicked, this, &WidgetContainer::buttonVertPressed);
+
+    m_splitter = new WidgetSplitter(this);
+    m_splitter->setOrientation(orientation);
+    m_titleLabel = new QLabel(this);
+    m_headerBar = new QWidget(this);
+    m_headerBar->setObjectName(QStringLiteral("headerBar"));
+    auto *barLayout = new QHBoxLayout(m_headerBar);
+    barLayout->setContentsMargins(0, 0, 5, 0);
+    barLayout->setSpacing(0);
+
+    m_headerLayout = new QHBoxLayout;
+    m_headerLayout->setContentsMargins(0, 0, 0, 0);
+    m_headerLayout->addWidget(m_titleLabel, 1);
+    m_headerLayout->addWidget(m_headerBar);
+    m_headerLayout->addWidget(m_addHorizontalButton);
+    m_headerLayout->addWidget(m_addVerticalButton);
+    m_headerLayout->addWidget(m_menuButton);
+    m_mainLayout->addLayout(m_headerLayout);
+    m_mainLayout->addWidget(m_splitter);
+
+    setHeaderVisible(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void WidgetContainer::setHeaderVisible(bool visible)
+{
+    m_headerVisible = visible;
+    m_menuButton->setVisible(visible);
+    m_addHorizontalButton->setVisible(visible);
+    m_addVerticalButton->setVisible(visible);
+    m_titleLabel->setVisible(visible);
+    m_headerBar->setVisible(visible);
+    m_headerLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+}
+
+void WidgetContainer::clearChildren()
+{
+    while (m_splitter->count() > 0)
+        retire(m_splitter->widget(0));
+}
+
+ILeafWidget *WidgetContainer::createWidget(QString name)
+{
+    clearChildren();
+    IWidgetCreator *creator = WidgetFactory::creator(name);
+    if (!creator)
+        return nullptr;
+    buildUi();
+
+    ILeafWidget *leaf = creator->create(this);
+    if (!leaf)
+        return nullptr;
+    leaf->addToolButtons(m_headerBar);
+    WidgetManager *manager = WidgetManager::current();
+    if (manager)
+        leaf->attachSource(manager);
+    m_splitter->addStudioWidget(creator->key(), leaf);
+    if (manager) {
+        manager->registerWidget(leaf->widget());
+        manager->setFocusedWidget(leaf->widget());
+    }
+    m_titleLabel->setText(creator->name());
+    return leaf;
+}
+
+void WidgetContainer::swapHeaderBars(WidgetContainer *other)
+{
+    QWidget *mine = m_headerBar;
+    QWidget *theirs = other->m_headerBar;
+    m_headerLayout->removeWidget(mine);
+    other->m_headerLayout->removeWidget(theirs);
+    mine->setParent(other);
+    theirs->setParent(this);
+    other->m_headerLayout->insertWidget(1, mine);
+    m_headerLayout->insertWidget(1, theirs);
+    m_headerBar = theirs;
+    other->m_headerBar = mine;
+    // A new parent hides a widget; each bar follows its header.
+    m_headerBar->setVisible(m_headerVisible);
+    other->m_headerBar->setVisible(other->m_headerVisible);
+}
+
+void WidgetContainer::splitAndAdd(const QString &name, Qt::Orientation orientation)
+{
+    if (m_splitter->count() == 1) {
+        m_splitter->setOrientation(orientation);
+        const QString key = m_splitter->keyAt(0);
+        IStudioWidget *content = m_splitter->studioWidgetAt(0);
+        auto *child = new WidgetContainer(key, content, this);
+        child->m_titleLabel->setText(m_titleLabel->text());
+        swapHeaderBars(child);
+        setHeaderVisible(false);
+        m_splitter->addStudioWidget(containerKey, child);
+    }
+    auto *added = new WidgetContainer(this);
+    added->m_parentContainer = this;
+    added->createWidget(name);
+    m_splitter->addStudioWidget(containerKey, added);
+}
+
+void WidgetContainer::addHorizontalPressed(QString widget)
+{
+    splitAndAdd(widget, Qt::Horizontal);
+}
+
+void WidgetContainer::addVerticalPressed(QString widget)
+{
+    splitAndAdd(widget, Qt::Vertical);
+}
+
+void WidgetContainer::removeChild(QWidget *child)
+{
+    if (!child || m_splitter->count() != 2)
+        return;
+    const int index = m_splitter->indexOf(child);
+    if (index < 0)
+        return;
+    child->setParent(nullptr);
+
+    auto *sibling = qobject_cast<WidgetContainer *>(m_splitter->widget(0));
+    if (!sibling) {
+        // Only a loaded layout puts a leaf beside child containers: the leaf
+        // stays as the only child, with its header (title and bar kept).
+        setHeaderVisible(true);
+        return;
+    }
+
+    int moved = 0;
+    while (sibling->m_splitter->count() > 0) {
+        const QString key = sibling->m_splitter->keyAt(0);
+        IStudioWidget *item = sibling->m_splitter->studioWidgetAt(0);
+        if (!item) {
+            retire(sibling->m_splitter->widget(0));
+            continue;
+        }
+        if (auto *container = dynamic_cast<WidgetContainer *>(item))
+            container->m_parentContainer = this;
+        m_splitter->addStudioWidget(key, item);
+        ++moved;
+    }
+    m_splitter->setOrientation(sibling->m_splitter->orientation());
+    swapHeaderBars(sibling);
+    if (moved == 1) {
+        setHeaderVisible(true);
+        m_titleLabel->setText(sibling->m_titleLabel->text());
+    }
+    retire(sibling);
+}
+
+void WidgetContainer::childGone()
+{
+    if (m_splitter->count() == 0 && !m_headerVisible)
+        setHeaderVisible(true);
+    update();
+}
+
+void WidgetContainer::removePressed()
+{
+    if (m_splitter->count() != 1 || !m_parentContainer)
+        return;
+    WidgetContainer *parent = m_parentContainer;
+    parent->removeChild(this);
+    m_parentContainer = nullptr;
+    retire(this);
+    parent->childGone();
+}
+
+void WidgetContainer::undockWindow()
+{
+    if (m_splitter->count() != 1 || !m_parentContainer)
+        return;
+    QMainWindow *window = LayoutDocument::newDataWindow(this->window());
+    window->resize(size());
+    WidgetContainer *parent = m_parentContainer;
+    parent->removeChild(this);
+    m_parentContainer = nullptr;
+    window->setCentralWidget(this);
+    window->showNormal();
+    parent->childGone();
+}
+
+void WidgetContainer::copyProperties()
+{
+    WidgetManager *manager = WidgetManager::current();
+    if (!manager)
+        return;
+    QBuffer buffer;
+    Json json;
+    json.beginWrite(jsonWriteDevice, &buffer);
+    json.beginObject();
+    saveProperties(json, false);
+    json.endObject();
+    if (json.endWrite() == JsonOk)
+        manager->setCopiedProperties(buffer.data());
+}
+
+void WidgetContainer::pasteProperties()
+{
+    WidgetManager *manager = WidgetManager::current();
+    if (!manager)
+        return;
+    QByteArray bytes = manager->copiedProperties();
+    QBuffer buffer(&bytes);
+    Json json;
+    if (json.read(jsonReadDevice, nullptr, &buffer, nullptr) != JsonOk)
+        return;
+    if (JsonObject *object = JsonValue::toObject(json.root()))
+        loadProperties(object);
+}
+
+QMenu *WidgetContainer::typeMenu(const QString &label)
+{
+    auto *menu = new QMenu(this);
+    auto *title = new QLabel(label, menu);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("padding:4px 10px 2px 10px; color:#dddddd"));
+    auto *titleAction = new QWidgetAction(menu);
+    titleAction->setDefaultWidget(title);
+    menu->addAction(titleAction);
+    for (IWidgetCreator *creator : WidgetFactory::instance().creators()) {
+        QAction *action = menu->addAction(creator->icon(), creator->name());
+        action->setShortcut(QKeySequence());
+        action->setData(creator->key());
+    }
+    return menu;
+}
+
+QAction *WidgetContainer::runMenu(QMenu *menu, QPushButton *button)
+{
+    QAction *chosen = menu->exec(button->mapToGlobal(button->rect().bottomLeft()));
+    menu->deleteLater();
+    return chosen;
+}
+
+void WidgetContainer::buttonPressed()
+{
+    QMenu *menu = typeMenu(tr("<b>Set window type</b>"));
+    menu->addSeparator();
+    QAction *remove = menu->addAction(QIcon(QStringLiteral(":/Icons/Program/Resources/cancel16x16.png")),
+                                      tr("Remove window"));
+    remove->setEnabled(m_parentContainer != nullptr);
+    QAction *chosen = runMenu(menu, m_menuButton);
+    if (!chosen)
+        return;
+    if (chosen == remove)
+        removePressed();
+    else if (chosen->data().isValid())
+        createWidget(chosen->data().toString());
+}
+
+void WidgetContainer::buttonHorizPressed()
+{
+    QAction *chosen = runMenu(typeMenu(tr("<b>Add to the right</b>")), m_addHorizontalButton);
+    if (chosen && chosen->data().isValid())
+        addHorizontalPressed(chosen->data().toString());
+}
+
+void WidgetContainer::buttonVertPressed()
+{
+    QAction *chosen = runMenu(typeMenu(tr("<b>Add below</b>")), m_addVerticalButton);
+    if (chosen && chosen->data().isValid())
+        addVerticalPressed(chosen->data().toString());
+}
+
+void WidgetContainer::paintEvent(QPaintEvent *)
+{
+    const int count = m_splitter->count();
+    if (count >= 2)
+        return;
+    QStyleOption option;
+    option.initFrom(this);
+    WidgetManager *manager = WidgetManager::current();
+    if (count == 1 && manager && m_splitter->widget(0) == manager->focusedWidget())
+        option.state = QStyle::State_HasFocus;
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void WidgetContainer::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+ErrorCode WidgetContainer::saveProperties(Json &json, bool isExport)
+{
+    writeKeyString(json, "Type", containerKey);
+    json.writeKey("Vertical");
+    json.writeInt(m_splitter->orientation() == Qt::Vertical ? 1 : 0);
+    json.endMember();
+
+    json.writeKey("Items");
+    json.beginArray();
+    for (int i = 0; i < m_splitter->count(); ++i) {
+        IStudioWidget *item = m_splitter->studioWidgetAt(i);
+        if (!item)
+            continue;
+        const QString key = m_splitter->keyAt(i);
+        json.beginObject();
+        if (key != containerKey)
+            writeKeyString(json, "Type", key);
+        item->saveProperties(json, isExport);
+        json.endObject();
+    }
+    json.endArray();
+    json.endMember();
+
+    json.writeKey("Sizes");
+    json.beginArray();
+    const QList<int> sizes = m_splitter->sizes();
+    for (int size : sizes)
+        json.writeInt(size);
+    json.endArray();
+    json.endMember();
+    return ErrSuccess;
+}
+
+ErrorCode WidgetContainer::loadProperties(JsonObject *object)
+{
+    clearChildren();
+    if (!isContainerType(jsonGetString("Type", object)))
+        return ErrInvalidData;
+
+    if (const int32_t *vertical = jsonGetInt("Vertical", object))
+        m_splitter->setOrientation(*vertical ? Qt::Vertical : Qt::Horizontal);
+
+    if (JsonArray *items = jsonGetArray("Items", object)) {
+        for (int i = 0;; ++i) {
+            JsonObject *element = jsonArrayObject(i, items);
+            if (!element)
+                break;
+            const char *type = jsonGetString("Type", element);
+            if (!type)
+                continue;
+            if (isContainerType(type)) {
+                setHeaderVisible(false);
+                auto *child = new WidgetContainer(this);
+                child->m_parentContainer = this;
+                child->loadProperties(element);
+                m_splitter->addStudioWidget(containerKey, child);
+            } else if (ILeafWidget *leaf = createWidget(QString::fromUtf8(type))) {
+                leaf->loadProperties(element);
+            }
+        }
+    }
+
+    if (JsonArray *sizes = jsonGetArray("Sizes", object)) {
+        QList<int> list;
+        for (int i = 0;; ++i) {
+            const int32_t *size = jsonArrayInt(i, sizes);
+            if (!size)
+                break;
+            list.append(*size);
+        }
+        m_splitter->setSizes(list);
+    }
+    return ErrSuccess;
+}

@@ -1,0 +1,118 @@
+// The widget factory's look-ups and the calls a container makes on a new
+// leaf, with test leaves registered under the six keys.
+#include "Json.h"
+#include "TestLeaves.h"
+#include "WidgetContainer.h"
+#include "WidgetFactory.h"
+#include "WidgetManager.h"
+#include "WidgetSplitter.h"
+
+#include <QtTest>
+
+#include <QBuffer>
+
+namespace {
+
+ErrorCode loadInto(WidgetContainer &container, QByteArray text)
+{
+    QBuffer buffer(&text);
+    Json json;
+    json.read(jsonReadDevice, nullptr, &buffer, nullptr);
+    JsonObject *object = JsonValue::toObject(json.root());
+    return object ? container.loadProperties(object) : ErrFileRead;
+}
+
+} // namespace
+
+class TestWidgetFactory : public QObject
+{
+    Q_OBJECT
+
+    WidgetManager *hub = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        registerTestLeaves();
+        hub = new WidgetManager(nullptr, this);
+        WidgetManager::setCurrent(hub);
+    }
+
+    void keysFindTheirCreatorOthersTheDeviceTree()
+    {
+        IWidgetCreator *graph = WidgetFactory::creator(QStringLiteral("Graph"));
+        QVERIFY(graph);
+        QCOMPARE(graph->key(), QStringLiteral("Graph"));
+        QCOMPARE(graph->name(), QStringLiteral("Chart"));
+        IWidgetCreator *devices = WidgetFactory::creator(QStringLiteral("Devices"));
+        QVERIFY(devices);
+        QCOMPARE(devices->key(), QStringLiteral("Devices"));
+        for (const char *key : {"graph", "GRAPH", "Unknown", "", "Container"})
+            QVERIFY2(WidgetFactory::creator(QString::fromLatin1(key)) == devices, key);
+
+        // The registered types close the list, in the program's order.
+        const QVector<IWidgetCreator *> &all = WidgetFactory::instance().creators();
+        QVERIFY(all.size() >= 6);
+        QStringList lastKeys;
+        for (int i = all.size() - 6; i < all.size(); ++i)
+            lastKeys << all[i]->key();
+        QCOMPARE(lastKeys, (QStringList{"Graph", "Maps", "Sensors", "Devices", "Values", "DevConfig"}));
+    }
+
+    void createdLeafIsTheWidgetItsInterfaceNames()
+    {
+        QWidget parent;
+        ILeafWidget *leaf = WidgetFactory::creator(QStringLiteral("Values"))->create(&parent);
+        QVERIFY(leaf);
+        QWidget *widget = leaf->widget();
+        QCOMPARE(static_cast<void *>(widget), static_cast<void *>(dynamic_cast<TestLeaf *>(leaf)));
+        QCOMPARE(widget->parentWidget(), &parent);
+        const ILeafWidget *constLeaf = leaf;
+        QCOMPARE(constLeaf->widget(), widget);
+        QVERIFY(static_cast<void *>(leaf) != static_cast<void *>(widget));
+
+        // The container answers a cast by the interface's name.
+        WidgetContainer container;
+        IStudioWidget *node = qobject_cast<IStudioWidget *>(static_cast<QObject *>(&container));
+        QVERIFY(node);
+        QCOMPARE(node->widget(), &container);
+    }
+
+    void containerCallsLeafInOrder()
+    {
+        WidgetContainer container;
+        QCOMPARE(loadInto(container, R"({"Type":"Container","Items":[{"Type":"Graph","Theme":2}]})"), ErrSuccess);
+        auto *leaf = dynamic_cast<TestLeaf *>(container.splitter()->studioWidgetAt(0));
+        QVERIFY(leaf);
+        QCOMPARE(leaf->calls, (QStringList{"create", "addToolButtons", "attachSource", "loadProperties"}));
+        QCOMPARE(leaf->manager, hub);
+        QCOMPARE(leaf->widget()->parentWidget(), container.splitter());
+        QCOMPARE(leaf->button->parentWidget(), container.headerBar());
+        QCOMPARE(container.title(), QStringLiteral("Chart"));
+
+        // Chosen from a menu there is nothing to load.
+        auto *fresh = dynamic_cast<TestLeaf *>(container.createWidget(QStringLiteral("Maps")));
+        QVERIFY(fresh);
+        QCOMPARE(fresh->calls, (QStringList{"create", "addToolButtons", "attachSource"}));
+    }
+
+    // Last: it changes the process's factory for good.
+    void keyRegisteredTwiceMapsToTheLater()
+    {
+        WidgetFactory &factory = WidgetFactory::instance();
+        const int before = factory.creators().size();
+        IWidgetCreator *first = WidgetFactory::creator(QStringLiteral("Graph"));
+        auto *later = new WidgetFactory::Creator<TestLeaf>(QStringLiteral("Graph"), QStringLiteral("Chart 2"), QIcon());
+        factory.registerCreator(later);
+        QCOMPARE(WidgetFactory::creator(QStringLiteral("Graph")), later);
+        QCOMPARE(factory.creators().size(), before + 1);
+        QVERIFY(factory.creators().contains(first));
+
+        WidgetContainer container;
+        container.createWidget(QStringLiteral("Graph"));
+        QCOMPARE(container.title(), QStringLiteral("Chart 2"));
+    }
+};
+
+QTEST_MAIN(TestWidgetFactory)
+#include "tst_widgetfactory.moc"
