@@ -556,4 +556,62 @@ Chyba: %1</translation>
         <translation>Kód alarmu: %1</translation>
     </message>
 </context>
+<context>
+    <name>WidgetContainer</name>
+    <message>
+        <source>Menu</source>
+        <translation>Nabídka</translation>
+    </message>
+    <message>
+        <source>Add window horizontally</source>
+        <translation>Přidat okno vodorovně</translation>
+    </message>
+    <message>
+        <source>Add window vertically</source>
+        <translation>Přidat okno svisle</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Set window type&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Nastavit typ okna&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Remove window</source>
+        <translation>Odebrat okno</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Add to the right&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Přidat vpravo&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Add below&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Přidat dole&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetFactory</name>
+    <message>
+        <source>Chart</source>
+        <translation>Graf</translation>
+    </message>
+    <message>
+        <source>GPS map</source>
+        <translation>Mapa GPS</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Zařízení</translation>
+    </message>
+    <message>
+        <source>Actual values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device Config</source>
+        <translation>Nastavení zařízení</translation>
+    </message>
+</context>
 </TS>

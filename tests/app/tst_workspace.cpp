@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWidgetAction>
 
 namespace {
@@ -705,6 +706,41 @@ private slots:
         QCOMPARE(runJq({"-c", R"([.. | objects | select(.Type == "Container") | (.Sizes | length) == (.Items | length)
                                  and all(.Sizes[]; type == "number" and . > 0)] | all)"}, path),
                  QStringLiteral("true"));
+    }
+
+    void headerAndMenusSpeakCzech()
+    {
+        QTranslator czech;
+        QVERIFY(czech.load(QStringLiteral(":/Translations/ORV_cs.qm")));
+        QCoreApplication::installTranslator(&czech);
+        auto cs = [&czech](const char *text) {
+            const QString translated = czech.translate("WidgetContainer", text);
+            return translated.isEmpty() ? QStringLiteral("untranslated: ") + text : translated;
+        };
+
+        QWidget frame;
+        frame.setStyleSheet(QLatin1String(styleSheet));
+        frame.resize(700, 300);
+        auto *root = new WidgetContainer(&frame);
+        root->setGeometry(0, 0, 700, 300);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        root->createWidget(QStringLiteral("Graph"));
+        QCOMPARE(buttonOf(root, "menuButton")->toolTip(), cs("Menu"));
+        QCOMPARE(buttonOf(root, "addHorizontalButton")->toolTip(), cs("Add window horizontally"));
+        QCOMPARE(buttonOf(root, "addVerticalButton")->toolTip(), cs("Add window vertically"));
+        QCOMPARE(useMenu(buttonOf(root, "addHorizontalButton"), QString()).title, cs("<b>Add to the right</b>"));
+        const MenuSeen menu = useMenu(buttonOf(root, "menuButton"), QString());
+        QCOMPARE(menu.title, cs("<b>Set window type</b>"));
+        QCOMPARE(menu.entries.last(), cs("Remove window"));
+        useMenu(buttonOf(root, "addVerticalButton"), QStringLiteral("GPS map"));
+        const MenuSeen below = useMenu(buttonOf(childAt(root, 1), "addVerticalButton"), QString());
+        QCOMPARE(below.title, cs("<b>Add below</b>"));
+        QTest::qWait(20);
+        shoot(&frame, QStringLiteral("split-workspace-cs"));
+        if (!shots.isEmpty())
+            menu.picture.save(shots + QStringLiteral("/menu-set-type-cs.png"));
+        QCoreApplication::removeTranslator(&czech);
     }
 };
 
