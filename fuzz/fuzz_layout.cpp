@@ -46,14 +46,8 @@ bool load(const QByteArray &bytes, WidgetContainer &root)
 
 QByteArray save(WidgetContainer &root)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    Json json;
-    json.beginWrite(jsonWriteDevice, &buffer);
-    json.beginObject();
-    root.saveProperties(json, false);
-    json.endObject();
-    if (json.endWrite() != JsonOk)
+    const QByteArray out = containerText(root);
+    if (out.isEmpty())
         __builtin_trap();
     return out;
 }

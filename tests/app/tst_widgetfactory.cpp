@@ -1,6 +1,5 @@
 // The widget factory's look-ups and the calls a container makes on a new
 // leaf, with test leaves registered under the six keys.
-#include "Json.h"
 #include "TestLeaves.h"
 #include "WidgetContainer.h"
 #include "WidgetFactory.h"
@@ -9,20 +8,6 @@
 
 #include <QtTest>
 
-#include <QBuffer>
-
-namespace {
-
-ErrorCode loadInto(WidgetContainer &container, QByteArray text)
-{
-    QBuffer buffer(&text);
-    Json json;
-    json.read(jsonReadDevice, nullptr, &buffer, nullptr);
-    JsonObject *object = JsonValue::toObject(json.root());
-    return object ? container.loadProperties(object) : ErrFileRead;
-}
-
-} // namespace
 
 class TestWidgetFactory : public QObject
 {
@@ -81,7 +66,7 @@ private slots:
     void containerCallsLeafInOrder()
     {
         WidgetContainer container;
-        QCOMPARE(loadInto(container, R"({"Type":"Container","Items":[{"Type":"Graph","Theme":2}]})"), ErrSuccess);
+        QCOMPARE(loadContainerText(container, R"({"Type":"Container","Items":[{"Type":"Graph","Theme":2}]})"), ErrSuccess);
         auto *leaf = dynamic_cast<TestLeaf *>(container.splitter()->studioWidgetAt(0));
         QVERIFY(leaf);
         QCOMPARE(leaf->calls, (QStringList{"create", "addToolButtons", "attachSource", "loadProperties"}));

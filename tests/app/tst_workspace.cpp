@@ -39,25 +39,10 @@ const char styleSheet[] =
     " border: 1px solid #005ba8; border-radius: 0px; background: #005ba8; font-weight: bold;"
     " padding: 4px 5px 4px 5px; margin-right: 0px; margin-top: 0px; }";
 
-ErrorCode loadInto(WidgetContainer &container, QByteArray text)
-{
-    QBuffer buffer(&text);
-    Json json;
-    json.read(jsonReadDevice, nullptr, &buffer, nullptr);
-    JsonObject *object = JsonValue::toObject(json.root());
-    return json.status() == JsonOk && object ? container.loadProperties(object) : ErrFileRead;
-}
-
 QByteArray saved(WidgetContainer &container)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    Json json;
-    json.beginWrite(jsonWriteDevice, &buffer);
-    json.beginObject();
-    container.saveProperties(json, false);
-    json.endObject();
-    return json.endWrite() == JsonOk ? out : QByteArray("writer failed");
+    const QByteArray text = containerText(container);
+    return text.isEmpty() ? QByteArray("writer failed") : text;
 }
 
 // Splitter sizes depend on the screen; the rest of the text does not.
@@ -161,6 +146,29 @@ QPushButton *buttonOf(WidgetContainer *container, const char *name)
     return container->findChild<QPushButton *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
+// A shown root container filling a frame that carries the style sheet.
+struct Workspace
+{
+    explicit Workspace(int width = 900, int height = 500)
+        : root(new WidgetContainer(&frame))
+    {
+        frame.setStyleSheet(QLatin1String(styleSheet));
+        frame.resize(width, height);
+        root->setGeometry(0, 0, width, height);
+        frame.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&frame); }
+    // A chart, split to the right with a map through the header menu.
+    void chartBesideMap()
+    {
+        root->createWidget(QStringLiteral("Graph"));
+        useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"));
+    }
+
+    QWidget frame;
+    WidgetContainer *root;
+};
+
 QString runJq(const QStringList &args, const QString &file)
 {
     QProcess jq;
@@ -262,7 +270,7 @@ private slots:
         WidgetContainer container;
         // Whatever it held before goes in any case.
         container.createWidget(QStringLiteral("Sensors"));
-        QCOMPARE(int(loadInto(container, json)), result);
+        QCOMPARE(int(loadContainerText(container, json)), result);
         QCOMPARE(workspaceShape(&container), shape);
         if (!savedBack.isEmpty())
             QCOMPARE(savedBack.contains("Sizes") ? saved(container) : withoutSizes(saved(container)), savedBack);
@@ -274,7 +282,7 @@ private slots:
         container.resize(1600, 300);
         container.show();
         QVERIFY(QTest::qWaitForWindowExposed(&container));
-        QCOMPARE(loadInto(container, R"({"Type":"Container","Items":[{"Type":"Container","Items":[{"Type":"Graph"}]},)"
+        QCOMPARE(loadContainerText(container, R"({"Type":"Container","Items":[{"Type":"Container","Items":[{"Type":"Graph"}]},)"
                                      R"({"Type":"Container","Items":[{"Type":"Maps"}]}],"Sizes":[1200,300,"x",5]})"),
                  ErrSuccess);
         const QList<int> sizes = container.splitter()->sizes();
@@ -284,18 +292,14 @@ private slots:
 
     void splitRightAndBelowThroughTheMenus()
     {
-        QWidget frame;
-        frame.setStyleSheet(QLatin1String(styleSheet));
-        frame.resize(900, 500);
-        auto *root = new WidgetContainer(&frame);
-        root->setGeometry(0, 0, 900, 500);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Workspace pane;
+        QVERIFY(pane.exposed());
+        WidgetContainer *root = pane.root;
 
         TestLeaf *graph = dynamic_cast<TestLeaf *>(root->createWidget(QStringLiteral("Graph")));
         QVERIFY(graph);
         QTest::qWait(20);
-        shoot(&frame, QStringLiteral("container-with-leaf"));
+        shoot(&pane.frame, QStringLiteral("container-with-leaf"));
 
         const MenuSeen right = useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"));
         QCOMPARE(right.title, QStringLiteral("<b>Add to the right</b>"));
@@ -312,10 +316,10 @@ private slots:
         QCOMPARE(leafOf(left), graph);
         QCOMPARE(left->title(), QStringLiteral("Chart"));
         QCOMPARE(graph->button->parentWidget(), left->headerBar());
-        QVERIFY(graph->button->isVisibleTo(&frame));
+        QVERIFY(graph->button->isVisibleTo(&pane.frame));
         QCOMPARE(added->title(), QStringLiteral("GPS map"));
         QVERIFY(!root->isHeaderVisible());
-        QVERIFY(!buttonOf(root, "menuButton")->isVisibleTo(&frame));
+        QVERIFY(!buttonOf(root, "menuButton")->isVisibleTo(&pane.frame));
         QCOMPARE(hub->focusedWidget(), leafOf(added)->widget());
         QCOMPARE(withoutSizes(saved(*root)),
                  QByteArray(R"({"Type":"Container","Vertical":0,"Items":[{"Type":"Container","Vertical":0,"Items":[{"Type":"Graph"}]},)"
@@ -327,7 +331,7 @@ private slots:
         QCOMPARE(workspaceShape(root), QStringLiteral("{H-{H+Graph},{V-{H+Maps},{H+Values}}}"));
         QCOMPARE(hub->focusedWidget(), leafOf(childAt(added, 1))->widget());
         QTest::qWait(50);
-        shoot(&frame, QStringLiteral("split-workspace"));
+        shoot(&pane.frame, QStringLiteral("split-workspace"));
 
         // Nothing chosen: nothing changes.
         useMenu(buttonOf(left, "addVerticalButton"), QString());
@@ -336,14 +340,10 @@ private slots:
 
     void removingPanesCollapsesTheirParents()
     {
-        QWidget frame;
-        frame.resize(900, 500);
-        auto *root = new WidgetContainer(&frame);
-        root->setGeometry(0, 0, 900, 500);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        root->createWidget(QStringLiteral("Graph"));
-        useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"));
+        Workspace pane;
+        QVERIFY(pane.exposed());
+        WidgetContainer *root = pane.root;
+        pane.chartBesideMap();
         WidgetContainer *mapsPane = childAt(root, 1);
         useMenu(buttonOf(mapsPane, "addVerticalButton"), QStringLiteral("Actual values"));
         TestLeaf *maps = leafOf(childAt(mapsPane, 0));
@@ -363,8 +363,8 @@ private slots:
         QCOMPARE(leafOf(mapsPane), maps);
         QCOMPARE(mapsPane->title(), QStringLiteral("GPS map"));
         QCOMPARE(maps->button->parentWidget(), mapsPane->headerBar());
-        QVERIFY(maps->button->isVisibleTo(&frame));
-        QVERIFY(buttonOf(mapsPane, "menuButton")->isVisibleTo(&frame));
+        QVERIFY(maps->button->isVisibleTo(&pane.frame));
+        QVERIFY(buttonOf(mapsPane, "menuButton")->isVisibleTo(&pane.frame));
         deleteLaterNow();
         QVERIFY(!values);
         QVERIFY(!hub->registeredWidgets().contains(values.data()));
@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(leafOf(root), maps);
         QCOMPARE(root->title(), QStringLiteral("GPS map"));
         QCOMPARE(maps->button->parentWidget(), root->headerBar());
-        QVERIFY(maps->button->isVisibleTo(&frame));
+        QVERIFY(maps->button->isVisibleTo(&pane.frame));
         deleteLaterNow();
         QVERIFY(!graphWidget);
 
@@ -390,10 +390,10 @@ private slots:
 
     void settingTheSameTypeGivesAFreshFocusedLeaf()
     {
-        WidgetContainer root;
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
-        QCOMPARE(loadInto(root, R"({"Type":"Container","Items":[{"Type":"Graph","Theme":3}]})"), ErrSuccess);
+        Workspace pane;
+        QVERIFY(pane.exposed());
+        WidgetContainer &root = *pane.root;
+        QCOMPARE(loadContainerText(root, R"({"Type":"Container","Items":[{"Type":"Graph","Theme":3}]})"), ErrSuccess);
         QPointer<QWidget> old = leafOf(&root)->widget();
         QWidget other;
         hub->registerWidget(&other);
@@ -414,10 +414,10 @@ private slots:
 
     void removingBesideALoadedLeafKeepsTheLeaf()
     {
-        WidgetContainer root;
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
-        QCOMPARE(loadInto(root, R"({"Type":"Container","Items":[{"Type":"Graph"},{"Type":"Container","Items":[{"Type":"Maps"}]}]})"),
+        Workspace pane;
+        QVERIFY(pane.exposed());
+        WidgetContainer &root = *pane.root;
+        QCOMPARE(loadContainerText(root, R"({"Type":"Container","Items":[{"Type":"Graph"},{"Type":"Container","Items":[{"Type":"Maps"}]}]})"),
                  ErrSuccess);
         TestLeaf *graph = leafOf(&root);
         QCOMPARE(workspaceShape(&root), QStringLiteral("{H-Graph,{H+Maps}}"));
@@ -427,19 +427,19 @@ private slots:
         QCOMPARE(leafOf(&root), graph);
         QCOMPARE(root.title(), QStringLiteral("Chart"));
         QCOMPARE(graph->button->parentWidget(), root.headerBar());
-        QVERIFY(graph->button->isVisibleTo(&root));
+        QVERIFY(graph->button->isVisibleTo(&pane.frame));
     }
 
     void removingAnOnlyChildLeavesAnUsablePane()
     {
-        WidgetContainer root;
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
-        QCOMPARE(loadInto(root, R"({"Type":"Container","Items":[{"Type":"Container","Items":[{"Type":"Maps"}]}]})"), ErrSuccess);
+        Workspace pane;
+        QVERIFY(pane.exposed());
+        WidgetContainer &root = *pane.root;
+        QCOMPARE(loadContainerText(root, R"({"Type":"Container","Items":[{"Type":"Container","Items":[{"Type":"Maps"}]}]})"), ErrSuccess);
         QCOMPARE(workspaceShape(&root), QStringLiteral("{H-{H+Maps}}"));
         useMenu(buttonOf(childAt(&root, 0), "menuButton"), QStringLiteral("Remove window"));
         QCOMPARE(workspaceShape(&root), QStringLiteral("{H+}"));
-        QVERIFY(buttonOf(&root, "menuButton")->isVisibleTo(&root));
+        QVERIFY(buttonOf(&root, "menuButton")->isVisibleTo(&pane.frame));
         // Its menu still offers the types.
         useMenu(buttonOf(&root, "menuButton"), QStringLiteral("Telemetry"));
         QCOMPARE(workspaceShape(&root), QStringLiteral("{H+Sensors}"));
@@ -447,20 +447,15 @@ private slots:
 
     void focusFrameMarksTheFocusedLeafsPane()
     {
-        QWidget frame;
-        frame.setStyleSheet(QLatin1String(styleSheet));
-        frame.resize(600, 300);
-        auto *root = new WidgetContainer(&frame);
-        root->setGeometry(0, 0, 600, 300);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        root->createWidget(QStringLiteral("Graph"));
-        useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"));
+        Workspace pane(600, 300);
+        QVERIFY(pane.exposed());
+        WidgetContainer *root = pane.root;
+        pane.chartBesideMap();
         WidgetContainer *left = childAt(root, 0);
         WidgetContainer *right = childAt(root, 1);
         QTest::qWait(20);
 
-        auto topBorder = [](WidgetContainer *pane) { return pane->grab().toImage().pixelColor(pane->width() / 2, 0).name(); };
+        auto topBorder = [](WidgetContainer *c) { return c->grab().toImage().pixelColor(c->width() / 2, 0).name(); };
         QCOMPARE(topBorder(right), QStringLiteral("#4eafff"));
         QCOMPARE(topBorder(left), QStringLiteral("#005ba8"));
         hub->setFocusedWidget(leafOf(left)->widget());
@@ -470,34 +465,30 @@ private slots:
 
     void undockMovesAPaneIntoAFloatingWindow()
     {
-        QWidget frame;
-        frame.resize(800, 400);
-        auto *root = new WidgetContainer(&frame);
-        root->setGeometry(0, 0, 800, 400);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        root->createWidget(QStringLiteral("Graph"));
-        useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"));
-        WidgetContainer *pane = childAt(root, 1);
-        const QSize size = pane->size();
+        Workspace pane(800, 400);
+        QVERIFY(pane.exposed());
+        WidgetContainer *root = pane.root;
+        pane.chartBesideMap();
+        WidgetContainer *map = childAt(root, 1);
+        const QSize size = map->size();
 
-        QVERIFY(QMetaObject::invokeMethod(pane, "undockWindow"));
+        QVERIFY(QMetaObject::invokeMethod(map, "undockWindow"));
         QCOMPARE(workspaceShape(root), QStringLiteral("{H+Graph}"));
         const QList<QMainWindow *> windows = dataWindows();
         QCOMPARE(windows.size(), 1);
-        QCOMPARE(windows[0]->centralWidget(), pane);
-        QCOMPARE(pane->parentContainer(), nullptr);
+        QCOMPARE(windows[0]->centralWidget(), map);
+        QCOMPARE(map->parentContainer(), nullptr);
         QCOMPARE(windows[0]->windowTitle(), Config::instance()->title);
         QCOMPARE(windows[0]->size(), size);
         QVERIFY(windows[0]->isVisible());
         QVERIFY(!windows[0]->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(workspaceShape(pane), QStringLiteral("{H+Maps}"));
+        QCOMPARE(workspaceShape(map), QStringLiteral("{H+Maps}"));
     }
 
     void copiedPropertiesPasteIntoAnotherPane()
     {
         WidgetContainer source;
-        QCOMPARE(loadInto(source, R"({"Type":"Container","Vertical":1,"Items":[{"Type":"Container","Items":[{"Type":"Graph","Theme":2}]},)"
+        QCOMPARE(loadContainerText(source, R"({"Type":"Container","Vertical":1,"Items":[{"Type":"Container","Items":[{"Type":"Graph","Theme":2}]},)"
                                   R"({"Type":"Container","Items":[{"Type":"Maps"}]}]})"),
                  ErrSuccess);
         QVERIFY(QMetaObject::invokeMethod(&source, "copyProperties"));
@@ -718,13 +709,9 @@ private slots:
             return translated.isEmpty() ? QStringLiteral("untranslated: ") + text : translated;
         };
 
-        QWidget frame;
-        frame.setStyleSheet(QLatin1String(styleSheet));
-        frame.resize(700, 300);
-        auto *root = new WidgetContainer(&frame);
-        root->setGeometry(0, 0, 700, 300);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Workspace pane(700, 300);
+        QVERIFY(pane.exposed());
+        WidgetContainer *root = pane.root;
         root->createWidget(QStringLiteral("Graph"));
         QCOMPARE(buttonOf(root, "menuButton")->toolTip(), cs("Menu"));
         QCOMPARE(buttonOf(root, "addHorizontalButton")->toolTip(), cs("Add window horizontally"));
@@ -737,7 +724,7 @@ private slots:
         const MenuSeen below = useMenu(buttonOf(childAt(root, 1), "addVerticalButton"), QString());
         QCOMPARE(below.title, cs("<b>Add below</b>"));
         QTest::qWait(20);
-        shoot(&frame, QStringLiteral("split-workspace-cs"));
+        shoot(&pane.frame, QStringLiteral("split-workspace-cs"));
         if (!shots.isEmpty())
             menu.picture.save(shots + QStringLiteral("/menu-set-type-cs.png"));
         QCoreApplication::removeTranslator(&czech);

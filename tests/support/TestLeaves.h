@@ -12,6 +12,7 @@
 #include "WidgetFactory.h"
 #include "WidgetSplitter.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -118,6 +119,30 @@ inline QString workspaceShape(WidgetContainer *container)
             out += splitter->keyAt(i);
     }
     return out + '}';
+}
+
+// A container object read into a container; 19 for text that is no object.
+inline ErrorCode loadContainerText(WidgetContainer &container, QByteArray text)
+{
+    QBuffer buffer(&text);
+    Json json;
+    json.read(jsonReadDevice, nullptr, &buffer, nullptr);
+    JsonObject *object = JsonValue::toObject(json.root());
+    return json.status() == JsonOk && object ? container.loadProperties(object) : ErrFileRead;
+}
+
+// The container's object as the layout file holds it; empty when the
+// writer failed.
+inline QByteArray containerText(WidgetContainer &container)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    Json json;
+    json.beginWrite(jsonWriteDevice, &buffer);
+    json.beginObject();
+    container.saveProperties(json, false);
+    json.endObject();
+    return json.endWrite() == JsonOk ? out : QByteArray();
 }
 
 // Once per process; the factory keeps its creators until exit.
