@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "Json.h"
 #include "LayoutDocument.h"
+#include "Screenshots.h"
 #include "TestLeaves.h"
 #include "WidgetContainer.h"
 #include "WidgetManager.h"
@@ -95,18 +96,18 @@ void deleteLaterNow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// What a header button's popup offered, and its picture.
+// What a header button's popup offered.
 struct MenuSeen
 {
     QString title;
     QStringList entries;  // "-" for a separator
     QStringList disabled;
-    QImage picture;
 };
 
-// Clicks the button, looks at the popup and chooses the entry by its text
-// (or closes the popup when the entry is missing or disabled).
-MenuSeen useMenu(QPushButton *button, const QString &choose)
+// Clicks the button, looks at the popup (keeping its picture under shot
+// when named) and chooses the entry by its text, or closes the popup when
+// the entry is missing or disabled.
+MenuSeen useMenu(QPushButton *button, const QString &choose, const QString &shot = QString())
 {
     MenuSeen seen;
     QTimer::singleShot(0, [&] {
@@ -131,7 +132,8 @@ MenuSeen useMenu(QPushButton *button, const QString &choose)
             if (a->text() == choose)
                 target = a;
         }
-        seen.picture = menu->grab().toImage();
+        if (!shot.isEmpty())
+            saveScreenshot(menu, shot);
         if (target && target->isEnabled())
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(target).center());
         else
@@ -187,13 +189,6 @@ class TestWorkspace : public QObject
     Q_OBJECT
 
     WidgetManager *hub = nullptr;
-    QString shots;
-
-    void shoot(QWidget *widget, const QString &name)
-    {
-        if (!shots.isEmpty())
-            widget->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
 
 private slots:
     void initTestCase()
@@ -202,7 +197,6 @@ private slots:
         registerTestLeaves();
         hub = new WidgetManager(nullptr, this);
         WidgetManager::setCurrent(hub);
-        shots = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
     }
 
     void cleanupTestCase()
@@ -299,14 +293,13 @@ private slots:
         TestLeaf *graph = dynamic_cast<TestLeaf *>(root->createWidget(QStringLiteral("Graph")));
         QVERIFY(graph);
         QTest::qWait(20);
-        shoot(&pane.frame, QStringLiteral("container-with-leaf"));
+        saveScreenshot(&pane.frame, QStringLiteral("container-with-leaf"));
 
-        const MenuSeen right = useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"));
+        const MenuSeen right = useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"),
+                                       QStringLiteral("menu-add-right"));
         QCOMPARE(right.title, QStringLiteral("<b>Add to the right</b>"));
         QCOMPARE(right.entries, typeNames);
         QCOMPARE(workspaceShape(root), QStringLiteral("{H-{H+Graph},{H+Maps}}"));
-        if (!shots.isEmpty())
-            right.picture.save(shots + QStringLiteral("/menu-add-right.png"));
 
         WidgetContainer *left = childAt(root, 0);
         WidgetContainer *added = childAt(root, 1);
@@ -331,7 +324,7 @@ private slots:
         QCOMPARE(workspaceShape(root), QStringLiteral("{H-{H+Graph},{V-{H+Maps},{H+Values}}}"));
         QCOMPARE(hub->focusedWidget(), leafOf(childAt(added, 1))->widget());
         QTest::qWait(50);
-        shoot(&pane.frame, QStringLiteral("split-workspace"));
+        saveScreenshot(&pane.frame, QStringLiteral("split-workspace"));
 
         // Nothing chosen: nothing changes.
         useMenu(buttonOf(left, "addVerticalButton"), QString());
@@ -350,12 +343,11 @@ private slots:
         QPointer<QWidget> values = leafOf(childAt(mapsPane, 1))->widget();
         QCOMPARE(hub->focusedWidget(), values.data());
 
-        const MenuSeen menu = useMenu(buttonOf(childAt(mapsPane, 1), "menuButton"), QStringLiteral("Remove window"));
+        const MenuSeen menu = useMenu(buttonOf(childAt(mapsPane, 1), "menuButton"), QStringLiteral("Remove window"),
+                                      QStringLiteral("menu-set-type"));
         QCOMPARE(menu.title, QStringLiteral("<b>Set window type</b>"));
         QCOMPARE(menu.entries, QStringList(typeNames) << "-" << "Remove window");
         QVERIFY(menu.disabled.isEmpty());
-        if (!shots.isEmpty())
-            menu.picture.save(shots + QStringLiteral("/menu-set-type.png"));
 
         // The sibling's leaf, buttons and title come back into the parent.
         QCOMPARE(workspaceShape(root), QStringLiteral("{H-{H+Graph},{H+Maps}}"));
@@ -574,7 +566,7 @@ private slots:
         QCOMPARE(first->parentWidget(), &main);
         QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(workspaceShape(LayoutDocument::rootContainer(first)), QStringLiteral("{H+Values}"));
-        shoot(first, QStringLiteral("floating-window"));
+        saveScreenshot(first, QStringLiteral("floating-window"));
 
         // Saved again, only the visible one is written.
         const QJsonArray saved = QJsonDocument::fromJson(savedDocument(main)).object()["Container"].toArray();
@@ -669,7 +661,7 @@ private slots:
         main.setStyleSheet(QLatin1String(styleSheet));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        shoot(&main, QStringLiteral("default-layout"));
+        saveScreenshot(&main, QStringLiteral("default-layout"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Layout"));
@@ -717,16 +709,14 @@ private slots:
         QCOMPARE(buttonOf(root, "addHorizontalButton")->toolTip(), cs("Add window horizontally"));
         QCOMPARE(buttonOf(root, "addVerticalButton")->toolTip(), cs("Add window vertically"));
         QCOMPARE(useMenu(buttonOf(root, "addHorizontalButton"), QString()).title, cs("<b>Add to the right</b>"));
-        const MenuSeen menu = useMenu(buttonOf(root, "menuButton"), QString());
+        const MenuSeen menu = useMenu(buttonOf(root, "menuButton"), QString(), QStringLiteral("menu-set-type-cs"));
         QCOMPARE(menu.title, cs("<b>Set window type</b>"));
         QCOMPARE(menu.entries.last(), cs("Remove window"));
         useMenu(buttonOf(root, "addVerticalButton"), QStringLiteral("GPS map"));
         const MenuSeen below = useMenu(buttonOf(childAt(root, 1), "addVerticalButton"), QString());
         QCOMPARE(below.title, cs("<b>Add below</b>"));
         QTest::qWait(20);
-        shoot(&pane.frame, QStringLiteral("split-workspace-cs"));
-        if (!shots.isEmpty())
-            menu.picture.save(shots + QStringLiteral("/menu-set-type-cs.png"));
+        saveScreenshot(&pane.frame, QStringLiteral("split-workspace-cs"));
         QCoreApplication::removeTranslator(&czech);
     }
 };
