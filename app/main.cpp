@@ -1,10 +1,17 @@
 #include "Config.h"
 #include "Logger.h"
+#include "MainWindow.h"
 #include "StartupOptions.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
+#include <QLoggingCategory>
+#include <QStyle>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifndef ORV_ORGANIZATION_DOMAIN
 #define ORV_ORGANIZATION_DOMAIN "orvatek.com"
@@ -12,52 +19,80 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // No system fault dialog: the program reports its own errors.
+    SetErrorMode(SetErrorMode(0) | SEM_NOGPFAULTERRORBOX);
+#endif
+    QList<QByteArray> args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QByteArray(argv[i]));
     // Only honoured before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    switch (parseStartupOptions(args).openGl) {
+    case StartupOptions::AngleGl:
+        QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+        break;
+    case StartupOptions::SoftwareGl:
+        QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+        break;
+    case StartupOptions::NativeGl:
+        QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+        break;
+    case StartupOptions::DefaultGl:
+        break;
+    }
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
-    QApplication app(argc, argv);
+    auto *app = new QApplication(argc, argv);
     // Together with the program name these decide the per-user data folder.
     QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(ORV_ORGANIZATION_DOMAIN));
 
+    setupTranslations(app, argc, argv);
+
+    // "App.log" needs the folder; the window still treats a start without
+    // it as the first run.
+    const bool dataFolderExisted = MainWindow::dataFolderExists();
     QDir().mkpath(appDataLocation());
     auto *log = new Logger(appDataLocation() + QDir::separator() + QStringLiteral("App.log"));
     Logger::current = log;
 
-    QList<QByteArray> args;
-    for (int i = 0; i < argc; ++i)
-        args.append(QByteArray(argv[i]));
+    // Values are decoded now that the application has set up the locale's
+    // encoding.
     const StartupOptions options = parseStartupOptions(args);
 
     // The suffix must be in place before anything creates the configuration.
     if (!options.configSuffix.isNull())
         configSuffix = options.configSuffix;
     // First use loads the configuration file and starts the device link.
-    Config *config = Config::instance();
     if (options.test)
-        config->checkDev = true;
+        Config::instance()->checkDev = true;
     else if (options.noTest)
-        config->checkDev = false;
+        Config::instance()->checkDev = false;
     if (!options.port.isNull()) {
-        config->setSerialPort(options.port);
-        config->portFixed = true;
+        Config::instance()->setSerialPort(options.port);
+        Config::instance()->portFixed = true;
     }
     if (!options.title.isNull())
-        config->title = options.title;
+        Config::instance()->title = options.title;
+    Config::instance()->systemStyle = QApplication::style();
 
-    // Until the main window takes over saving on close, keep what the run
-    // changed (for example a port chosen with the selector) for the next one.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, config, [config] { config->save(); });
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
 
-    QMainWindow window;
-    window.setWindowTitle(config->title);
-    window.resize(1024, 700);
-    window.show();
-    const int result = app.exec();
+    int result = 1;
+    auto *window = new MainWindow(nullptr, dataFolderExisted);
+    if (window->isReady()) {
+        if (!options.logFile.isNull())
+            window->openLogFile(resolveStartupLogPath(options.logFile, QCoreApplication::applicationDirPath()));
+        window->show();
+        result = QApplication::exec();
+    }
 
     // The configuration went with the event loop (it stops the link thread);
-    // the log closes last with its exit line.
+    // the log closes with its exit line, then the window and the application.
     delete log;
+    Logger::current = nullptr;
+    delete window;
+    delete app;
     return result;
 }

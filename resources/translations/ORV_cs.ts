@@ -414,6 +414,141 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Error</source>
+        <translation>Chyba</translation>
+    </message>
+    <message>
+        <source>Error creating user data</source>
+        <translation>Chyba při vytváření uživatelských dat</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Error loading database&lt;/b&gt;&lt;br&gt;&lt;br&gt;Exiting...</source>
+        <translation>&lt;b&gt;Chyba při načítání databáze&lt;/b&gt;&lt;br&gt;&lt;br&gt;Program se ukončí...</translation>
+    </message>
+    <message>
+        <source>Test builds enabled! Start with &quot;-notest&quot; to disable.</source>
+        <translation>Testovací verze jsou povoleny! Pro vypnutí spusťte program s „-notest“.</translation>
+    </message>
+    <message>
+        <source>Open log file</source>
+        <translation>Otevřít záznam</translation>
+    </message>
+    <message>
+        <source>Select &amp; open log file</source>
+        <translation>Vybrat a otevřít soubor záznamu</translation>
+    </message>
+    <message>
+        <source>Close log file</source>
+        <translation>Zavřít záznam</translation>
+    </message>
+    <message>
+        <source>Export log file</source>
+        <translation>Exportovat záznam</translation>
+    </message>
+    <message>
+        <source>Export log to a file</source>
+        <translation>Exportovat záznam do souboru</translation>
+    </message>
+    <message>
+        <source>Export to Excel</source>
+        <translation>Export do Excelu</translation>
+    </message>
+    <message>
+        <source>Default layout</source>
+        <translation>Výchozí rozvržení</translation>
+    </message>
+    <message>
+        <source>Set default application layout</source>
+        <translation>Nastavit výchozí rozvržení aplikace</translation>
+    </message>
+    <message>
+        <source>Clear maps</source>
+        <translation>Vymazat mapy</translation>
+    </message>
+    <message>
+        <source>Clear all downloaded maps</source>
+        <translation>Vymazat všechny stažené mapy</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Konec</translation>
+    </message>
+    <message>
+        <source>Exit the application</source>
+        <translation>Ukončit aplikaci</translation>
+    </message>
+    <message>
+        <source>Device Updater</source>
+        <translation>Aktualizace zařízení</translation>
+    </message>
+    <message>
+        <source>GPS Logger App</source>
+        <translation>Aplikace GPS Logger</translation>
+    </message>
+    <message>
+        <source>Help contents</source>
+        <translation>Obsah nápovědy</translation>
+    </message>
+    <message>
+        <source>Changelog</source>
+        <translation>Seznam změn</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Zkontrolovat aktualizace</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>O aplikaci</translation>
+    </message>
+    <message>
+        <source>Start Real-Time Recording</source>
+        <translation>Spustit záznam v reálném čase</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Soubor</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Nástroje</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Nápověda</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Configuration not loaded&lt;/b&gt;&lt;br&gt;&lt;br&gt;Reinitializing...</source>
+        <translation>&lt;b&gt;Konfigurace nebyla načtena&lt;/b&gt;&lt;br&gt;&lt;br&gt;Probíhá nová inicializace...</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Error loading logfile:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Chyba při načítání záznamu:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>Error while closing</source>
+        <translation>Chyba při zavírání</translation>
+    </message>
+    <message>
+        <source>Unable to save application data</source>
+        <translation>Data aplikace nelze uložit</translation>
+    </message>
+    <message>
+        <source>Unable to save configuration</source>
+        <translation>Konfiguraci nelze uložit</translation>
+    </message>
+    <message>
+        <source>Layout error</source>
+        <translation>Chyba rozvržení</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to import default layout file&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Výchozí rozvržení nelze načíst&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
     <name>ModelFolderTree</name>
     <message>
         <source>File</source>

@@ -1,0 +1,418 @@
+#include "MainWindow.h"
+
+#include "Config.h"
+#include "DatabaseManager.h"
+#include "GPSMapsCache.h"
+#include "Json.h"
+#include "LayoutDocument.h"
+#include "Prompts.h"
+#include "SerialComboBox.h"
+#include "SerialParameters.h"
+#include "SerialPortWrapper.h"
+#include "WidgetContainer.h"
+#include "WidgetFactory.h"
+#include "WidgetManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+namespace {
+const char iconFolder[] = ":/Icons/Program/Resources/";
+const int statusMessageMs = 2000;
+
+QIcon programIcon(const char *name)
+{
+    return QIcon(QLatin1String(iconFolder) + QLatin1String(name));
+}
+} // namespace
+
+// What the designer form held: the actions and menus, named after the
+// slots they trigger.
+struct MainWindowForm
+{
+    QAction *actionOpen_log_file = nullptr;
+    QAction *actionClose_log_file = nullptr;
+    QAction *actionExport_log_file = nullptr;
+    QAction *actionExport_to_Excel = nullptr;
+    QAction *actionDefault_layout = nullptr;
+    QAction *actionClearMaps = nullptr;
+    QAction *actionExit = nullptr;
+    QAction *actionDevice_Updater = nullptr;
+    QAction *actionGPS_Logger_App = nullptr;
+    QAction *actionHelp_contents = nullptr;
+    QAction *actionRelease_Notes = nullptr;
+    QAction *actionCheck_for_updates = nullptr;
+    QAction *actionAbout = nullptr;
+    QAction *actionStartRecord = nullptr;
+    QMenu *menuFile = nullptr;
+    QMenu *menuTools = nullptr;
+    QMenu *menuHelp = nullptr;
+};
+
+bool MainWindow::dataFolderExists()
+{
+    return QFileInfo(appDataLocation()).isDir();
+}
+
+MainWindow::MainWindow(QWidget *parent, bool dataFolderExisted)
+    : QMainWindow(parent)
+    , m_form(new MainWindowForm)
+{
+    Config *config = Config::instance();
+
+    // The per-user data folder: made on the first run, its "Export"
+    // sub-folder at the next one.
+    const QString dataFolder = appDataLocation();
+    QDir dir(dataFolder);
+    if (dataFolderExisted && dir.exists()) {
+        if (!dir.exists(QStringLiteral("Export")))
+            dir.mkdir(QStringLiteral("Export"));
+    } else if (!QDir().mkpath(dataFolder)) {
+        Prompts::warning(this, tr("Error"), tr("Error creating user data"));
+        return;
+    } else {
+        m_firstRun = true;
+    }
+
+    QFile styleSheet(QStringLiteral(":/Data/Resources/Style.css"));
+    if (styleSheet.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = styleSheet.readAll();
+        setStyleSheet(QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))));
+    }
+
+    buildForm();
+    setWindowTitle(config->title);
+    m_form->actionHelp_contents->setVisible(false);
+    m_form->actionRelease_Notes->setVisible(false);
+    setAcceptDrops(true);
+
+    m_connectionIcon = new QLabel(this);
+    m_connectionIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->setAlignment(Qt::AlignRight);
+    m_progress->setMinimumWidth(200);
+    m_progress->setMaximumWidth(200);
+    m_progress->hide();
+    m_portSelector = new SerialComboBox(config->serialLink, this);
+    m_portSelector->setEnabled(!config->portFixed);
+    statusBar()->addPermanentWidget(m_progress);
+    statusBar()->addPermanentWidget(m_portSelector);
+    statusBar()->addPermanentWidget(m_connectionIcon);
+
+    m_connectedPixmap = QPixmap(QLatin1String(iconFolder) + QLatin1String("nm_adhoc.png"));
+    m_disconnectedPixmap = QPixmap(QLatin1String(iconFolder) + QLatin1String("nm_no_connection.png"));
+
+    m_manager = new WidgetManager(&m_data, this);
+    WidgetManager::setCurrent(m_manager);
+    setCentralWidget(new WidgetContainer(this));
+
+    connectLoggingRules();
+    addWidgetTypeEntries();
+
+    if (!config->openDatabase()) {
+        Prompts::warning(this, tr("Error"), tr("<b>Error loading database</b><br><br>Exiting..."));
+        return;
+    }
+    m_data.setDatabase(config->database, [] {
+        Config *c = Config::instance();
+        return c && c->databaseReady;
+    });
+
+    if (config->loaded) {
+        restoreGeometry(QByteArray::fromPercentEncoding(config->windowGeometry, '%'));
+        restoreState(QByteArray::fromPercentEncoding(config->windowState, '%'));
+    }
+
+    connect(&m_data, &TelemetryData::sensorsChanged, m_manager, &WidgetManager::sensorsChanged);
+    connect(&m_data, &TelemetryData::valueAdded, m_manager, &WidgetManager::valueAdded);
+    connect(&m_data, &TelemetryData::statusChanged, this, &MainWindow::setStatusMessage);
+    connect(&m_data, &TelemetryData::logFileLoaded, m_manager, &WidgetManager::logFileLoaded);
+    connect(m_manager, &WidgetManager::clearSensorsRequest, &m_data, &TelemetryData::clearSensors);
+    connect(m_manager, &WidgetManager::setLogStatusRequest, &m_data, &TelemetryData::setLogging);
+    connect(m_manager, &WidgetManager::setLoggingStoppedRequest, &m_data, &TelemetryData::stopLogging);
+    connect(m_manager, &WidgetManager::changeUnitRequest, &m_data, &TelemetryData::setUnit);
+    connect(m_manager, &WidgetManager::removeTelemetryBeforeTimestampRequest, &m_data,
+            &TelemetryData::removeDataBeforeTimestamp);
+    connect(m_manager, &WidgetManager::removeTelemetryAfterTimestampRequest, &m_data,
+            &TelemetryData::removeDataAfterTimestamp);
+
+    loadWindowState();
+
+    if (config->checkDev)
+        statusBar()->showMessage(tr("Test builds enabled! Start with \"-notest\" to disable."));
+
+    m_ready = true;
+}
+
+MainWindow::~MainWindow()
+{
+    if (WidgetManager::current() == m_manager)
+        WidgetManager::setCurrent(nullptr);
+}
+
+WidgetContainer *MainWindow::centralContainer() const
+{
+    return qobject_cast<WidgetContainer *>(centralWidget());
+}
+
+void MainWindow::buildForm()
+{
+    MainWindowForm &f = *m_form;
+    resize(741, 447);
+    setWindowIcon(programIcon("favicon.ico"));
+
+    auto action = [this](const char *name, const QString &text) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+
+    f.actionOpen_log_file = action("actionOpen_log_file", tr("Open log file"));
+    f.actionOpen_log_file->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    f.actionOpen_log_file->setStatusTip(tr("Select & open log file"));
+    f.actionOpen_log_file->setIcon(programIcon("open_folder16x16.png"));
+
+    f.actionClose_log_file = action("actionClose_log_file", tr("Close log file"));
+    f.actionClose_log_file->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
+    f.actionClose_log_file->setStatusTip(tr("Close log file"));
+
+    f.actionExport_log_file = action("actionExport_log_file", tr("Export log file"));
+    f.actionExport_log_file->setStatusTip(tr("Export log to a file"));
+    f.actionExport_log_file->setIcon(programIcon("export16x16.png"));
+    f.actionExport_log_file->setEnabled(false);
+
+    f.actionExport_to_Excel = action("actionExport_to_Excel", tr("Export to Excel"));
+    f.actionExport_to_Excel->setIcon(programIcon("excel-icon.png"));
+
+    f.actionDefault_layout = action("actionDefault_layout", tr("Default layout"));
+    f.actionDefault_layout->setStatusTip(tr("Set default application layout"));
+    f.actionDefault_layout->setToolTip(tr("Set default application layout"));
+
+    f.actionClearMaps = action("actionClearMaps", tr("Clear maps"));
+    f.actionClearMaps->setStatusTip(tr("Clear all downloaded maps"));
+    f.actionClearMaps->setToolTip(tr("Clear all downloaded maps"));
+
+    f.actionExit = action("actionExit", tr("Exit"));
+    f.actionExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    f.actionExit->setStatusTip(tr("Exit the application"));
+    f.actionExit->setIcon(programIcon("cancel16x16.png"));
+    f.actionExit->setMenuRole(QAction::QuitRole);
+
+    f.actionDevice_Updater = action("actionDevice_Updater", tr("Device Updater"));
+    f.actionDevice_Updater->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+    f.actionDevice_Updater->setIcon(programIcon("refresh16x16.png"));
+
+    f.actionGPS_Logger_App = action("actionGPS_Logger_App", tr("GPS Logger App"));
+    f.actionGPS_Logger_App->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    f.actionGPS_Logger_App->setIcon(programIcon("grid16x16.png"));
+
+    f.actionHelp_contents = action("actionHelp_contents", tr("Help contents"));
+    f.actionHelp_contents->setShortcut(QKeySequence(QStringLiteral("F1")));
+    f.actionRelease_Notes = action("actionRelease_Notes", tr("Changelog"));
+    f.actionCheck_for_updates = action("actionCheck_for_updates", tr("Check for updates"));
+    f.actionAbout = action("actionAbout", tr("About"));
+    f.actionAbout->setIcon(programIcon("help16x16.png"));
+    f.actionAbout->setMenuRole(QAction::AboutRole);
+
+    // In no menu: only its shortcut reaches it.
+    f.actionStartRecord = action("actionStartRecord", tr("Start Real-Time Recording"));
+    f.actionStartRecord->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+    f.actionStartRecord->setIcon(programIcon("play_rec32x32.png"));
+    addAction(f.actionStartRecord);
+
+    f.menuFile = menuBar()->addMenu(tr("File"));
+    f.menuFile->setObjectName(QStringLiteral("menuFile"));
+    f.menuFile->addAction(f.actionOpen_log_file);
+    f.menuFile->addAction(f.actionClose_log_file);
+    f.menuFile->addAction(f.actionExport_log_file);
+    f.menuFile->addAction(f.actionExport_to_Excel);
+    f.menuFile->addSeparator();
+    f.menuFile->addAction(f.actionDefault_layout);
+    f.menuFile->addAction(f.actionClearMaps);
+    f.menuFile->addAction(f.actionExit);
+
+    f.menuTools = menuBar()->addMenu(tr("Tools"));
+    f.menuTools->setObjectName(QStringLiteral("menuTools"));
+    f.menuTools->addAction(f.actionDevice_Updater);
+    f.menuTools->addSeparator();
+    f.menuTools->addAction(f.actionGPS_Logger_App);
+
+    f.menuHelp = menuBar()->addMenu(tr("Help"));
+    f.menuHelp->setObjectName(QStringLiteral("menuHelp"));
+    f.menuHelp->addAction(f.actionHelp_contents);
+    f.menuHelp->addAction(f.actionRelease_Notes);
+    f.menuHelp->addSeparator();
+    f.menuHelp->addAction(f.actionCheck_for_updates);
+    f.menuHelp->addAction(f.actionAbout);
+
+    statusBar();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void MainWindow::addWidgetTypeEntries()
+{
+    for (IWidgetCreator *creator : WidgetFactory::instance().creators()) {
+        QAction *entry = m_form->menuTools->addAction(creator->icon(), creator->name());
+        entry->setShortcut(QKeySequence());
+        const QString key = creator->key();
+        connect(entry, &QAction::triggered, this, [this, key] { actionNewWidgetClicked(key); });
+    }
+}
+
+void MainWindow::connectLoggingRules()
+{
+    // Connected before the store's own slots, so the third rule sees the
+    // record before the store marks it stopped.
+    connect(&m_data, &TelemetryData::loggingStatusChanged, this, &MainWindow::onLoggingStatusChanged);
+    connect(&m_data, &TelemetryData::logFileLoaded, this, &MainWindow::onLogFileLoaded);
+    connect(m_manager, &WidgetManager::setLoggingStoppedRequest, this, &MainWindow::onLoggingStopped);
+}
+
+void MainWindow::resetCursor()
+{
+    m_manager->mouseOverTimestampMoved(-1, false);
+}
+
+void MainWindow::onLoggingStatusChanged(bool logging)
+{
+    m_form->actionStartRecord->setEnabled(!logging);
+    if (logging) {
+        m_form->actionExport_log_file->setEnabled(false);
+        m_form->actionExport_to_Excel->setEnabled(false);
+        resetCursor();
+    }
+}
+
+void MainWindow::onLogFileLoaded()
+{
+    m_form->actionStartRecord->setEnabled(true);
+    m_form->actionExport_log_file->setEnabled(true);
+    m_form->actionExport_to_Excel->setEnabled(true);
+    resetCursor();
+    if (m_data.record.isModified())
+        m_data.record.clearModified();
+}
+
+void MainWindow::onLoggingStopped(bool stopped)
+{
+    m_form->actionStartRecord->setEnabled(stopped);
+    const bool canExport = stopped && !m_data.record.isEmpty();
+    m_form->actionExport_log_file->setEnabled(canExport);
+    m_form->actionExport_to_Excel->setEnabled(canExport);
+    resetCursor();
+    if (m_data.record.isModified() && !m_data.record.isEmpty()) {
+        m_data.record.clearModified();
+        m_data.record.setTitle(QString());
+    }
+}
+
+void MainWindow::show()
+{
+    QMainWindow::show();
+    if (!Config::instance()->loaded) {
+        if (!m_firstRun)
+            Prompts::warning(this, tr("Error"), tr("<b>Configuration not loaded</b><br><br>Reinitializing..."));
+        loadDefaultLayout();
+    }
+}
+
+void MainWindow::setStatusMessage(QString str)
+{
+    statusBar()->showMessage(str, statusMessageMs);
+}
+
+void MainWindow::openLogFile(const QString &path)
+{
+    if (!m_data.openLogFile(path))
+        Prompts::critical(this, tr("Error"),
+                          tr("<b>Error loading logfile:</b><ul><li>%1</li></ul>").arg(path.toHtmlEscaped()));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Config *config = Config::instance();
+    if (saveWindowState() != ErrSuccess)
+        Prompts::warning(this, tr("Error while closing"), tr("Unable to save application data"));
+    config->windowGeometry = saveGeometry().toPercentEncoding(QByteArray(), QByteArray(), '%');
+    config->windowState = saveState(0).toPercentEncoding(QByteArray(), QByteArray(), '%');
+    if (config->save() != ErrSuccess)
+        Prompts::warning(this, tr("Error while closing"), tr("Unable to save configuration"));
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    close();
+}
+
+ErrorCode MainWindow::saveWindowState()
+{
+    return LayoutDocument::saveFile(QDir::toNativeSeparators(layoutFilePath()), this);
+}
+
+void MainWindow::saveJson(Json &json, bool isExport)
+{
+    LayoutDocument::saveJson(json, this, isExport);
+}
+
+ErrorCode MainWindow::loadWindowState()
+{
+    const QString path = QDir::toNativeSeparators(layoutFilePath());
+    if (!QFile::exists(path)) {
+        loadDefaultLayout();
+        return ErrFileOpen;
+    }
+    return LayoutDocument::loadFile(path, this);
+}
+
+ErrorCode MainWindow::loadJson(Json &json)
+{
+    return LayoutDocument::loadJson(json, this);
+}
+
+bool MainWindow::loadDefaultLayout()
+{
+    if (LayoutDocument::loadFile(LayoutDocument::defaultLayoutPath, this) != ErrSuccess) {
+        Prompts::critical(this, tr("Layout error"), tr("<b>Unable to import default layout file</b>"));
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::actionNewWidgetClicked(QString widgetName)
+{
+    QMainWindow *floating = LayoutDocument::newDataWindow(window());
+    floating->setAttribute(Qt::WA_DeleteOnClose);
+    auto *container = new WidgetContainer(floating);
+    container->createWidget(widgetName);
+    floating->resize(640, 480);
+    floating->setCentralWidget(container);
+    floating->showNormal();
+}
+
+void MainWindow::on_actionStartRecord_triggered()
+{
+    m_manager->logStatusChanged(true);
+}
+
+void MainWindow::on_actionDefault_layout_triggered()
+{
+    loadDefaultLayout();
+}
+
+void MainWindow::on_actionClearMaps_triggered()
+{
+    GPSMapsCache::clearCache();
+}

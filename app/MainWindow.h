@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ErrorCode.h"
+#include "TelemetryData.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <memory>
+
+class Json;
+class QLabel;
+class QProgressBar;
+class SerialComboBox;
+class WidgetContainer;
+class WidgetManager;
+struct MainWindowForm;
+
+// The program's one top-level window: owns the telemetry store and the
+// signal hub, holds the workspace, the menus and the status bar, and keeps
+// the workspace layout and its own geometry between runs.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // dataFolderExisted: whether the per-user data folder was there when the
+    // program started (start-up makes it early for "App.log"); a start
+    // without it is the first run.
+    explicit MainWindow(QWidget *parent = nullptr, bool dataFolderExisted = dataFolderExists());
+    static bool dataFolderExists();
+    ~MainWindow() override;
+
+    // False when the data folder or the database could not be made ready;
+    // the user has been told and start-up ends.
+    bool isReady() const { return m_ready; }
+    bool isFirstRun() const { return m_firstRun; }
+
+    TelemetryData *telemetryData() { return &m_data; }
+    WidgetManager *widgetManager() const { return m_manager; }
+    WidgetContainer *centralContainer() const;
+
+    // Loads a log into the store; an error box when it cannot be read.
+    Q_INVOKABLE void openLogFile(const QString &path);
+
+public slots:
+    // Shows the window; then, when the configuration was not read, the
+    // default layout (with a warning unless this is the first run).
+    void show();
+    // A temporary status-bar message (2000 ms).
+    void setStatusMessage(QString str);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void on_actionExit_triggered();
+    ErrorCode loadWindowState();
+    ErrorCode saveWindowState();
+    void saveJson(Json &json, bool isExport);
+    ErrorCode loadJson(Json &json);
+    bool loadDefaultLayout();
+    void actionNewWidgetClicked(QString widgetName);
+    void on_actionStartRecord_triggered();
+    void on_actionDefault_layout_triggered();
+    void on_actionClearMaps_triggered();
+
+private:
+    void buildForm();
+    void addWidgetTypeEntries();
+    void connectLoggingRules();
+    void onLoggingStatusChanged(bool logging);
+    void onLogFileLoaded();
+    void onLoggingStopped(bool stopped);
+    void resetCursor();
+
+    bool m_ready = false;
+    bool m_firstRun = false;
+    WidgetManager *m_manager = nullptr;
+    QLabel *m_connectionIcon = nullptr;
+    QProgressBar *m_progress = nullptr;
+    SerialComboBox *m_portSelector = nullptr;
+    QPixmap m_connectedPixmap;
+    QPixmap m_disconnectedPixmap;
+    TelemetryData m_data;
+    std::unique_ptr<MainWindowForm> m_form;
+};

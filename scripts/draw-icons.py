@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Draws the program's icons (PNG with a transparent background, and the
+window icon as ICO) into resources/Icons/Program/Resources/.
+
+Shapes are filled on a 4x finer grid and averaged, for smooth edges. Only
+the standard library is needed. Run from the project folder."""
+
+import math
+import os
+import struct
+import zlib
+
+SIZE = 16
+SCALE = 4
+OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "Icons", "Program", "Resources")
+
+
+def png(path, pixels):
+    size = len(pixels)
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in pixels)
+
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def ico(path, pixels):
+    """One 32-bit image in the icon's own bitmap form (bottom-up BGRA and an
+    empty AND mask), which every reader of icons takes."""
+    size = len(pixels)
+    xor = b"".join(bytes((b, g, r, a)) for row in reversed(pixels) for (r, g, b, a) in row)
+    mask_row = ((size + 31) // 32) * 4
+    bitmap = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor), 0, 0, 0, 0) + xor + bytes(mask_row * size)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, 1))
+        f.write(struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(bitmap), 6 + 16))
+        f.write(bitmap)
+
+
+def render(layers, size=SIZE):
+    """layers: list of (colour (r, g, b), inside(x, y) -> bool) painted in order."""
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            r = g = b = a = 0.0
+            for (cr, cg, cb), inside in layers:
+                hits = 0
+                for sy in range(SCALE):
+                    for sx in range(SCALE):
+                        if inside(px + (sx + 0.5) / SCALE, py + (sy + 0.5) / SCALE):
+                            hits += 1
+                cov = hits / (SCALE * SCALE)
+                # "over" compositing of this layer onto what is below
+                na = cov + a * (1 - cov)
+                if na > 0:
+                    r = (cr * cov + r * a * (1 - cov)) / na
+                    g = (cg * cov + g * a * (1 - cov)) / na
+                    b = (cb * cov + b * a * (1 - cov)) / na
+                a = na
+            row.append((round(r), round(g), round(b), round(a * 255)))
+        pixels.append(row)
+    return pixels
+
+
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def frame(x0, y0, x1, y1, w):
+    return union(rect(x0, y0, x1, y0 + w), rect(x0, y1 - w, x1, y1), rect(x0, y0, x0 + w, y1), rect(x1 - w, y0, x1, y1))
+
+
+def plus(cx, cy, half, w):
+    return union(rect(cx - half, cy - w / 2, cx + half, cy + w / 2), rect(cx - w / 2, cy - half, cx + w / 2, cy + half))
+
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def ring(cx, cy, r, w):
+    return lambda x, y: r - w / 2 <= math.hypot(x - cx, y - cy) <= r + w / 2
+
+
+def arc(cx, cy, r, w, start, end):
+    """Part of a ring between two angles in degrees, counter-clockwise from
+    three o'clock (y grows downwards)."""
+
+    def inside(x, y):
+        if not ring(cx, cy, r, w)(x, y):
+            return False
+        angle = math.degrees(math.atan2(cy - y, x - cx)) % 360
+        return (angle - start) % 360 <= (end - start) % 360
+
+    return inside
+
+
+def polygon(*points):
+    def inside(x, y):
+        hit = False
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                hit = not hit
+        return hit
+
+    return inside
+
+
+def minus(shape, hole):
+    return lambda x, y: shape(x, y) and not hole(x, y)
+
+
+def segment(ax, ay, bx, by, w):
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+        return math.hypot(x - ax - t * dx, y - ay - t * dy) <= w / 2
+
+    return inside
+
+
+WHITE = (255, 255, 255)
+PALE = (170, 205, 235)
+RED = (214, 52, 52)
+
+YELLOW = (232, 184, 60)
+DARK_YELLOW = (190, 140, 30)
+BLUE = (42, 130, 218)
+GREEN = (40, 150, 80)
+GREY = (150, 150, 150)
+BLACK = (30, 30, 30)
+
+icons = {
+    # three bars
+    "icon_menu.png": [(WHITE, union(rect(2, 3, 14, 5), rect(2, 7, 14, 9), rect(2, 11, 14, 13)))],
+    # a pane with a new one at its right
+    "icon_add_horiz.png": [
+        (PALE, frame(1, 2, 8.5, 14, 1.5)),
+        (WHITE, plus(12.5, 8, 3, 2)),
+    ],
+    # a pane with a new one below
+    "icon_add_vert.png": [
+        (PALE, frame(2, 1, 14, 8.5, 1.5)),
+        (WHITE, plus(8, 12.5, 3, 2)),
+    ],
+    # a red cross
+    "cancel16x16.png": [(RED, union(segment(3.5, 3.5, 12.5, 12.5, 2.6), segment(12.5, 3.5, 3.5, 12.5, 2.6)))],
+}
+
+# The main window's menus, status bar and window.
+icons.update({
+    # an open folder
+    "open_folder16x16.png": [
+        (DARK_YELLOW, polygon((1, 3), (6, 3), (7.5, 4.5), (14, 4.5), (14, 13), (1, 13))),
+        (YELLOW, polygon((3.5, 7), (15.5, 7), (13, 13), (1, 13))),
+    ],
+    # a sheet with an arrow leaving it
+    "export16x16.png": [
+        (PALE, frame(1, 2, 10, 14, 1.5)),
+        (WHITE, union(rect(5, 7.25, 12, 8.75), polygon((11, 4.5), (15.5, 8), (11, 11.5)))),
+    ],
+    # a green spreadsheet
+    "excel-icon.png": [
+        (GREEN, rect(1.5, 1.5, 14.5, 14.5)),
+        (WHITE, union(rect(3, 5, 13, 6), rect(3, 8, 13, 9), rect(3, 11, 13, 12), rect(7.5, 3, 8.5, 13))),
+    ],
+    # a circular arrow
+    "refresh16x16.png": [
+        (BLUE, union(arc(8, 8, 5, 2.2, 60, 330), polygon((9.5, 0.5), (14.5, 3.5), (9.5, 7)))),
+    ],
+    # a grid
+    "grid16x16.png": [
+        (PALE, union(frame(1.5, 1.5, 14.5, 14.5, 1.3), rect(5.7, 1.5, 7, 14.5), rect(10, 1.5, 11.3, 14.5),
+                     rect(1.5, 5.7, 14.5, 7), rect(1.5, 10, 14.5, 11.3))),
+    ],
+    # a question mark in a blue disc
+    "help16x16.png": [
+        (BLUE, circle(8, 8, 7.5)),
+        (WHITE, union(arc(8, 6, 2.6, 1.8, 300, 180), rect(7.1, 7.8, 8.9, 10.2), circle(8, 12.2, 1.1))),
+    ],
+    # a red recording dot
+    "play_rec32x32.png": (32, [
+        (GREY, ring(16, 16, 13, 2.5)),
+        (RED, circle(16, 16, 10)),
+    ]),
+    # two linked nodes: connected
+    "nm_adhoc.png": [
+        (GREEN, union(circle(4, 11, 2.6), circle(12, 5, 2.6), segment(4, 11, 12, 5, 1.8))),
+    ],
+    # the nodes apart, with a red cross: not connected
+    "nm_no_connection.png": [
+        (GREY, union(circle(3.5, 11.5, 2.4), circle(12.5, 4.5, 2.4))),
+        (RED, union(segment(5.5, 5.5, 10.5, 10.5, 2), segment(10.5, 5.5, 5.5, 10.5, 2))),
+    ],
+})
+
+# The window icon: a blue disc with a white ring and centre.
+window_icon = [(BLUE, circle(16, 16, 15.5)), (WHITE, union(ring(16, 16, 9, 2.5), circle(16, 16, 3)))]
+
+os.makedirs(OUT, exist_ok=True)
+for name, layers in icons.items():
+    size, layers = layers if isinstance(layers, tuple) else (SIZE, layers)
+    png(os.path.join(OUT, name), render(layers, size))
+    print(name)
+ico(os.path.join(OUT, "favicon.ico"), render(window_icon, 32))
+print("favicon.ico")
