@@ -43,6 +43,101 @@
     </message>
 </context>
 <context>
+    <name>DevMenu</name>
+    <message>
+        <source>JSON data (*.jsn *.json)</source>
+        <translation>Data JSON (*.jsn *.json)</translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Všechny soubory (*.*)</translation>
+    </message>
+    <message>
+        <source>IMPORT: Select a configuration file</source>
+        <translation>IMPORT: Vyberte soubor s nastavením</translation>
+    </message>
+    <message>
+        <source>Could not import settings.</source>
+        <translation>Nastavení se nepodařilo načíst.</translation>
+    </message>
+    <message>
+        <source>EXPORT: Select a file for writing</source>
+        <translation>EXPORT: Vyberte soubor pro zápis</translation>
+    </message>
+    <message>
+        <source>Could not export settings to a file.</source>
+        <translation>Nastavení se nepodařilo uložit do souboru.</translation>
+    </message>
+    <message>
+        <source>Reset default</source>
+        <translation>Výchozí nastavení</translation>
+    </message>
+    <message>
+        <source>Really reset %1 to factory defaults?</source>
+        <translation>Opravdu obnovit tovární nastavení zařízení %1?</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Really reboot the device &quot;%1&quot;?</source>
+        <translation>Opravdu restartovat zařízení „%1“?</translation>
+    </message>
+    <message>
+        <source>Error: Not implemented</source>
+        <translation>Chyba: Není implementováno</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Chyba: %1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Chyba</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Obnovit</translation>
+    </message>
+    <message>
+        <source>Refresh device configuration.</source>
+        <translation>Znovu načíst nastavení zařízení.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Import device settings from a file.</source>
+        <translation>Načíst nastavení zařízení ze souboru.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Export device settings to a file.</source>
+        <translation>Uložit nastavení zařízení do souboru.</translation>
+    </message>
+    <message>
+        <source>Restart the device.</source>
+        <translation>Restartovat zařízení.</translation>
+    </message>
+    <message>
+        <source>Reset device to factory defaults.</source>
+        <translation>Obnovit tovární nastavení zařízení.</translation>
+    </message>
+    <message>
+        <source>Device Configuration</source>
+        <translation>Nastavení zařízení</translation>
+    </message>
+    <message>
+        <source>Device not set</source>
+        <translation>Zařízení není nastaveno</translation>
+    </message>
+</context>
+<context>
     <name>DeviceModel</name>
     <message>
         <source>Property</source>
@@ -720,6 +815,17 @@ Chyba: %1</translation>
     <message>
         <source>&lt;b&gt;Add below&lt;/b&gt;</source>
         <translation>&lt;b&gt;Přidat dole&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetExBusConfig</name>
+    <message>
+        <source>%1: Device Properties</source>
+        <translation>%1: Vlastnosti zařízení</translation>
+    </message>
+    <message>
+        <source>Error executing command</source>
+        <translation>Chyba při provádění příkazu</translation>
     </message>
 </context>
 <context>

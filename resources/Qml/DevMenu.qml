@@ -1,0 +1,250 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.12
+import QtQml 2.15
+import Orvatek 1.0
+import "Devices"
+
+// The frame of a unit's configuration: tool bar, the stack of the unit's
+// pages (its family's home page first), a message line over the middle and
+// the questions and errors. File choosers and message boxes are the
+// program's own, asked for through pageHost.
+Page {
+    id: host
+
+    property var dataModel: DeviceModel
+    readonly property bool profiling: DeviceModel.profiler !== undefined && DeviceModel.profiler !== null
+                                      && DeviceModel.profiler.profiling === true
+    readonly property var fileFilters: [qsTr("JSON data (*.jsn *.json)"), qsTr("All files (*.*)")]
+
+    function homePage() {
+        return DeviceModel.qmlFile === "" ? notSetPage : Qt.resolvedUrl(DeviceModel.qmlFile)
+    }
+    function showHome() {
+        stack.clear(StackView.Immediate)
+        stack.push(homePage(), {}, StackView.Immediate)
+    }
+    function back() {
+        if (stack.depth > 1)
+            stack.pop()
+    }
+
+    function openImport() {
+        var url = pageHost.chooseOpenFile(qsTr("IMPORT: Select a configuration file"), fileFilters)
+        if (url !== "")
+            acceptImport(url)
+    }
+    function acceptImport(url) {
+        console.log("Importing file: " + url)
+        if (!(typeof DeviceModel.importSetting === "function" && DeviceModel.importSetting(url)))
+            errorDialog.openText(qsTr("Could not import settings."))
+    }
+    function openExport() {
+        var url = pageHost.chooseSaveFile(qsTr("EXPORT: Select a file for writing"), fileFilters, "jsn")
+        if (url !== "")
+            acceptExport(url)
+    }
+    function acceptExport(url) {
+        if (!(typeof DeviceModel.exportSetting === "function" && DeviceModel.exportSetting(url)))
+            errorDialog.openText(qsTr("Could not export settings to a file."))
+    }
+    function openReset() {
+        if (pageHost.confirm(qsTr("Reset default"), qsTr("Really reset %1 to factory defaults?").arg(DeviceModel.deviceName)))
+            DeviceModel.resetDefault()
+    }
+    function openReboot() {
+        if (pageHost.confirm(qsTr("Reboot"), qsTr("Really reboot the device \"%1\"?").arg(DeviceModel.deviceName)))
+            DeviceModel.reboot()
+    }
+
+    QtObject {
+        id: errorDialog
+        objectName: "errorDialog"
+        property bool critical: false
+        property string text: ""
+
+        function openText(message, isCritical) {
+            text = message === undefined ? qsTr("Error: Not implemented") : qsTr("Error: %1").arg(message)
+            critical = isCritical === true
+            pageHost.showError(qsTr("Error"), text)
+            if (critical)
+                Qt.quit()
+        }
+    }
+
+    Connections {
+        target: DeviceModel
+        function onQmlFileChanged() { host.showHome() }
+        function onError(text, critical) {
+            if (inlineWidget) {
+                DeviceModel.message = text
+                if (critical)
+                    Qt.quit()
+            } else {
+                errorDialog.openText(text, critical)
+            }
+        }
+    }
+
+    header: ToolBar {
+        objectName: "toolBar"
+        enabled: DeviceModel.loaded === 100 && DeviceModel.hw !== 0
+        leftPadding: 8
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: stack.depth > 1 ? "\u25C0" : "\u2630"
+                font.pixelSize: Qt.application.font.pixelSize * 1.6
+                opacity: stack.depth > 1 ? 1 : 0
+                onClicked: host.back()
+            }
+            ToolButton {
+                id: refreshButton
+                objectName: "refreshButton"
+                text: qsTr("Refresh")
+                onClicked: DeviceModel.refresh()
+                ToolTip.delay: 500
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Refresh device configuration.")
+            }
+            ToolButton {
+                objectName: "importButton"
+                text: qsTr("Import")
+                enabled: DeviceModel.importExportEnabled && !host.profiling
+                onClicked: host.openImport()
+                ToolTip.delay: 500
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Import device settings from a file.")
+            }
+            ToolButton {
+                objectName: "exportButton"
+                text: qsTr("Export")
+                enabled: DeviceModel.importExportEnabled && !host.profiling
+                onClicked: host.openExport()
+                ToolTip.delay: 500
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Export device settings to a file.")
+            }
+            ToolButton {
+                objectName: "rebootButton"
+                text: qsTr("Reboot")
+                enabled: !host.profiling
+                onClicked: host.openReboot()
+                ToolTip.delay: 500
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Restart the device.")
+            }
+            ToolButton {
+                objectName: "resetButton"
+                text: qsTr("Reset default")
+                enabled: DeviceModel.importExportEnabled && !host.profiling
+                onClicked: host.openReset()
+                ToolTip.delay: 500
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Reset device to factory defaults.")
+            }
+            Label {
+                objectName: "nameLabel"
+                text: DeviceModel.deviceName
+                horizontalAlignment: Qt.AlignRight
+                elide: Label.ElideRight
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "versionLabel"
+                text: DeviceModel.hw === 0 ? "   " : "V" + DeviceModel.version
+                font.pixelSize: refreshButton.font.pixelSize * 0.8
+                Layout.rightMargin: 20
+                Layout.topMargin: 5
+            }
+        }
+    }
+
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        Component.onCompleted: host.showHome()
+    }
+
+    Component {
+        id: notSetPage
+        ScrollablePage {
+            id: root
+            objectName: "deviceNotSet"
+            title: qsTr("Device Configuration")
+
+            Label {
+                text: qsTr("Device not set")
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+
+    Rectangle {
+        id: messageBox
+        objectName: "messageBox"
+        parent: host
+        z: 100
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        height: Math.max(host.height / 10, 25)
+        border.color: "#4EAFFF"
+        color: "#DD003378"
+        opacity: DeviceModel.message !== "" ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 200 }
+        }
+
+        Text {
+            anchors.fill: parent
+            anchors.margins: 4
+            text: DeviceModel.message
+            color: "white"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPointSize: 10
+            font.pointSize: 14
+        }
+    }
+
+    BusyIndicator {
+        objectName: "busyIndicator"
+        parent: host
+        z: 99
+        anchors.centerIn: parent
+        running: DeviceModel.loaded < 100 && DeviceModel.hw !== 0
+        visible: running
+    }
+
+    // While the unit's values are read, the page takes no clicks.
+    MouseArea {
+        objectName: "loadingShield"
+        parent: host
+        z: 98
+        anchors.fill: parent
+        enabled: DeviceModel.loaded < 100
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: enabled
+        onWheel: function (wheel) { wheel.accepted = true }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Quit, StandardKey.Close]
+        onActivated: Qt.quit()
+    }
+    Shortcut {
+        sequences: ["Esc", "Backspace", StandardKey.Back, StandardKey.Backspace]
+        enabled: stack.depth > 1
+        onActivated: host.back()
+    }
+}

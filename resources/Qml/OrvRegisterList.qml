@@ -1,0 +1,119 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.12
+import Orvatek 1.0
+
+// A page's registers from a declarative list, one row each: the label, then
+// a spin box or a choice for an editable register, or its scaled value.
+// An entry is an object with
+//   key       the register's key in DeviceModel.reg
+//   label     the text shown before it
+//   decimals  digits after the point: the raw value is divided by 10^decimals
+//   unit      text after the number (" V", say)
+//   editable  the user may change it
+//   live      read again every refreshInterval ms while the list is visible
+//   values    texts of a choice: the register holds the index
+//   unsigned  1 or 2 for an unsigned register of that many bytes (the unit
+//             reports it signed; it is shown unsigned and written back signed)
+//   from, to  range of an editable register in raw units
+GridLayout {
+    id: list
+
+    property var entries: []
+    property int refreshInterval: 500
+    readonly property var liveKeys: entries.filter(function (e) { return e.live === true }).map(function (e) { return e.key })
+
+    columns: 2
+    columnSpacing: 20
+    Layout.fillWidth: true
+
+    // Raw value as the unit means it.
+    function shown(entry, raw) {
+        if (raw === undefined || !entry.unsigned)
+            return raw
+        return raw < 0 ? raw + Math.pow(2, 8 * entry.unsigned) : raw
+    }
+    // Back to the signed form the model holds, so an unchanged value is
+    // recognised as such and sends nothing.
+    function stored(entry, value) {
+        if (!entry.unsigned)
+            return value
+        var half = Math.pow(2, 8 * entry.unsigned - 1)
+        return value >= half ? value - 2 * half : value
+    }
+    function valueText(entry, raw) {
+        var value = shown(entry, raw)
+        if (value === undefined)
+            return "- "
+        if (entry.values && value >= 0 && value < entry.values.length)
+            return entry.values[value]
+        var decimals = entry.decimals ? entry.decimals : 0
+        return Number(value / Math.pow(10, decimals)).toLocaleString(Qt.locale(), 'f', decimals)
+                + (entry.unit ? entry.unit : "")
+    }
+    function write(entry, value) {
+        DeviceModel.reg[entry.key] = stored(entry, value)
+    }
+
+    Timer {
+        interval: list.refreshInterval
+        repeat: true
+        running: list.visible && list.liveKeys.length > 0
+        onTriggered: DeviceModel.refreshParams(list.liveKeys)
+    }
+    Component.onCompleted: {
+        if (liveKeys.length > 0)
+            DeviceModel.refreshParams(liveKeys)
+    }
+
+    Repeater {
+        model: list.entries.length * 2
+
+        Loader {
+            id: cell
+            readonly property var entry: list.entries[Math.floor(index / 2)]
+            readonly property bool isLabel: index % 2 === 0
+            Layout.fillWidth: !isLabel
+            Layout.preferredWidth: isLabel ? implicitWidth : 200
+            sourceComponent: isLabel ? labelCell : (!entry.editable ? valueCell : (entry.values ? choiceCell : numberCell))
+
+            Component {
+                id: labelCell
+                Label {
+                    text: cell.entry.label
+                    elide: Label.ElideRight
+                }
+            }
+            Component {
+                id: valueCell
+                Label {
+                    objectName: "value_" + cell.entry.key
+                    text: list.valueText(cell.entry, DeviceModel.reg[cell.entry.key])
+                    horizontalAlignment: Text.AlignRight
+                }
+            }
+            Component {
+                id: choiceCell
+                OrvComboBox {
+                    objectName: "value_" + cell.entry.key
+                    value: list.shown(cell.entry, DeviceModel.reg[cell.entry.key])
+                    model: cell.entry.values
+                    onNewValue: list.write(cell.entry, value)
+                }
+            }
+            Component {
+                id: numberCell
+                OrvSpinBox {
+                    objectName: "value_" + cell.entry.key
+                    myValue: list.shown(cell.entry, DeviceModel.reg[cell.entry.key])
+                    decimals: cell.entry.decimals ? cell.entry.decimals : 0
+                    unit: cell.entry.unit ? cell.entry.unit : ""
+                    from: cell.entry.from !== undefined ? cell.entry.from : (cell.entry.unsigned ? 0 : -2147483647)
+                    to: cell.entry.to !== undefined ? cell.entry.to
+                                                    : (cell.entry.unsigned ? Math.pow(2, 8 * cell.entry.unsigned) - 1 : 2147483647)
+                    onValueModified: list.write(cell.entry, value)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,851 @@
+// The configuration page of a unit: the page host in Qt Quick offscreen
+// with a stand-in home page, against the stand-in link (exact calls and
+// answers) and end to end against simulated units over a pty.
+#include "WidgetExBusConfig.h"
+
+#include "DeviceFixtures.h"
+#include "DeviceModel.h"
+#include "FakeLink.h"
+#include "FakePrompts.h"
+#include "LinkHarness.h"
+#include "ParamDefinition.h"
+#include "QmlWarnings.h"
+#include "Screenshots.h"
+#include "SimCatalogue.h"
+#include "TelemetryData.h"
+#include "WidgetManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+using namespace unitsim;
+
+namespace {
+
+// Stands in for a family's home page: a register list, a spin box, a
+// button that counts clicks and the commands the page saw confirmed.
+const char *const testHome = R"(
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.12
+import Orvatek 1.0
+import "qrc:/Qml"
+
+ScrollablePage {
+    id: root
+    objectName: "testHome"
+    title: "Test home page"
+    property int clicks: 0
+    property string executed: ""
+
+    function edit(key, value) { DeviceModel.reg[key] = value }
+    function sendCommand(addr, value, meaning, size) { DeviceModel.command(addr, value, meaning, size) }
+    function openTable() { root.parent.push("qrc:/Qml/DevParamTable.qml") }
+
+    ColumnLayout {
+        width: parent ? parent.width : 300
+        Connections {
+            target: DeviceModel
+            function onCommandExecuted(addr, value, meaning) { root.executed += addr + "," + value + "," + meaning + ";" }
+        }
+        Button {
+            objectName: "pageButton"
+            text: "Click"
+            onClicked: root.clicks++
+        }
+        OrvRegisterList {
+            objectName: "registerList"
+            refreshInterval: 100
+            entries: [
+                { key: "minVoltage", label: "Minimum voltage", decimals: 2, unit: " V" },
+                { key: "outPeriod", label: "Output period", editable: true, unsigned: 1 },
+                { key: "language", label: "Language", editable: true, values: ["English", "Deutsch", "Cestina"] },
+                { key: "actVoltage", label: "Voltage", decimals: 2, unit: " V", live: true }
+            ]
+        }
+        OrvSection {
+            text: "Limits"
+        }
+        OrvSlider {
+            objectName: "voltageSlider"
+            myValue: DeviceModel.reg.maxVoltage
+            decimals: 1
+            unit: " V"
+            to: 500
+            OrvTooltip { text: "Maximum voltage" }
+        }
+        OrvSpinBox {
+            objectName: "voltageBox"
+            myValue: DeviceModel.reg.maxVoltage
+            decimals: 1
+            unit: " V"
+            from: 0
+            to: 500
+        }
+    }
+}
+)";
+
+// Sends every home page of the catalogue to the stand-in.
+class HomePageInterceptor : public QQmlAbstractUrlInterceptor
+{
+public:
+    explicit HomePageInterceptor(const QUrl &page) : m_page(page) {}
+    QUrl intercept(const QUrl &url, DataType) override
+    {
+        const QString s = url.toString();
+        if ((s.startsWith(QLatin1String("qrc:/Qml/Devices/")) || s.startsWith(QLatin1String("qrc:///Qml/Devices/")))
+            && s.endsWith(QLatin1String("_Home.qml")))
+            return m_page;
+        return url;
+    }
+
+private:
+    QUrl m_page;
+};
+
+const quint32 kSerial = 0x6001A401;
+
+Device kor6(quint32 serial = kSerial)
+{
+    Device d = testUnit("Kor6", 0xEA89, 1, 0x0102);
+    d.id = serial;
+    d.state = DeviceStateOnline;
+    return d;
+}
+
+Device esc130(quint32 serial = 0x6002A402)
+{
+    Device d = testUnit("ESC-130", 0xEAA0, 1, 0x0202);
+    d.id = serial;
+    d.state = DeviceStateOnline;
+    return d;
+}
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A page over the stand-in link, shown as the main window shows it.
+struct PageFixture
+{
+    FakePrompts prompts;
+    FakeLink link;
+    QWidget dock; // parent of an inline page
+    QPointer<WidgetExBusConfig> page;
+
+    explicit PageFixture(const Device &device, bool inlineWidget = false, bool withLink = true)
+    {
+        page = WidgetExBusConfig::create(device, withLink ? &link : nullptr, inlineWidget ? &dock : nullptr,
+                                         inlineWidget);
+        if (!page)
+            return;
+        if (inlineWidget) {
+            dock.resize(640, 480);
+            page->resize(640, 480);
+            dock.show();
+        } else {
+            page->show();
+        }
+        if (!QTest::qWaitForWindowExposed(page->window()))
+            qWarning("page not exposed");
+    }
+    ~PageFixture() { delete page; }
+
+    QQuickItem *item(const char *name) const { return findItem(page->rootObject(), QLatin1String(name)); }
+    QVariant reg(const char *key) const { return page->model()->reg()->value(QLatin1String(key)); }
+    DeviceSettings lastActive() const
+    {
+        const QVector<FakeLink::Call> calls = link.callsTo("setActiveDevice");
+        return calls.isEmpty() ? DeviceSettings() : calls.last().args[0].value<DeviceSettings>();
+    }
+
+    // The link answers the last "setActiveDevice" with a value for every
+    // readable register (raw = address * 3 unless given) and the percentage.
+    void load(const QHash<int, int> &values = {}, int percent = 100)
+    {
+        DevParamVector answer;
+        for (const DevParam &p : lastActive().params) {
+            if (!(p.flags & DevParam::Readable))
+                continue;
+            DevParam v = p;
+            v.value = uint32_t(values.value(p.address, p.address * 3));
+            v.flags |= DevParam::HasValue;
+            answer.append(v);
+        }
+        link.emitValues(answer);
+        link.emitProgress(percent);
+        link.flush();
+    }
+    // A live value as a refresh answer brings it.
+    void live(uint16_t address, int raw)
+    {
+        for (const DevParam &p : lastActive().params) {
+            if (p.address == address) {
+                DevParam v = p;
+                v.value = uint32_t(raw);
+                v.flags |= DevParam::HasValue;
+                link.emitValues({v});
+                link.flush();
+                return;
+            }
+        }
+    }
+
+    bool toolBarEnabled() const { return item("toolBar")->isEnabled(); }
+    void click(const char *name)
+    {
+        QQuickItem *button = item(name);
+        QVERIFY2(button, name);
+        QMetaObject::invokeMethod(button, "clicked");
+    }
+    // A real click in the middle of the item.
+    void mouseClick(const char *name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, name);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    // Runs a function of the stand-in home page.
+    QVariant call(const char *function, const QVariantList &args = {})
+    {
+        QQuickItem *home = item("testHome");
+        if (!home)
+            return QVariant();
+        QStringList types;
+        for (int i = 0; i < args.size(); ++i)
+            types << QStringLiteral("QVariant");
+        const QByteArray signature = QByteArray(function) + '(' + types.join(',').toLatin1() + ')';
+        const QMetaMethod method = home->metaObject()->method(home->metaObject()->indexOfMethod(signature));
+        QGenericArgument a[4];
+        for (int i = 0; i < args.size() && i < 4; ++i)
+            a[i] = Q_ARG(QVariant, args[i]);
+        QVariant result;
+        if (!method.invoke(home, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result), a[0], a[1], a[2], a[3]))
+            qWarning() << "cannot call" << signature;
+        return result;
+    }
+    int stackDepth() const { return item("stack")->property("depth").toInt(); }
+};
+
+} // namespace
+
+class TestWidgetExBusConfig : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QUrl m_home;
+    QmlWarnings *m_warnings = nullptr;
+    HomePageInterceptor *m_interceptor = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString path = m_dir.filePath(QStringLiteral("Home.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(testHome);
+        file.close();
+        m_home = QUrl::fromLocalFile(path);
+        m_warnings = new QmlWarnings;
+        m_warnings->watch(m_home.toString());
+        m_interceptor = new HomePageInterceptor(m_home);
+        WidgetExBusConfig::setUrlInterceptor(m_interceptor);
+    }
+    void cleanupTestCase()
+    {
+        WidgetExBusConfig::setUrlInterceptor(nullptr);
+        delete m_interceptor;
+        delete m_warnings;
+    }
+
+    void cleanup()
+    {
+        QVERIFY(!WidgetExBusConfig::instanceOpen());
+        const QStringList warnings = m_warnings->take();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void opensOnTheUnitWithItsRegisters()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.page);
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        const DeviceSettings s = f.lastActive();
+        QCOMPARE(s.deviceId, kSerial);
+        QCOMPARE(s.hardwareId, 0xEA89);
+        QCOMPARE(s.protocol, 1);
+        QCOMPARE(s.versionH, uint8_t(1));
+        QCOMPARE(s.versionL, uint8_t(2));
+        QCOMPARE(s.params.count(), catalogueRecord("Kor6")->params->size());
+        for (int i = 1; i < s.params.count(); ++i)
+            QVERIFY(s.params[i - 1].address < s.params[i].address);
+        QCOMPARE(f.page->windowTitle(), QStringLiteral("Kor6: Device Properties"));
+        QVERIFY(f.page->isWindow());
+        QVERIFY(f.page->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(f.item("testHome"));
+        QCOMPARE(f.item("versionLabel")->property("text").toString(), QStringLiteral("V1.02"));
+        QCOMPARE(f.item("nameLabel")->property("text").toString(), QStringLiteral("Kor6"));
+        QCOMPARE(f.page->rootContext()->contextProperty("applicationDirPath").toString(),
+                 QUrl::fromLocalFile(QCoreApplication::applicationDirPath()).toString());
+
+        // One page in the program, window or inline.
+        QVERIFY(!WidgetExBusConfig::create(esc130(), &f.link, nullptr, false));
+        QVERIFY(!WidgetExBusConfig::create(esc130(), &f.link, nullptr, true));
+        QCOMPARE(WidgetExBusConfig::instance(), f.page.data());
+
+        // Closing the window releases the unit in the link and the page.
+        f.page->close();
+        QTRY_VERIFY(!f.page);
+        QVERIFY(f.link.waitFor("setActiveDevice", 2));
+        QCOMPARE(f.lastActive().deviceId, 0u);
+        QCOMPARE(f.lastActive().params.count(), 0);
+    }
+
+    void unitWithoutRecord()
+    {
+        PageFixture f(testUnit("Nameless", 0x1234, 1, 0x0100));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        QCOMPARE(f.lastActive().deviceId, 0u);
+        QVERIFY(f.item("deviceNotSet"));
+        QVERIFY(!f.item("testHome"));
+        f.load();
+        QVERIFY(!f.toolBarEnabled());
+        QCOMPARE(f.item("versionLabel")->property("text").toString(), QStringLiteral("   "));
+        QVERIFY(!f.item("busyIndicator")->property("running").toBool());
+    }
+
+    void loadingBlocksThePage()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load({}, 99);
+        QVERIFY(!f.toolBarEnabled());
+        QVERIFY(f.item("busyIndicator")->property("running").toBool());
+        f.mouseClick("pageButton");
+        QCOMPARE(f.item("testHome")->property("clicks").toInt(), 0);
+
+        f.link.emitProgress(100);
+        f.link.flush();
+        QVERIFY(f.toolBarEnabled());
+        QVERIFY(!f.item("busyIndicator")->property("running").toBool());
+        f.mouseClick("pageButton");
+        QCOMPARE(f.item("testHome")->property("clicks").toInt(), 1);
+    }
+
+    void editsAreWrittenWithoutShowingProgress()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load({{10, 7}});
+        QCOMPARE(f.reg("outPeriod").toInt(), 7);
+
+        f.call("edit", {QStringLiteral("outPeriod"), 12});
+        QVERIFY(f.link.waitFor("ExBusDeviceWrite"));
+        const DevParamVector written = f.link.callsTo("ExBusDeviceWrite").first().args[0].value<DevParamVector>();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written[0].address, uint16_t(10));
+        QCOMPARE(written[0].value & 0xFF, 12u);
+        QVERIFY(written[0].flags & DevParam::Changed);
+        // The same value again sends nothing.
+        f.call("edit", {QStringLiteral("outPeriod"), 12});
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceWrite"), 1);
+
+        // The write's progress is not shown; its end is, and so is a later read.
+        f.link.emitProgress(30);
+        f.link.flush();
+        QCOMPARE(f.page->model()->loaded(), 100);
+        QVERIFY(f.toolBarEnabled());
+        f.link.emitProgress(100);
+        f.link.emitProgress(50);
+        f.link.flush();
+        QCOMPARE(f.page->model()->loaded(), 50);
+
+        // A write for an address the unit lacks goes nowhere.
+        QMetaObject::invokeMethod(f.page, "writeParam", Q_ARG(int, 9999), Q_ARG(int, 1));
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceWrite"), 1);
+    }
+
+    void refreshReadsEverythingAgain()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.live(2049, 1234);
+        QVERIFY(f.reg("minVoltage").isValid());
+        QCOMPARE(f.reg("actVoltage").toInt(), 1234);
+        f.click("refreshButton");
+        QVERIFY(f.link.waitFor("setActiveDevice", 2));
+        QVERIFY(!f.reg("minVoltage").isValid());
+        QVERIFY(!f.reg("Version").isValid());
+        // Live values are not read on loading: they stay.
+        QCOMPARE(f.reg("actVoltage").toInt(), 1234);
+        const DeviceSettings again = f.lastActive();
+        QCOMPARE(again.deviceId, kSerial);
+        QCOMPARE(again.params.count(), catalogueRecord("Kor6")->params->size());
+        for (const DevParam &p : again.params)
+            QVERIFY(!(p.flags & DevParam::HasValue));
+    }
+
+    void importWritesOnlyWritableRegisters()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        DevParamVector imported{readParam(10, 1, 0xFE, "outPeriod"), readParam(40, 2, 500, "minVoltage"),
+                                readParam(9, 1, 3, "language"), readParam(9999, 1, 1, "none")};
+        QMetaObject::invokeMethod(f.page, "importData", Q_ARG(DevParamVector, imported));
+        QVERIFY(f.link.waitFor("ExBusDeviceWrite"));
+        DevParamVector written = f.link.callsTo("ExBusDeviceWrite").last().args[0].value<DevParamVector>();
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(written[0].address, uint16_t(10));
+        QCOMPARE(written[0].value & 0xFF, 0xFEu);
+        QCOMPARE(written[1].address, uint16_t(9));
+        QCOMPARE(written[1].value & 0xFF, 3u);
+        // Only read-only entries: an empty write still goes out.
+        QMetaObject::invokeMethod(f.page, "importData", Q_ARG(DevParamVector, DevParamVector{imported[1]}));
+        QVERIFY(f.link.waitFor("ExBusDeviceWrite", 2));
+        QCOMPARE(f.link.callsTo("ExBusDeviceWrite").last().args[0].value<DevParamVector>().size(), 0);
+    }
+
+    // Refused eleven times: one critical error about a second after the first
+    // try; in a window it is shown, then the page closes and lets the unit go.
+    void refusedCommandEndsInOneError()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.link.setCommandResult(1);
+        QSignalSpy errors(f.page->model(), &DeviceModel::error);
+        QElapsedTimer clock;
+        clock.start();
+        f.call("sendCommand", {2200, 5, 2, 1});
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 3000);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= 950 && took < 1600, qPrintable(QString::number(took)));
+        QCOMPARE(errors[0][0].toString(), QStringLiteral("Error executing command"));
+        QCOMPARE(errors[0][1].toBool(), true);
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
+        const QVariantList args = f.link.callsTo("ExBusDeviceExecCommand").first().args;
+        QCOMPARE(args, (QVariantList{2200, 5, 1}));
+
+        QCOMPARE(f.prompts.calls.size(), 1);
+        QCOMPARE(f.prompts.calls[0].title, QStringLiteral("Error"));
+        QCOMPARE(f.prompts.calls[0].text, QStringLiteral("Error: Error executing command"));
+        QTRY_VERIFY(!f.page);
+        QCOMPARE(f.lastActive().deviceId, 0u);
+        QTest::qWait(300);
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
+    }
+
+    void commandConfirmedAfterRetries()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.link.queueCommandResults({1, 1, 0});
+        f.call("sendCommand", {2200, 7, 4, 2});
+        QTRY_COMPARE(f.link.count("ExBusDeviceExecCommand"), 3);
+        QTRY_COMPARE(f.page->pendingCommand().addr, 2200);
+        QCOMPARE(f.page->pendingCommand().value, 7);
+        QCOMPARE(f.page->pendingCommand().size, 2);
+        QCOMPARE(f.page->pendingCommand().meaning, 4);
+
+        // Another register's confirmation changes nothing.
+        f.link.emitConfirmed(2201);
+        f.link.flush();
+        QCOMPARE(f.page->pendingCommand().addr, 2200);
+        QCOMPARE(f.item("testHome")->property("executed").toString(), QString());
+
+        f.link.emitConfirmed(2200);
+        f.link.flush();
+        QCOMPARE(f.page->pendingCommand().addr, 0);
+        QCOMPARE(f.item("testHome")->property("executed").toString(), QStringLiteral("2200,7,4;"));
+        QVERIFY(f.prompts.calls.isEmpty());
+    }
+
+    // A command that never reaches a link counts as refused.
+    void commandWithoutLinkIsRefused()
+    {
+        PageFixture f(kor6(), false, false);
+        QSignalSpy errors(f.page->model(), &DeviceModel::error);
+        QMetaObject::invokeMethod(f.page, "executeCommand", Q_ARG(int, 2200), Q_ARG(int, 1), Q_ARG(int, 0),
+                                  Q_ARG(int, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 3000);
+        QCOMPARE(f.page.isNull() ? 0 : f.page->pendingCommand().addr, 0);
+        QTRY_VERIFY(!f.page);
+    }
+
+    void inlineCriticalErrorReleasesTheUnit()
+    {
+        PageFixture f(kor6(), true);
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        QVERIFY(!f.page->isWindow());
+        QVERIFY(!f.page->testAttribute(Qt::WA_DeleteOnClose));
+        f.load();
+        f.link.emitError(QStringLiteral("Device disconnected"));
+        f.link.flush();
+        QVERIFY(f.link.waitFor("setActiveDevice", 2));
+        QVERIFY(f.page);
+        QCOMPARE(f.page->model()->message(), QStringLiteral("Device disconnected"));
+        QCOMPARE(f.lastActive().deviceId, 0u);
+        QTRY_VERIFY(f.item("deviceNotSet"));
+        QVERIFY(!f.toolBarEnabled());
+        QVERIFY(f.prompts.calls.isEmpty());
+        // The released page asks nothing more of the link when closed again.
+        f.page->close();
+        f.link.flush();
+        QCOMPARE(f.link.count("setActiveDevice"), 2);
+    }
+
+    void newUnitReplacesTheStack()
+    {
+        PageFixture f(kor6(), true);
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QQuickItem *firstHome = f.item("testHome");
+        f.call("openTable");
+        QTRY_COMPARE(f.stackDepth(), 2);
+        QCOMPARE(f.item("backButton")->property("text").toString(), QStringLiteral("\u25C0"));
+
+        QMetaObject::invokeMethod(f.page, "setDevice", Q_ARG(Device, esc130()));
+        QVERIFY(f.link.waitFor("setActiveDevice", 2));
+        QCOMPARE(f.lastActive().hardwareId, 0xEAA0);
+        QCOMPARE(f.stackDepth(), 1);
+        QTRY_VERIFY(f.item("testHome") && f.item("testHome") != firstHome);
+        QCOMPARE(f.item("backButton")->property("text").toString(), QStringLiteral("\u2630"));
+        QCOMPARE(f.item("nameLabel")->property("text").toString(), QStringLiteral("ESC-130"));
+
+        // A unit without a record: the settings are cleared.
+        QMetaObject::invokeMethod(f.page, "setDevice", Q_ARG(Device, testUnit("Other", 0x1111, 1, 0x0100)));
+        QVERIFY(f.link.waitFor("setActiveDevice", 3));
+        QCOMPARE(f.lastActive().deviceId, 0u);
+        QVERIFY(f.item("deviceNotSet"));
+    }
+
+    void controls()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        QQuickItem *box = f.item("voltageBox");
+        QVERIFY(!box->isEnabled());
+        f.load({{42, 125}});
+        QVERIFY(box->isEnabled());
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("12.5 V"));
+        QCOMPARE(box->property("realValue").toDouble(), 12.5);
+        QQuickItem *slider = f.item("voltageSlider");
+        QVERIFY(slider->isEnabled());
+        QCOMPARE(slider->property("value").toDouble(), 125.0);
+        QCOMPARE(f.item("sliderValue")->property("text").toString(), QStringLiteral("12.5 V"));
+
+        // Typed text out of range (0 to 50.0 V), or no number, turns red.
+        QQuickItem *text = qvariant_cast<QQuickItem *>(box->property("contentItem"));
+        QVERIFY(text->property("color").value<QColor>() != QColor("red"));
+        text->setProperty("text", QStringLiteral("51.0 V"));
+        QCOMPARE(text->property("color").value<QColor>(), QColor("red"));
+        text->setProperty("text", QStringLiteral("49.9 V"));
+        QVERIFY(text->property("color").value<QColor>() != QColor("red"));
+        text->setProperty("text", QStringLiteral("V"));
+        QCOMPARE(text->property("color").value<QColor>(), QColor("red"));
+    }
+
+    // The raw table: "-" and "false" until a value arrives.
+    void rawTable()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.call("openTable");
+        QTRY_VERIFY(f.item("cell_1_3"));
+        QCOMPARE(f.item("cell_1_0")->property("text").toString(), QStringLiteral("language"));
+        QCOMPARE(f.item("cell_1_1")->property("text").toString(), QStringLiteral("9"));
+        QCOMPARE(f.item("cell_1_3")->property("text").toString(), QStringLiteral("-"));
+        QCOMPARE(f.item("cell_1_7")->property("text").toString(), QStringLiteral("false"));
+        f.load({{9, 4}});
+        QTRY_COMPARE(f.item("cell_1_3")->property("text").toString(), QStringLiteral("4"));
+        QCOMPARE(f.item("cell_1_7")->property("text").toString(), QStringLiteral("true"));
+    }
+
+    // In a locale with a decimal comma, typed "13,0" is the raw value 130.
+    void spinBoxReadsTheLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        {
+            PageFixture f(kor6());
+            QVERIFY(f.link.waitFor("setActiveDevice"));
+            f.load({{42, 125}});
+            QQuickItem *box = f.item("voltageBox");
+            QCOMPARE(box->property("displayText").toString(), QStringLiteral("12,5 V"));
+            QQuickItem *text = qvariant_cast<QQuickItem *>(box->property("contentItem"));
+            text->forceActiveFocus();
+            QMetaObject::invokeMethod(text, "selectAll");
+            QTest::keyClicks(f.page, QStringLiteral("13,0"));
+            QTest::keyClick(f.page, Qt::Key_Return);
+            QCOMPARE(box->property("value").toInt(), 130);
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void registerList()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        QCOMPARE(f.item("value_minVoltage")->property("text").toString(), QStringLiteral("- "));
+        QCOMPARE(f.item("value_actVoltage")->property("text").toString(), QStringLiteral("- "));
+        f.load({{40, 1234}, {10, -56}, {9, 2}});
+        f.live(2049, 1187);
+        QCOMPARE(f.item("value_minVoltage")->property("text").toString(), QStringLiteral("12.34 V"));
+        QCOMPARE(f.item("value_actVoltage")->property("text").toString(), QStringLiteral("11.87 V"));
+        // An unsigned byte the unit reports as -56 is 200.
+        QQuickItem *period = f.item("value_outPeriod");
+        QCOMPARE(period->property("value").toInt(), 200);
+        QCOMPARE(f.item("value_language")->property("currentIndex").toInt(), 2);
+        QVERIFY(period->isEnabled());
+
+        // Editing writes the raw value, signed as the unit keeps it.
+        period->setProperty("value", 201);
+        QMetaObject::invokeMethod(period, "valueModified");
+        QVERIFY(f.link.waitFor("ExBusDeviceWrite"));
+        DevParamVector written = f.link.callsTo("ExBusDeviceWrite").last().args[0].value<DevParamVector>();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written[0].address, uint16_t(10));
+        QCOMPARE(written[0].value & 0xFF, 201u);
+        QCOMPARE(f.reg("outPeriod").toInt(), -55);
+        // Choosing another entry writes its index.
+        QMetaObject::invokeMethod(f.item("value_language"), "decrementCurrentIndex");
+        QVERIFY(f.link.waitFor("ExBusDeviceWrite", 2));
+        written = f.link.callsTo("ExBusDeviceWrite").last().args[0].value<DevParamVector>();
+        QCOMPARE(written[0].address, uint16_t(9));
+        QCOMPARE(written[0].value & 0xFF, 1u);
+
+        // Live keys are refreshed while the list is visible, and only then.
+        f.link.clearCalls();
+        QVERIFY(f.link.waitFor("ExBusDeviceRefresh", 2, 2000));
+        const DevParamVector refreshed = f.link.callsTo("ExBusDeviceRefresh").first().args[0].value<DevParamVector>();
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(refreshed[0].address, uint16_t(2049));
+        f.call("openTable");
+        QTRY_COMPARE(f.stackDepth(), 2);
+        QTRY_VERIFY(!f.item("registerList") || !f.item("registerList")->isVisible());
+        QTest::qWait(50);
+        const int hidden = f.link.count("ExBusDeviceRefresh");
+        QTest::qWait(400);
+        QCOMPARE(f.link.count("ExBusDeviceRefresh"), hidden);
+        f.click("backButton");
+        QTRY_COMPARE(f.stackDepth(), 1);
+        QVERIFY(f.link.waitFor("ExBusDeviceRefresh", hidden + 2, 2000));
+    }
+
+    void resetAndRebootAskFirst()
+    {
+        PageFixture f(esc130());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.prompts.buttonAnswers << QMessageBox::Cancel << QMessageBox::Ok;
+        f.click("resetButton");
+        QCOMPARE(f.prompts.calls.size(), 1);
+        QCOMPARE(f.prompts.calls[0].text, QStringLiteral("Really reset ESC-130 to factory defaults?"));
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+        f.click("resetButton");
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
+        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{8200, 1, 1}));
+        QCOMPARE(f.page->pendingCommand().meaning, 3);
+        QVERIFY(f.link.waitFor("setActiveDevice", 2));
+
+        f.prompts.buttonAnswers << QMessageBox::Ok;
+        f.click("rebootButton");
+        QCOMPARE(f.prompts.calls.last().text, QStringLiteral("Really reboot the device \"ESC-130\"?"));
+        QVERIFY(f.link.waitFor("ExBusDeviceRebootCommand"));
+        QCOMPARE(f.link.callsTo("ExBusDeviceRebootCommand").first().args,
+                 (QVariantList{uint(esc130().id), 0}));
+        QVERIFY(f.link.waitFor("setActiveDevice", 3));
+    }
+
+    void importAndExportAskForTheirFiles()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        const QString missing = m_dir.filePath(QStringLiteral("missing.jsn"));
+        f.prompts.fileAnswers << missing;
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(missing).toString()));
+        f.click("importButton");
+        QCOMPARE(f.prompts.calls[0].kind, FakePrompts::OpenFile);
+        QCOMPARE(f.prompts.calls[0].title, QStringLiteral("IMPORT: Select a configuration file"));
+        QCOMPARE(f.prompts.calls[0].dir, QDir::homePath());
+        QCOMPARE(f.prompts.calls[0].filter, QStringLiteral("JSON data (*.jsn *.json);;All files (*.*)"));
+        QCOMPARE(f.prompts.calls.last().text, QStringLiteral("Error: Could not import settings."));
+        QVERIFY(f.page);
+
+        // Cancelled choosers do nothing.
+        const int before = f.prompts.calls.size();
+        f.click("exportButton");
+        QCOMPARE(f.prompts.calls.size(), before + 1);
+        QCOMPARE(f.prompts.calls.last().kind, FakePrompts::SaveFile);
+        QCOMPARE(f.prompts.calls.last().title, QStringLiteral("EXPORT: Select a file for writing"));
+        f.click("importButton");
+        QCOMPARE(f.prompts.calls.size(), before + 2);
+    }
+
+    void loggingIsWiredBothWays()
+    {
+        QTemporaryDir dir;
+        TelemetryData store;
+        WidgetManager manager(&store);
+        // As the main window wires the store to the hub.
+        connect(&manager, &WidgetManager::setLogStatusRequest, &store, &TelemetryData::setLogging);
+        connect(&manager, &WidgetManager::setLoggingStoppedRequest, &store, &TelemetryData::stopLogging);
+        store.setLogging(true);
+        QVERIFY(store.record.isLogging());
+
+        PageFixture f(kor6());
+        f.page->attachSource(&manager);
+        QVERIFY(f.page->model()->logging());
+
+        // A profile names the file and switches recording off and on.
+        const QString log = dir.filePath(QStringLiteral("profile.log"));
+        emit f.page->model()->setLogFile(log, 100, false);
+        f.page->model()->setLogStatus(false);
+        QVERIFY(!store.record.isLogging());
+        f.page->model()->setLogStatus(true);
+        QVERIFY(store.record.isLogging());
+        QVERIFY(QFile::exists(log));
+        emit f.page->model()->stopLogging(true);
+        QVERIFY(!store.record.isLogging());
+
+        // The other way: the hub and the store reach the page's model.
+        manager.logStatusChanged(true);
+        QVERIFY(f.page->model()->logging());
+        emit store.loggingStatusChanged(false);
+        QVERIFY(!f.page->model()->logging());
+        emit store.statusChanged(QStringLiteral("Alarm: low voltage"));
+        QCOMPARE(f.page->model()->message(), QStringLiteral("Alarm: low voltage"));
+    }
+
+    void screenshots()
+    {
+        QTranslator czech;
+        QVERIFY(czech.load(QStringLiteral(":/Translations/ORV_cs")));
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("cs")}) {
+            if (language == QLatin1String("cs"))
+                QCoreApplication::installTranslator(&czech);
+            {
+                PageFixture f(kor6());
+                QVERIFY(f.link.waitFor("setActiveDevice"));
+                f.load({{40, 1234}, {10, -56}, {9, 2}, {42, 125}});
+                f.live(2049, 1187);
+                f.page->model()->setMessage(QStringLiteral("Device defaults have been set."));
+                QTest::qWait(300);
+                QVERIFY(!saveScreenshot(f.page, "devicepage-" + language).isEmpty());
+                f.page->model()->setMessage(QString());
+                f.call("openTable");
+                QTRY_VERIFY(f.item("cell_0_3"));
+                QTest::qWait(300);
+                QVERIFY(!saveScreenshot(f.page, "devicepage-table-" + language).isEmpty());
+            }
+            {
+                PageFixture f(testUnit("Nameless", 0x1234, 1, 0x0100));
+                f.load({}, 50);
+                QVERIFY(!saveScreenshot(f.page, "devicepage-notset-" + language).isEmpty());
+            }
+        }
+        QCoreApplication::removeTranslator(&czech);
+    }
+
+    // Over the real worker: the simulated motor controller's registers are
+    // read; reset to defaults and reboot reach the unit, each followed by a
+    // new read.
+    void endToEndWithASimulatedUnit()
+    {
+        const DeviceTypeRecord *record = catalogueRecord("ESC-130");
+        QVERIFY(record);
+        const quint32 serial = 0x6002A402;
+        LinkHarness link;
+        QVERIFY(link.sim.addUnit(simConfigOf(*record, serial)));
+        link.sim.withUnit(serial, [&](SimUnit &u) { defineRegisters(u, *record); });
+        QVERIFY(link.start());
+        link.openSimPort();
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), int(DeviceStateOnline), 5000);
+
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::create(*link.device(serial), link.worker, nullptr, false);
+        page->show();
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        // Values as the unit holds them.
+        for (const ParamDefinition &d : *record->params) {
+            if (!(d.kind & ParamDefinition::Readable) || (d.kind & ParamDefinition::Float) || d.size > 2)
+                continue;
+            int expected = 0;
+            link.sim.withUnit(serial, [&](SimUnit &u) { expected = u.registers.intValue(quint16(d.address)); });
+            QCOMPARE(page->model()->reg()->value(d.keyText()).toInt(), expected);
+        }
+        saveScreenshot(page, QStringLiteral("devicepage-simulated"));
+
+        auto readsSince = [&](double since) {
+            int n = 0;
+            for (const SimRequest &r : link.sim.requests(serial))
+                n += (r.id() == 'W' && r.timeMs > since) ? 1 : 0;
+            return n;
+        };
+        auto lastRequestTime = [&] {
+            const QVector<SimRequest> requests = link.sim.requests(serial);
+            return requests.isEmpty() ? 0.0 : requests.last().timeMs;
+        };
+
+        double before = lastRequestTime();
+        prompts.buttonAnswers << QMessageBox::Ok;
+        QMetaObject::invokeMethod(findItem(page->rootObject(), "resetButton"), "clicked");
+        int commands = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { commands = u.registers.commands.size(); })
+                                     && commands == 1,
+                                 5000);
+        link.sim.withUnit(serial, [](SimUnit &u) {
+            QCOMPARE(u.registers.commands[0].address, quint16(8200));
+            QCOMPARE(u.registers.commands[0].value, 1);
+            QCOMPARE(u.registers.commands[0].size, quint8(1));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(readsSince(before) > 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+
+        before = lastRequestTime();
+        prompts.buttonAnswers << QMessageBox::Ok;
+        QMetaObject::invokeMethod(findItem(page->rootObject(), "rebootButton"), "clicked");
+        int reboots = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { reboots = u.registers.reboots.size(); })
+                                     && reboots == 1,
+                                 5000);
+        link.sim.withUnit(serial, [](SimUnit &u) { QCOMPARE(u.registers.reboots[0].level, quint8(0)); });
+        QTRY_VERIFY_WITH_TIMEOUT(readsSince(before) > 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+
+        page->close();
+        QTRY_VERIFY(!page);
+    }
+};
+
+QTEST_MAIN(TestWidgetExBusConfig)
+#include "tst_widgetexbusconfig.moc"
