@@ -1,5 +1,7 @@
 #include "WidgetFactory.h"
 
+#include "WidgetMaps.h"
+
 #include <QPixmap>
 
 namespace {
@@ -24,7 +26,7 @@ struct LeafType
 // The order of every menu that lists the widget types.
 const LeafType leafTypes[] = {
     {"Graph", QT_TRANSLATE_NOOP("WidgetFactory", "Chart"), ":/Icons/Program/Resources/chart16x16.png", nullptr},
-    {"Maps", QT_TRANSLATE_NOOP("WidgetFactory", "GPS map"), ":/Icons/Program/Resources/globe16x16.png", nullptr},
+    {"Maps", QT_TRANSLATE_NOOP("WidgetFactory", "GPS map"), ":/Icons/Program/Resources/globe16x16.png", creatorOf<WidgetMaps>},
     {"Sensors", QT_TRANSLATE_NOOP("WidgetFactory", "Telemetry"), ":/Icons/Program/Resources/ex.png", nullptr},
     {"Devices", QT_TRANSLATE_NOOP("WidgetFactory", "Devices"), ":/Icons/Program/Resources/devices.png", nullptr},
     {"Values", QT_TRANSLATE_NOOP("WidgetFactory", "Actual values"), ":/Icons/Program/Resources/play16x16.png", nullptr},

@@ -855,4 +855,23 @@ Chyba: %1</translation>
         <translation>Nastavení zařízení</translation>
     </message>
 </context>
+<context>
+    <name>WidgetMaps</name>
+    <message>
+        <source>Zoom IN</source>
+        <translation>Přiblížit</translation>
+    </message>
+    <message>
+        <source>Zoom OUT</source>
+        <translation>Oddálit</translation>
+    </message>
+    <message>
+        <source>Set map type</source>
+        <translation>Zvolit typ mapy</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Setup map type&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Nastavení typu mapy&lt;/b&gt;</translation>
+    </message>
+</context>
 </TS>

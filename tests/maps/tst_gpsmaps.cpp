@@ -14,17 +14,6 @@
 
 namespace {
 
-constexpr long double piL = 3.141592653589793238462643383279502884L;
-
-// World pixel of a position by the textbook formulas, in long double.
-QPointF oraclePixel(long double lat, long double lon, int zoom)
-{
-    const long double world = std::ldexp(256.0L, zoom);
-    const long double x = (lon + 180.0L) / 360.0L * world;
-    const long double y = (0.5L - std::atanh(std::sin(lat * piL / 180.0L)) / (2.0L * piL)) * world;
-    return QPointF(double(x), double(y));
-}
-
 QStringList g_messages;
 QtMessageHandler g_previousHandler = nullptr;
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -116,7 +105,7 @@ private slots:
                 const double lat = -85.0 + 170.0 * ((i * 37) % 40) / 39.0 + 0.123456 * i / 40.0;
                 const double lon = -179.99 + 359.98 * i / 39.0;
                 const QPoint p = GPSMaps::coordinateToPixel(GPSPoint(lat, lon), zoom);
-                const QPointF o = oraclePixel(lat, lon, zoom);
+                const QPointF o = textbookPixel(lat, lon, zoom);
                 if (std::abs(p.x() - o.x()) > 1.0 || std::abs(p.y() - o.y()) > 1.0)
                     QFAIL(qPrintable(QStringLiteral("zoom %1 at %2,%3: %4,%5 against %6,%7")
                                          .arg(zoom).arg(lat).arg(lon).arg(p.x()).arg(p.y()).arg(o.x()).arg(o.y())));
@@ -124,7 +113,7 @@ private slots:
                 const int x = int(std::fmod(o.x() + i * 0.37, world - 2)) + 1;
                 const int y = int(std::fmod(o.y() + i * 0.61, world - 2)) + 1;
                 const GPSPoint back = GPSMaps::pixelToCoordinate(x, y, zoom);
-                const QPointF q = oraclePixel(back.latitude, back.longitude, zoom);
+                const QPointF q = textbookPixel(back.latitude, back.longitude, zoom);
                 if (std::abs(q.x() - x) > 1.0 || std::abs(q.y() - y) > 1.0)
                     QFAIL(qPrintable(QStringLiteral("zoom %1 pixel %2,%3 came back as %4,%5")
                                          .arg(zoom).arg(x).arg(y).arg(q.x()).arg(q.y())));

@@ -69,6 +69,8 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     void route(const QByteArray &path, const Route &r) { m_routes.insert(path, r); }
+    // Makes the route of a path that has none; false answers 404.
+    std::function<bool(const QByteArray &path, Route *route)> fallback;
     const QList<Request> &requests() const { return m_requests; }
     // Forgets the routes and the requests seen; connections already
     // answering go on with their route.
@@ -129,7 +131,11 @@ private:
         notFound.status = 404;
         notFound.reason = "Not Found";
         notFound.body = "no such resource";
-        c->route = m_routes.value(req.path, notFound);
+        auto known = m_routes.constFind(req.path);
+        if (known != m_routes.constEnd())
+            c->route = known.value();
+        else if (!fallback || !fallback(req.path, &c->route))
+            c->route = notFound;
         const Route &r = c->route;
         c->size = r.generatedSize >= 0 ? r.generatedSize : r.body.size();
 

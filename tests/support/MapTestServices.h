@@ -4,6 +4,7 @@
 // and make map squares whose colour tells where they belong.
 
 #include "Config.h"
+#include "HttpTestServer.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,6 +12,9 @@
 #include <QImage>
 #include <QMap>
 #include <QString>
+#include <QUrlQuery>
+
+#include <cmath>
 
 // Writes the settings file with the given members (all others take their
 // defaults) and has the one Config read it again.
@@ -54,4 +58,45 @@ inline QByteArray squareImage(int x, int y, int zoom, const char *format = "PNG"
     QImage image(256, 256, QImage::Format_RGB32);
     image.fill(squareColour(x, y, zoom));
     return encodeImage(image, format);
+}
+
+// World pixel of a position by the textbook formulas, in long double: an
+// oracle that shares nothing with the program's arithmetic.
+inline QPointF textbookPixel(long double lat, long double lon, int zoom)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const long double world = std::ldexp(256.0L, zoom);
+    const long double x = (lon + 180.0L) / 360.0L * world;
+    const long double y = (0.5L - std::atanh(std::sin(lat * pi / 180.0L)) / (2.0L * pi)) * world;
+    return QPointF(double(x), double(y));
+}
+
+// Answers every tile path "/z/x/y.png" with the square of that tile, and
+// every static-map request with the square whose centre it names; other
+// paths get 404.
+inline void serveMapSquares(HttpTestServer &server)
+{
+    server.fallback = [](const QByteArray &path, HttpTestServer::Route *route) {
+        if (path.startsWith("/maps/api/staticmap?")) {
+            const QUrlQuery query(QString::fromLatin1(path.mid(path.indexOf('?') + 1)));
+            const QStringList centre = query.queryItemValue(QStringLiteral("center")).split(QLatin1Char(','));
+            const int zoom = query.queryItemValue(QStringLiteral("zoom")).toInt();
+            if (centre.size() != 2)
+                return false;
+            const QPointF p = textbookPixel(centre[0].toDouble(), centre[1].toDouble(), zoom);
+            route->body = squareImage(int(std::floor(p.x() / 256)) * 256, int(std::floor(p.y() / 256)) * 256, zoom);
+            return true;
+        }
+        const QList<QByteArray> parts = path.split('/');
+        if (parts.size() != 4 || !parts[3].endsWith(".png"))
+            return false;
+        bool okZ, okX, okY;
+        const int zoom = parts[1].toInt(&okZ);
+        const int x = parts[2].toInt(&okX);
+        const int y = parts[3].chopped(4).toInt(&okY);
+        if (!okZ || !okX || !okY)
+            return false;
+        route->body = squareImage(x * 256, y * 256, zoom);
+        return true;
+    };
 }
