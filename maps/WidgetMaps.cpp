@@ -129,18 +129,24 @@ ErrorCode WidgetMaps::loadProperties(JsonObject *object)
     if (w && h && *w >= 0 && *w <= MaxLayoutSize && *h >= 0 && *h <= MaxLayoutSize)
         resize(*w, *h);
 
+    // Squares of another map type must not stay listed.
     const int32_t *provider = jsonGetInt("MapProvider", object);
     const int32_t *mapType = jsonGetInt("MapType", object);
-    if (provider && mapType && GPSMaps::isMapType(*provider, *mapType)
-        && (*provider != m_maps->provider() || *mapType != m_maps->type()))
-        setMap(*provider << 8 | *mapType);
+    const bool newType = provider && mapType && (*provider != m_maps->provider() || *mapType != m_maps->type())
+        && m_maps->setMapType(*provider, *mapType);
+    if (newType)
+        clearSquares();
 
     const int32_t *zoom = jsonGetInt("Zoom", object);
     const int32_t *x = jsonGetInt("posX", object);
     const int32_t *y = jsonGetInt("posY", object);
     // Zoom 0 stands for a widget that never asked for a square.
-    if (zoom && x && y && zoomInRange(*zoom))
+    if (zoom && x && y && zoomInRange(*zoom)) {
         setView(*zoom, *x, *y);
+    } else if (newType) {
+        moveView(0, 0);
+        requestNextSquare();
+    }
     return ErrSuccess;
 }
 

@@ -207,6 +207,41 @@ icons.update({
     ],
 })
 
+# The map widget's header.
+icons.update({
+    # a magnifier with a plus
+    "plus16x16.png": [
+        (WHITE, union(ring(6.5, 6.5, 5, 1.6), segment(10.2, 10.2, 14.5, 14.5, 2.6))),
+        (PALE, plus(6.5, 6.5, 2.8, 1.6)),
+    ],
+    # a magnifier with a minus
+    "minus16x16.png": [
+        (WHITE, union(ring(6.5, 6.5, 5, 1.6), segment(10.2, 10.2, 14.5, 14.5, 2.6))),
+        (PALE, rect(3.7, 5.7, 9.3, 7.3)),
+    ],
+    # a globe: a meridian and the equator on a blue disc
+    "globe16x16.png": [
+        (BLUE, circle(8, 8, 7.3)),
+        (WHITE, union(ring(8, 8, 6.7, 1.2),
+                      lambda x, y: abs(math.hypot((x - 8) * 2, y - 8) - 6.7) <= 0.7,
+                      rect(1.5, 7.4, 14.5, 8.6))),
+    ],
+    # cross hairs
+    "center16x16.png": [
+        (WHITE, union(ring(8, 8, 4.5, 1.6), rect(7.25, 0.5, 8.75, 4.5), rect(7.25, 11.5, 8.75, 15.5),
+                      rect(0.5, 7.25, 4.5, 8.75), rect(11.5, 7.25, 15.5, 8.75))),
+        (RED, circle(8, 8, 1.4)),
+    ],
+    # a gear
+    "config2_16x16.png": [
+        (PALE, minus(union(circle(8, 8, 5.2),
+                           *[polygon(*[(8 + r * math.cos(math.radians(a + d)), 8 + r * math.sin(math.radians(a + d)))
+                                       for r, d in ((4.5, -13), (7.6, -9), (7.6, 9), (4.5, 13))])
+                             for a in range(0, 360, 45)]),
+                     circle(8, 8, 2.2))),
+    ],
+})
+
 # The window icon: a blue disc with a white ring and centre.
 window_icon = [(BLUE, circle(16, 16, 15.5)), (WHITE, union(ring(16, 16, 9, 2.5), circle(16, 16, 3)))]
 
