@@ -158,9 +158,7 @@ private slots:
         QStringList names;
         for (QAction *a : tools->actions())
             names << a->text();
-        QStringList expected{"Device Updater", "", "GPS Logger App"};
-        for (const auto &type : testLeafTypes())
-            expected << type.second;
+        const QStringList expected = QStringList{"Device Updater", "", "GPS Logger App"} + factoryTypeNames();
         QCOMPARE(names, expected);
     }
 

@@ -180,8 +180,6 @@ QString runJq(const QStringList &args, const QString &file)
     return QString::fromUtf8(jq.readAllStandardOutput()).trimmed();
 }
 
-const QStringList typeNames = {"Chart", "GPS map", "Telemetry", "Devices", "Actual values", "Device Config"};
-
 } // namespace
 
 class TestWorkspace : public QObject
@@ -298,7 +296,7 @@ private slots:
         const MenuSeen right = useMenu(buttonOf(root, "addHorizontalButton"), QStringLiteral("GPS map"),
                                        QStringLiteral("menu-add-right"));
         QCOMPARE(right.title, QStringLiteral("<b>Add to the right</b>"));
-        QCOMPARE(right.entries, typeNames);
+        QCOMPARE(right.entries, factoryTypeNames());
         QCOMPARE(workspaceShape(root), QStringLiteral("{H-{H+Graph},{H+Maps}}"));
 
         WidgetContainer *left = childAt(root, 0);
@@ -320,7 +318,7 @@ private slots:
 
         const MenuSeen below = useMenu(buttonOf(added, "addVerticalButton"), QStringLiteral("Actual values"));
         QCOMPARE(below.title, QStringLiteral("<b>Add below</b>"));
-        QCOMPARE(below.entries, typeNames);
+        QCOMPARE(below.entries, factoryTypeNames());
         QCOMPARE(workspaceShape(root), QStringLiteral("{H-{H+Graph},{V-{H+Maps},{H+Values}}}"));
         QCOMPARE(hub->focusedWidget(), leafOf(childAt(added, 1))->widget());
         QTest::qWait(50);
@@ -346,7 +344,7 @@ private slots:
         const MenuSeen menu = useMenu(buttonOf(childAt(mapsPane, 1), "menuButton"), QStringLiteral("Remove window"),
                                       QStringLiteral("menu-set-type"));
         QCOMPARE(menu.title, QStringLiteral("<b>Set window type</b>"));
-        QCOMPARE(menu.entries, QStringList(typeNames) << "-" << "Remove window");
+        QCOMPARE(menu.entries, factoryTypeNames() << "-" << "Remove window");
         QVERIFY(menu.disabled.isEmpty());
 
         // The sibling's leaf, buttons and title come back into the parent.

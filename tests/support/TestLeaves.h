@@ -103,6 +103,16 @@ inline const QList<QPair<QString, QString>> &testLeafTypes()
     return types;
 }
 
+// Display names of every registered leaf type in menu order: the
+// program's own creators, then the test leaves.
+inline QStringList factoryTypeNames()
+{
+    QStringList names;
+    for (IWidgetCreator *creator : WidgetFactory::instance().creators())
+        names << creator->name();
+    return names;
+}
+
 // The tree below a container: "{" orientation (H or V), header shown (+)
 // or hidden (-), then the children, leaves by key.
 inline QString workspaceShape(WidgetContainer *container)
