@@ -11,6 +11,9 @@
 #include <QMetaType>
 #include <cstdint>
 
+class QIODevice;
+class QString;
+
 class DeviceSettings {
 public:
     // Definition-loading state kept by the definition-file reader.
@@ -49,6 +52,20 @@ public:
     ErrorCode setDevice(const Device& device, bool full);
     // Advances the refresh periods; true when a register became due.
     bool refreshDue(int elapsedMs);
+
+    // Device configuration files in the raw shape: "DevConfig" objects with
+    // the hardwareIds and protocols lists, the given name and [address,
+    // value] pairs of the readable and writable items, one object per 128
+    // items (several in a top-level array). The file is replaced only when
+    // written whole. ErrNotAvailable while either list is empty; no items
+    // leave the file empty.
+    ErrorCode exportConfig(const QString& path, const QString& name) const;
+    // Stores the values of a raw-shape file into the items of the same
+    // addresses, marking them Changed; objects whose "HW" and "Protocol" do
+    // not hold hardwareId and protocol end it with ErrDeviceMismatch (objects
+    // before stay applied).
+    ErrorCode importConfig(const QString& path);
+    ErrorCode importConfig(QIODevice* device);
 
 private:
     void emptyLists();

@@ -242,6 +242,15 @@ icons.update({
     ],
 })
 
+# The device windows.
+icons.update({
+    # an arrow entering a sheet
+    "import16x16.png": [
+        (PALE, frame(6, 2, 15, 14, 1.5)),
+        (WHITE, union(rect(0.5, 7.25, 7, 8.75), polygon((6, 4.5), (10.5, 8), (6, 11.5)))),
+    ],
+})
+
 # The window icon: a blue disc with a white ring and centre.
 window_icon = [(BLUE, circle(16, 16, 15.5)), (WHITE, union(ring(16, 16, 9, 2.5), circle(16, 16, 3)))]
 

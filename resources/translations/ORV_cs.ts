@@ -415,6 +415,33 @@
     </message>
 </context>
 <context>
+    <name>ExBusTableModel</name>
+    <message>
+        <source>Address</source>
+        <translation>Adresa</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Velikost</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Popis</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Hodnota</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Vlastnosti</translation>
+    </message>
+    <message>
+        <source>%1	[0x%2]</source>
+        <translation>%1	[0x%2]</translation>
+    </message>
+</context>
+<context>
     <name>FileDownloader</name>
     <message>
         <source>Unexpected error: Unable to open in memory buffer!</source>
@@ -826,6 +853,53 @@ Chyba: %1</translation>
     <message>
         <source>Error executing command</source>
         <translation>Chyba při provádění příkazu</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetExBusParams</name>
+    <message>
+        <source>RW values are editable in test mode.</source>
+        <translation>Hodnoty RW lze v testovacím režimu upravovat.</translation>
+    </message>
+    <message>
+        <source>Export settings to file...</source>
+        <translation>Exportovat nastavení do souboru...</translation>
+    </message>
+    <message>
+        <source>Import settings from file...</source>
+        <translation>Importovat nastavení ze souboru...</translation>
+    </message>
+    <message>
+        <source>EX Bus Device Properties</source>
+        <translation>Vlastnosti zařízení EX Bus</translation>
+    </message>
+    <message>
+        <source>Device error</source>
+        <translation>Chyba zařízení</translation>
+    </message>
+    <message>
+        <source>Open EX Bus for export</source>
+        <translation>Export dat EX Bus</translation>
+    </message>
+    <message>
+        <source>JSON files (*.jsn);;All files(*.*)</source>
+        <translation>Soubory JSON (*.jsn);;Všechny soubory(*.*)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Chyba</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to export device&lt;br&gt; configuration to a file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Nastavení zařízení se nepodařilo&lt;br&gt; uložit do souboru:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>Open EX Bus exported data</source>
+        <translation>Otevřít exportovaná data EX Bus</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to import device&lt;br&gt; configuration from a file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Nastavení zařízení se nepodařilo&lt;br&gt; načíst ze souboru:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>
