@@ -251,6 +251,44 @@ icons.update({
     ],
 })
 
+# The telemetry tree: kinds of variables, logging buttons, drag pictures and
+# the widget type icons. The chart comes in 16 and 32 pixels, drawn from one
+# shape scaled by s.
+
+
+def chart(s):
+    points = [(3.5, 11.5), (6.5, 6.5), (9.5, 9.5), (13.5, 3.5)]
+    line = union(*(segment(ax * s, ay * s, bx * s, by * s, 1.6 * s) for (ax, ay), (bx, by) in zip(points, points[1:])))
+    axes = union(rect(1.5 * s, 1.5 * s, 2.7 * s, 14.5 * s), rect(1.5 * s, 13.3 * s, 14.5 * s, 14.5 * s))
+    return [(GREY, axes), (GREEN, line)]
+
+
+icons.update({
+    # the map's globe at twice the size: a GPS variable being dragged
+    "globe32x32.png": (32, [
+        (BLUE, circle(16, 16, 14.6)),
+        (WHITE, union(ring(16, 16, 13.4, 2.4),
+                      lambda x, y: abs(math.hypot((x - 16) * 2, y - 16) - 13.4) <= 1.4,
+                      rect(3, 14.8, 29, 17.2))),
+    ]),
+    "chart16x16.png": chart(1),
+    "chart32x32.png": (32, chart(2)),
+    # a clock face: time and date variables
+    "clock16x16.png": [
+        (PALE, circle(8, 8, 7)),
+        (BLACK, union(ring(8, 8, 6.4, 1.2), segment(8, 8, 8, 3.5, 1.4), segment(8, 8, 11, 9.5, 1.4))),
+    ],
+    # start and stop of real-time logging
+    "play16x16.png": [(GREEN, polygon((4, 2.5), (13.5, 8), (4, 13.5)))],
+    "stop16x16.png": [(RED, rect(3.5, 3.5, 12.5, 12.5))],
+    # "EX" on a blue plate: the telemetry tree
+    "ex.png": [
+        (BLUE, rect(0.5, 2, 15.5, 14)),
+        (WHITE, union(rect(2, 4.5, 3.5, 11.5), rect(2, 4.5, 6.8, 6), rect(2, 7.25, 6, 8.75), rect(2, 10, 6.8, 11.5),
+                      segment(8.8, 4.9, 13.7, 11.1, 1.7), segment(13.7, 4.9, 8.8, 11.1, 1.7))),
+    ],
+})
+
 # The window icon: a blue disc with a white ring and centre.
 window_icon = [(BLUE, circle(16, 16, 15.5)), (WHITE, union(ring(16, 16, 9, 2.5), circle(16, 16, 3)))]
 

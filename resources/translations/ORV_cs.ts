@@ -742,6 +742,29 @@
     </message>
 </context>
 <context>
+    <name>SensorsModel</name>
+    <message>
+        <source>Unnamed sensor</source>
+        <translation>Nepojmenovaný senzor</translation>
+    </message>
+    <message>
+        <source>%1. Param</source>
+        <translation>%1. Parametr</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>Senzor</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Hodnota</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+</context>
+<context>
     <name>SerialComboBox</name>
     <message>
         <source>None</source>
@@ -927,6 +950,37 @@ Chyba: %1</translation>
     <message>
         <source>Device Config</source>
         <translation>Nastavení zařízení</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetLogSensors</name>
+    <message>
+        <source>Unit</source>
+        <translation>Jednotka</translation>
+    </message>
+    <message>
+        <source>Start/stop real-time logging</source>
+        <translation>Spustit/zastavit záznam v reálném čase</translation>
+    </message>
+    <message>
+        <source>Realtime logging</source>
+        <translation>Záznam v reálném čase</translation>
+    </message>
+    <message>
+        <source>Delete sensor list</source>
+        <translation>Smazat seznam senzorů</translation>
+    </message>
+    <message>
+        <source>Delete sensors</source>
+        <translation>Smazat senzory</translation>
+    </message>
+    <message>
+        <source>Value and unit</source>
+        <translation>Hodnota a jednotka</translation>
+    </message>
+    <message>
+        <source>Set display unit</source>
+        <translation>Nastavit zobrazovanou jednotku</translation>
     </message>
 </context>
 <context>
