@@ -23,11 +23,16 @@ std::filesystem::path nativePath(const QString &path)
 
 } // namespace
 
-bool SaveFileHooks::defaultMove(const QString &from, const QString &to)
+bool SaveFileDownloader::replaceFile(const QString &from, const QString &to)
 {
     std::error_code ec;
     std::filesystem::rename(nativePath(from), nativePath(to), ec);
     return !ec;
+}
+
+bool SaveFileHooks::defaultMove(const QString &from, const QString &to)
+{
+    return SaveFileDownloader::replaceFile(from, to);
 }
 
 void SaveFileHooks::setMove(MoveFunction move)

@@ -16,6 +16,9 @@ public:
     ~SaveFileDownloader() override;
 
     QString targetPath() const { return m_targetPath; }
+    // Moves the file at from onto to in one step; an existing file at to is
+    // replaced, and stays as it was when the move fails.
+    static bool replaceFile(const QString &from, const QString &to);
     QString temporaryPath() const { return m_file.fileName(); }
 
 protected:

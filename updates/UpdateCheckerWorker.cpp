@@ -2,15 +2,19 @@
 
 #include "Config.h"
 #include "FileDownloader.h"
+#include "FileHash.h"
 #include "SaveFileDownloader.h"
 #include "UpdateDocuments.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -58,27 +62,26 @@ void UpdateCheckerWorker::setInactivityTimeout(int ms)
     inactivityMs.store(ms);
 }
 
-FileDownloader *UpdateCheckerWorker::fetchDocument(const char *path)
+void UpdateCheckerWorker::fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
+                                        const std::function<void()> &failed)
 {
-    if (m_serverBase.isEmpty())
-        return nullptr;
+    if (m_serverBase.isEmpty()) {
+        failed();
+        return;
+    }
     auto *downloader = new FileDownloader(QUrl(m_serverBase + QLatin1String(path)), this);
     downloader->setInactivityTimeout(inactivityTimeout());
+    connect(downloader, &AbstractDownloader::downloaded, this, [=] { received(downloader->buffer()->data()); });
+    connect(downloader, &AbstractDownloader::error, this, failed);
     connect(downloader, &AbstractDownloader::finished, downloader, &QObject::deleteLater);
-    return downloader;
+    downloader->start();
 }
 
 void UpdateCheckerWorker::checkForUpdates(bool silentMode, bool checkDevBuilds)
 {
-    FileDownloader *downloader = fetchDocument(StableDocumentPath);
-    if (!downloader) {
-        if (!silentMode)
-            emit managerUpdateNotFound(false);
-        return;
-    }
-    connect(downloader, &AbstractDownloader::downloaded, this, [=] {
+    const auto received = [=](const QByteArray &document) {
         logInfo(QStringLiteral("Update Check: Downloaded Updates.xml"));
-        const PackageUpdate found = parsePackageUpdate(downloader->buffer()->data());
+        const PackageUpdate found = parsePackageUpdate(document);
         if (found.version.isEmpty() && !silentMode) {
             emit managerUpdateNotFound(false);
             return;
@@ -94,12 +97,11 @@ void UpdateCheckerWorker::checkForUpdates(bool silentMode, bool checkDevBuilds)
             if (!silentMode)
                 emit managerUpdateNotFound(true);
         }
-    });
-    connect(downloader, &AbstractDownloader::error, this, [=] {
+    };
+    fetchDocument(StableDocumentPath, received, [=] {
         if (!silentMode)
             emit managerUpdateNotFound(false);
     });
-    downloader->start();
 }
 
 void UpdateCheckerWorker::checkForDevBuilds(bool silentMode)
@@ -109,14 +111,9 @@ void UpdateCheckerWorker::checkForDevBuilds(bool silentMode)
         if (!silentMode)
             emit managerUpdateNotFound(false);
     };
-    FileDownloader *downloader = fetchDocument(TestingDocumentPath);
-    if (!downloader) {
-        failed();
-        return;
-    }
-    connect(downloader, &AbstractDownloader::downloaded, this, [=] {
+    const auto received = [=](const QByteArray &document) {
         logInfo(QStringLiteral("Update Check: Downloaded testing Updates.xml"));
-        const PackageUpdate found = parsePackageUpdate(downloader->buffer()->data());
+        const PackageUpdate found = parsePackageUpdate(document);
         if (found.version.isEmpty() && !silentMode) {
             emit managerUpdateNotFound(false);
             return;
@@ -130,9 +127,8 @@ void UpdateCheckerWorker::checkForDevBuilds(bool silentMode)
             if (!silentMode)
                 emit managerUpdateNotFound(true);
         }
-    });
-    connect(downloader, &AbstractDownloader::error, this, failed);
-    downloader->start();
+    };
+    fetchDocument(TestingDocumentPath, received, failed);
 }
 
 void UpdateCheckerWorker::downloadUpdate(const QString &url)
@@ -168,11 +164,70 @@ void UpdateCheckerWorker::downloadUpdate(const QString &url)
 
 void UpdateCheckerWorker::checkForDevicesUpdates(bool silentMode)
 {
-    if (!silentMode)
-        emit devicesUpdateNotFound(false);
+    const auto received = [=](const QByteArray &document) {
+        logInfo(QStringLiteral("Update Check: Downloaded DevUpdate.xml"));
+        const DeviceDefinitionInfo info = parseDeviceDefinition(document);
+        if (!info.isValid()) {
+            if (!silentMode)
+                emit devicesUpdateNotFound(false);
+            return;
+        }
+        logInfo(QStringLiteral("Update Check: Found device definition: ")
+                + info.date.toString(QStringLiteral("yyyy-MM-dd h:m:s")));
+        if (QFileInfo(m_definitionPath).isFile()
+            && fileHashMatches(m_definitionPath, info.sha1, QCryptographicHash::Sha1)) {
+            logInfo(QStringLiteral("Update Check: You have the latest device definition file"));
+            if (!silentMode)
+                emit devicesUpdateNotFound(true);
+        } else {
+            logInfo(QStringLiteral("Update Check: Device definition update available"));
+            emit devicesUpdateDetected(info);
+        }
+    };
+    fetchDocument(DefinitionDocumentPath, received, [=] {
+        if (!silentMode)
+            emit devicesUpdateNotFound(false);
+    });
 }
 
-void UpdateCheckerWorker::downloadDeviceDefinition(const DeviceDefinitionInfo &)
+void UpdateCheckerWorker::downloadDeviceDefinition(const DeviceDefinitionInfo &devUpdInfo)
 {
-    emit downloadDeviceStatus(-1);
+    // Each attempt lands in a staging file beside the definition, and only
+    // one whose digest matches replaces it: the good file is never lost to
+    // a bad download, and a crash leaves either the old file or the new one.
+    const QString staging = m_definitionPath + QStringLiteral(".new");
+    const QString expected = devUpdInfo.sha1;
+    auto *downloader = new SaveFileDownloader(devUpdInfo.url, staging, this);
+    downloader->setInactivityTimeout(inactivityTimeout());
+    auto tries = std::make_shared<int>(1);
+
+    const auto failed = [=] {
+        QFile::remove(staging);
+        emit downloadDeviceStatus(-1);
+        downloader->deleteLater();
+    };
+    connect(downloader, &AbstractDownloader::downloadProgress, this, &UpdateCheckerWorker::downloadDeviceStatus);
+    connect(downloader, &AbstractDownloader::downloaded, this, [=] {
+        emit downloadDeviceStatus(100);
+        if (fileHashMatches(staging, expected, QCryptographicHash::Sha1)) {
+            if (!SaveFileDownloader::replaceFile(staging, m_definitionPath)) {
+                qWarning("UpdateDownload: Unable to replace the device definition file");
+                failed();
+                return;
+            }
+            downloader->deleteLater();
+        } else if (*tries < MaxDefinitionTries) {
+            logInfo(QStringLiteral("Downloaded device definition file hash does not match."));
+            ++*tries;
+            logInfo(QStringLiteral("Retry %1 / %2").arg(*tries).arg(MaxDefinitionTries));
+            downloader->start();
+        } else {
+            failed();
+        }
+    });
+    connect(downloader, &AbstractDownloader::error, this, [=] {
+        qWarning("UpdateDownload: Error downloading device definition file");
+        failed();
+    });
+    downloader->start();
 }

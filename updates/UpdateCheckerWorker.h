@@ -6,7 +6,7 @@
 #include <QString>
 #include <QUrl>
 
-class FileDownloader;
+#include <functional>
 
 // Does every transfer of the update checker, in the checker's own thread:
 // the program update documents, the installer download and the
@@ -20,6 +20,8 @@ public:
     static constexpr const char *StableDocumentPath = "/orvman/update_winx86.xml";
     static constexpr const char *TestingDocumentPath = "/orvmandev/update_winx86.xml";
     static constexpr const char *DefinitionDocumentPath = "/files/update/Updates.xml";
+    // Downloads of one definition file before its digest counts as wrong.
+    static constexpr int MaxDefinitionTries = 3;
 
     // serverBase: the update server's base address; empty asks nothing, and
     // every check ends as if its document could not be fetched.
@@ -52,9 +54,10 @@ signals:
     void downloadDeviceStatus(int value);
 
 private:
-    // A started downloader of the document at path on the server, deleted
-    // after it finished; null when there is no server to ask.
-    FileDownloader *fetchDocument(const char *path);
+    // Fetches the document at path on the server into memory; failed also
+    // runs, at once, when there is no server to ask.
+    void fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
+                       const std::function<void()> &failed);
 
     QString m_definitionPath;
     QString m_serverBase;

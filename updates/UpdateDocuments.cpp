@@ -23,6 +23,29 @@ PackageUpdate parsePackageUpdate(const QByteArray &document)
     return {};
 }
 
+DeviceDefinitionInfo parseDeviceDefinition(const QByteArray &document)
+{
+    QDomDocument dom;
+    if (!dom.setContent(document))
+        return {};
+    QString date;
+    QString url;
+    QString sha1;
+    for (QDomNode node = dom.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (element.isNull())
+            continue;
+        const QString tag = element.tagName();
+        if (tag.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
+            date = element.text();
+        else if (tag.compare(QLatin1String("Url"), Qt::CaseInsensitive) == 0)
+            url = element.text();
+        else if (tag.compare(QLatin1String("SHA1"), Qt::CaseInsensitive) == 0)
+            sha1 = element.text();
+    }
+    return {QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd h:m:s")), QUrl(url), sha1};
+}
+
 bool isNewerVersion(const QString &version, const QVersionNumber &current)
 {
     return QVersionNumber::compare(QVersionNumber::fromString(version), current) > 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeviceDefinitionInfo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVersionNumber>
@@ -27,3 +29,9 @@ bool isNewerVersion(const QString &version, const QVersionNumber &current);
 // path, decoded, with "/", "\", ":" and control characters replaced so the
 // name cannot leave the download folder. Empty when nothing usable remains.
 QString installerFileName(const QUrl &url);
+
+// Reads the device-definition document: the root's children "Date"
+// ("yyyy-MM-dd h:m:s", local time), "Url" and "SHA1", names in any letter
+// case, the last of each counting. Nothing is read from a document that
+// does not parse.
+DeviceDefinitionInfo parseDeviceDefinition(const QByteArray &document);

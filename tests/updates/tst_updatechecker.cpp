@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -38,6 +39,20 @@ QByteArray pattern(qint64 n)
         b[int(i)] = HttpTestServer::patternByte(i);
     return b;
 }
+
+// The digest as another program computes it.
+QString sha1sum(const QByteArray &content)
+{
+    QProcess p;
+    p.start(QStringLiteral("sha1sum"), QStringList());
+    p.write(content);
+    p.closeWriteChannel();
+    p.waitForFinished();
+    return QString::fromLatin1(p.readAllStandardOutput().left(40));
+}
+
+const QByteArray oldDefinition = "definition file of last spring";
+const QByteArray newDefinition = "definition file of this spring, with two more units";
 
 QByteArray readAll(const QString &path)
 {
@@ -86,6 +101,11 @@ private slots:
     void installerTarget_data();
     void installerTarget();
 
+    void definitionCheck_data();
+    void definitionCheck();
+    void definitionDownload_data();
+    void definitionDownload();
+
     void shutDownWhileDownloadStalls();
 
 private:
@@ -97,6 +117,17 @@ private:
     {
         return QDir(m_downloads->path())
             .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    }
+    // The definition file and whatever lies beside it under its name.
+    QStringList definitionFiles() const
+    {
+        return QDir(appDataLocation()).entryList({QStringLiteral("Update*")}, QDir::Files | QDir::Hidden);
+    }
+    void writeDefinition(const QByteArray &content) const
+    {
+        QFile f(UpdateChecker::definitionPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
     }
     QStringList requestedPaths() const
     {
@@ -137,11 +168,14 @@ void TestUpdateChecker::cleanupTestCase()
 void TestUpdateChecker::init()
 {
     m_server->reset();
+    m_server->fallback = nullptr;
     m_downloads = std::make_unique<QTemporaryDir>();
     QVERIFY(m_downloads->isValid());
     UpdateCheckerWorker::setDownloadFolder(m_downloads->path());
     Config::instance()->checkDev = false;
     m_checker = std::make_unique<UpdateChecker>();
+    for (const QString &name : definitionFiles())
+        QVERIFY(QFile::remove(QDir(appDataLocation()).filePath(name)));
 }
 
 void TestUpdateChecker::cleanup()
@@ -448,6 +482,181 @@ void TestUpdateChecker::installerTarget()
     QCOMPARE(downloadFolderEntries(), QStringList{"a"});
     QCOMPARE(QDir(downloads(QStringLiteral("a"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"b"});
+}
+
+void TestUpdateChecker::definitionCheck_data()
+{
+    QTest::addColumn<bool>("local");      // a local definition file exists
+    QTest::addColumn<QString>("digest");  // "same", "SAME" (upper case) or "other"
+    QTest::addColumn<QString>("document"); // "valid", "T date" or "unreachable"
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("report"); // empty: nothing at all
+    QTest::addColumn<QStringList>("log");
+
+    const QString downloaded = QStringLiteral("Update Check: Downloaded DevUpdate.xml");
+    const QString found = QStringLiteral("Update Check: Found device definition: 2024-03-05 7:8:9");
+    const QString available = QStringLiteral("Update Check: Device definition update available");
+    const QString latest = QStringLiteral("Update Check: You have the latest device definition file");
+
+    QTest::newRow("no local file") << false << "same" << "valid" << false << "detected"
+                                   << QStringList{downloaded, found, available};
+    QTest::newRow("no local file, silent") << false << "same" << "valid" << true << "detected"
+                                           << QStringList{downloaded, found, available};
+    QTest::newRow("same digest") << true << "same" << "valid" << false << "latest" << QStringList{downloaded, found, latest};
+    QTest::newRow("same digest in upper case") << true << "SAME" << "valid" << false << "latest"
+                                               << QStringList{downloaded, found, latest};
+    QTest::newRow("same digest, silent") << true << "same" << "valid" << true << "" << QStringList{downloaded, found, latest};
+    QTest::newRow("other digest") << true << "other" << "valid" << false << "detected"
+                                  << QStringList{downloaded, found, available};
+    QTest::newRow("invalid date") << true << "other" << "T date" << false << "failed" << QStringList{downloaded};
+    QTest::newRow("invalid date, silent") << true << "other" << "T date" << true << "" << QStringList{downloaded};
+    QTest::newRow("unreachable") << true << "other" << "unreachable" << false << "failed" << QStringList{};
+    QTest::newRow("unreachable, silent") << true << "other" << "unreachable" << true << "" << QStringList{};
+}
+
+void TestUpdateChecker::definitionCheck()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, digest);
+    QFETCH(QString, document);
+    QFETCH(bool, silent);
+    QFETCH(QString, report);
+    QFETCH(QStringList, log);
+
+    if (local)
+        writeDefinition(oldDefinition);
+    QString sha1 = digest == QLatin1String("other") ? sha1sum(newDefinition) : sha1sum(oldDefinition);
+    if (digest == QLatin1String("SAME"))
+        sha1 = sha1.toUpper();
+    const QByteArray date = document == QLatin1String("T date") ? "2024-03-05T7:08:09" : "2024-03-05 7:08:09";
+    const QByteArray url = m_server->url(QStringLiteral("/files/Devices.bin")).toEncoded();
+    HttpTestServer::Route r;
+    r.body = "<Updates>\n  <Date>" + date + "</Date>\n  <Url>" + url + "</Url>\n  <SHA1>" + sha1.toLatin1()
+             + "</SHA1>\n</Updates>\n";
+    if (document != QLatin1String("unreachable"))
+        m_server->route(UpdateCheckerWorker::DefinitionDocumentPath, r);
+
+    MessageLog messages;
+    QStringList reports;
+    bool detectedInGuiThread = false;
+    DeviceDefinitionInfo detected;
+    connect(m_checker.get(), &UpdateChecker::devicesUpdateDetected, this, [&](const DeviceDefinitionInfo &info) {
+        detectedInGuiThread = QThread::currentThread() == thread();
+        detected = info;
+        reports << QStringLiteral("detected");
+    });
+    connect(m_checker->worker(), &UpdateCheckerWorker::devicesUpdateNotFound, this,
+            [&](bool ok) { reports << (ok ? QStringLiteral("latest") : QStringLiteral("failed")); });
+
+    QMetaObject::invokeMethod(m_checker->worker(), "checkForDevicesUpdates", Qt::QueuedConnection, Q_ARG(bool, silent));
+    if (report.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+        QTest::qWait(300);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('|')));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 10000);
+        QTest::qWait(100);
+        QCOMPARE(reports, QStringList{report});
+    }
+    QCOMPARE(messages.startingWith(QStringLiteral("Update Check:")), log);
+
+    if (report == QLatin1String("detected")) {
+        QVERIFY(detectedInGuiThread);
+        QCOMPARE(detected.date, QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+        QCOMPARE(detected.url, QUrl::fromEncoded(url));
+        QCOMPARE(detected.sha1, sha1);
+    }
+    if (report == QLatin1String("latest"))
+        QCOMPARE(m_checker->devicesState(), int(UpdateChecker::NothingNewer));
+    if (report == QLatin1String("failed"))
+        QCOMPARE(m_checker->devicesState(), int(UpdateChecker::Unreadable));
+    QCOMPARE(readAll(UpdateChecker::definitionPath()), local ? oldDefinition : QByteArray("<missing>"));
+}
+
+void TestUpdateChecker::definitionDownload_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QStringList>("answers"); // per attempt: "right", "wrong" or "drop"
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QStringList>("log");
+
+    const QString mismatch = QStringLiteral("Downloaded device definition file hash does not match.");
+    QTest::newRow("right file") << true << QStringList{"right"} << 1 << true << QStringList{};
+    QTest::newRow("right file, none before") << false << QStringList{"right"} << 1 << true << QStringList{};
+    QTest::newRow("wrong every time") << true << QStringList{"wrong"} << 3 << false
+                                      << QStringList{mismatch, "Retry 2 / 3", mismatch, "Retry 3 / 3"};
+    QTest::newRow("wrong every time, none before")
+        << false << QStringList{"wrong"} << 3 << false << QStringList{mismatch, "Retry 2 / 3", mismatch, "Retry 3 / 3"};
+    QTest::newRow("right at the second attempt") << true << QStringList{"wrong", "right"} << 2 << true
+                                                 << QStringList{mismatch, "Retry 2 / 3"};
+    QTest::newRow("dropped mid-body") << true << QStringList{"drop"} << 1 << false
+                                      << QStringList{"UpdateDownload: Error downloading device definition file"};
+    QTest::newRow("dropped after a wrong file")
+        << true << QStringList{"wrong", "drop"} << 2 << false
+        << QStringList{mismatch, "Retry 2 / 3", "UpdateDownload: Error downloading device definition file"};
+}
+
+void TestUpdateChecker::definitionDownload()
+{
+    QFETCH(bool, local);
+    QFETCH(QStringList, answers);
+    QFETCH(int, requests);
+    QFETCH(bool, replaced);
+    QFETCH(QStringList, log);
+
+    if (local)
+        writeDefinition(oldDefinition);
+    QList<HttpTestServer::Route> routes;
+    for (const QString &answer : answers) {
+        HttpTestServer::Route r;
+        r.body = answer == QLatin1String("right") ? newDefinition : QByteArray("a wrong file of the same kind");
+        if (answer == QLatin1String("drop")) {
+            r.body = newDefinition;
+            r.dropAfter = 10;
+        }
+        routes << r;
+    }
+    // The n-th request gets the n-th answer; the last one repeats.
+    int served = 0;
+    m_server->fallback = [&](const QByteArray &path, HttpTestServer::Route *route) {
+        if (path != "/files/Devices.bin")
+            return false;
+        *route = routes.at(qMin(served++, routes.size() - 1));
+        return true;
+    };
+
+    DeviceDefinitionInfo info;
+    info.date = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9));
+    info.url = m_server->url(QStringLiteral("/files/Devices.bin"));
+    info.sha1 = sha1sum(newDefinition).toUpper();
+    MessageLog messages;
+    Reports reports(m_checker.get());
+    m_checker->downloadDeviceDefinition(info);
+
+    QTRY_VERIFY_WITH_TIMEOUT(reports.status.contains(-1) || readAll(UpdateChecker::definitionPath()) == newDefinition,
+                             10000);
+    QTest::qWait(300); // no further attempt follows
+    QCOMPARE(m_server->requests().size(), requests);
+    QStringList got;
+    for (const MessageLog::Entry &e : messages.entries()) {
+        if (e.text.startsWith(QLatin1String("Retry")) || e.text.startsWith(QLatin1String("Downloaded device"))
+            || e.text.startsWith(QLatin1String("UpdateDownload:")))
+            got << e.text;
+    }
+    QCOMPARE(got, log);
+    QCOMPARE(reports.status.count(100), answers.contains(QStringLiteral("drop")) ? requests - 1 : requests);
+    QCOMPARE(reports.status.last(), replaced ? 100 : -1);
+    QCOMPARE(reports.status.count(-1), replaced ? 0 : 1);
+    if (replaced) {
+        QCOMPARE(readAll(UpdateChecker::definitionPath()), newDefinition);
+        QCOMPARE(definitionFiles(), QStringList{"Update"});
+    } else if (local) {
+        QCOMPARE(readAll(UpdateChecker::definitionPath()), oldDefinition);
+        QCOMPARE(definitionFiles(), QStringList{"Update"});
+    } else {
+        QCOMPARE(definitionFiles(), QStringList());
+    }
 }
 
 void TestUpdateChecker::shutDownWhileDownloadStalls()
