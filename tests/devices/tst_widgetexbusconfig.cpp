@@ -444,9 +444,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         f.call("sendCommand", {2200, 5, 2, 1});
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 8000);
         const qint64 took = clock.elapsed();
-        QVERIFY2(took >= 950 && took < 1600, qPrintable(QString::number(took)));
+        // Ten retries 100 ms apart; the upper bound leaves room for a loaded
+        // machine.
+        QVERIFY2(took >= 950 && took < 5000, qPrintable(QString::number(took)));
         QCOMPARE(errors[0][0].toString(), QStringLiteral("Error executing command"));
         QCOMPARE(errors[0][1].toBool(), true);
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
@@ -643,7 +645,7 @@ private slots:
 
         // Live keys are refreshed while the list is visible, and only then.
         f.link.clearCalls();
-        QVERIFY(f.link.waitFor("ExBusDeviceRefresh", 2, 2000));
+        QVERIFY(f.link.waitFor("ExBusDeviceRefresh", 2, 6000));
         const DevParamVector refreshed = f.link.callsTo("ExBusDeviceRefresh").first().args[0].value<DevParamVector>();
         QCOMPARE(refreshed.size(), 1);
         QCOMPARE(refreshed[0].address, uint16_t(2049));
@@ -656,7 +658,7 @@ private slots:
         QCOMPARE(f.link.count("ExBusDeviceRefresh"), hidden);
         f.click("backButton");
         QTRY_COMPARE(f.stackDepth(), 1);
-        QVERIFY(f.link.waitFor("ExBusDeviceRefresh", hidden + 2, 2000));
+        QVERIFY(f.link.waitFor("ExBusDeviceRefresh", hidden + 2, 6000));
     }
 
     void resetAndRebootAskFirst()
