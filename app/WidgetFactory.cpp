@@ -1,5 +1,7 @@
 #include "WidgetFactory.h"
 
+#include "WidgetDeviceConfigInternal.h"
+#include "WidgetDeviceTree.h"
 #include "WidgetLogSensors.h"
 #include "WidgetMaps.h"
 
@@ -29,9 +31,9 @@ const LeafType leafTypes[] = {
     {"Graph", QT_TRANSLATE_NOOP("WidgetFactory", "Chart"), ":/Icons/Program/Resources/chart16x16.png", nullptr},
     {"Maps", QT_TRANSLATE_NOOP("WidgetFactory", "GPS map"), ":/Icons/Program/Resources/globe16x16.png", creatorOf<WidgetMaps>},
     {"Sensors", QT_TRANSLATE_NOOP("WidgetFactory", "Telemetry"), ":/Icons/Program/Resources/ex.png", creatorOf<WidgetLogSensors>},
-    {"Devices", QT_TRANSLATE_NOOP("WidgetFactory", "Devices"), ":/Icons/Program/Resources/devices.png", nullptr},
+    {"Devices", QT_TRANSLATE_NOOP("WidgetFactory", "Devices"), ":/Icons/Program/Resources/devices.png", creatorOf<WidgetDeviceTree>},
     {"Values", QT_TRANSLATE_NOOP("WidgetFactory", "Actual values"), ":/Icons/Program/Resources/play16x16.png", nullptr},
-    {"DevConfig", QT_TRANSLATE_NOOP("WidgetFactory", "Device Config"), ":/Icons/Program/Resources/config16x16.png", nullptr},
+    {"DevConfig", QT_TRANSLATE_NOOP("WidgetFactory", "Device Config"), ":/Icons/Program/Resources/config16x16.png", creatorOf<WidgetDeviceConfigInternal>},
 };
 
 } // namespace

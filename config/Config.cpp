@@ -179,6 +179,11 @@ void Config::stopSerialThread()
     }
 }
 
+QObject *Config::linkObject() const
+{
+    return m_linkObject ? m_linkObject : static_cast<QObject *>(serialLink);
+}
+
 QString Config::currentPortName() const
 {
     return serialLink ? serialLink->parameters()->portName() : QString();

@@ -88,6 +88,10 @@ public:
     // Lives in serialThread; reach it only by queued calls by name. Deleted
     // when the thread finishes.
     SerialPortWrapper *serialLink = nullptr;
+    // The serial worker as the device widgets reach it: by calls by name and
+    // through its signals. Tests put a stand-in link here (null: the worker).
+    QObject *linkObject() const;
+    void setLinkObject(QObject *link) { m_linkObject = link; }
     DatabaseManager *database = nullptr;
     QNetworkAccessManager *network = nullptr;
     QVersionNumber version;
@@ -117,6 +121,7 @@ public:
 
 private:
     Services m_services;
+    QObject *m_linkObject = nullptr;
 
     // Name of the port the serial worker has open, read under its lock.
     QString currentPortName() const;

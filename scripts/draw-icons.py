@@ -249,6 +249,23 @@ icons.update({
         (PALE, frame(6, 2, 15, 14, 1.5)),
         (WHITE, union(rect(0.5, 7.25, 7, 8.75), polygon((6, 4.5), (10.5, 8), (6, 11.5)))),
     ],
+    # a unit that answers: a green chip with its pins
+    "li-fw16x16.png": [
+        (PALE, union(*[rect(x, 1.5, x + 1.2, 14.5) for x in (4.4, 7.4, 10.4)])),
+        (GREEN, rect(3, 3.5, 13, 12.5)),
+        (WHITE, circle(5.5, 6, 1)),
+    ],
+    # the bus: a unit with two units below it
+    "devices.png": [
+        (PALE, union(rect(7.25, 5, 8.75, 9), rect(3.25, 8.25, 12.75, 9.75), rect(3.25, 9, 4.75, 11),
+                     rect(11.25, 9, 12.75, 11))),
+        (BLUE, union(rect(5, 1, 11, 5.5), rect(0.5, 10.5, 7.5, 15), rect(8.5, 10.5, 15.5, 15))),
+    ],
+    # a unit's settings: sliders
+    "config16x16.png": [
+        (PALE, union(rect(1.5, 3.25, 14.5, 4.75), rect(1.5, 7.25, 14.5, 8.75), rect(1.5, 11.25, 14.5, 12.75))),
+        (WHITE, union(circle(10.5, 4, 2), circle(5, 8, 2), circle(9, 12, 2))),
+    ],
 })
 
 # The telemetry tree: kinds of variables, logging buttons, drag pictures and

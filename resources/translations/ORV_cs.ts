@@ -868,6 +868,60 @@ Chyba: %1</translation>
     </message>
 </context>
 <context>
+    <name>WidgetDeviceConfigInternal</name>
+    <message>
+        <source>&lt;br&gt;&lt;h1&gt;Device Configuration&lt;/h1&gt;Only a single configuration window is allowed.</source>
+        <translation>&lt;br&gt;&lt;h1&gt;Nastavení zařízení&lt;/h1&gt;Může být otevřeno jen jedno okno nastavení.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDeviceTree</name>
+    <message>
+        <source>Device</source>
+        <translation>Zařízení</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Informace</translation>
+    </message>
+    <message>
+        <source>Refresh sensor list</source>
+        <translation>Obnovit seznam senzorů</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Verze %1</translation>
+    </message>
+    <message>
+        <source>ID: [%1:%2], Version %3, HW %4</source>
+        <translation>ID: [%1:%2], verze %3, HW %4</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Upravit</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualizovat</translation>
+    </message>
+    <message>
+        <source>View files</source>
+        <translation>Soubory</translation>
+    </message>
+    <message>
+        <source>Show files stored in the device</source>
+        <translation>Zobrazit soubory uložené v zařízení</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Nastavit</translation>
+    </message>
+    <message>
+        <source>Open the device configuration dialog</source>
+        <translation>Otevřít okno nastavení zařízení</translation>
+    </message>
+</context>
+<context>
     <name>WidgetExBusConfig</name>
     <message>
         <source>%1: Device Properties</source>

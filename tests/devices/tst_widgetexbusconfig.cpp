@@ -7,6 +7,7 @@
 #include "DeviceModel.h"
 #include "FakeLink.h"
 #include "FakePrompts.h"
+#include "HomePageInterceptor.h"
 #include "LinkHarness.h"
 #include "ParamDefinition.h"
 #include "QmlWarnings.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QQmlAbstractUrlInterceptor>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -93,24 +93,6 @@ ScrollablePage {
     }
 }
 )";
-
-// Sends every home page of the catalogue to the stand-in.
-class HomePageInterceptor : public QQmlAbstractUrlInterceptor
-{
-public:
-    explicit HomePageInterceptor(const QUrl &page) : m_page(page) {}
-    QUrl intercept(const QUrl &url, DataType) override
-    {
-        const QString s = url.toString();
-        if ((s.startsWith(QLatin1String("qrc:/Qml/Devices/")) || s.startsWith(QLatin1String("qrc:///Qml/Devices/")))
-            && s.endsWith(QLatin1String("_Home.qml")))
-            return m_page;
-        return url;
-    }
-
-private:
-    QUrl m_page;
-};
 
 const quint32 kSerial = 0x6001A401;
 

@@ -1,0 +1,119 @@
+#include "WidgetDeviceConfigInternal.h"
+
+#include "Config.h"
+#include "TelemetryData.h"
+#include "WidgetExBusConfig.h"
+#include "WidgetManager.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QVBoxLayout>
+
+WidgetDeviceConfigInternal::WidgetDeviceConfigInternal(QWidget *parent)
+    : StudioWidget<QWidget>(parent)
+{
+    qRegisterMetaType<Device>("Device");
+    setMinimumSize(200, 100);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *layout = new QVBoxLayout(this);
+    m_noticeLabel = new QLabel(tr("<br><h1>Device Configuration</h1>Only a single configuration window is allowed."),
+                               this);
+    m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    m_noticeLabel->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_noticeLabel);
+    setAutoFillBackground(true);
+    if (QObject *link = Config::instance()->linkObject())
+        connect(link, SIGNAL(deviceStateChanged(int,int)), this, SLOT(onDeviceStateChanged(int,int)));
+}
+
+WidgetDeviceConfigInternal::~WidgetDeviceConfigInternal()
+{
+    // The page goes with the dock's children, when the dock is only a
+    // QWidget any more: it must not call back.
+    if (m_page)
+        disconnect(m_page, nullptr, this, nullptr);
+}
+
+ErrorCode WidgetDeviceConfigInternal::loadProperties(JsonObject *)
+{
+    return ErrSuccess;
+}
+
+ErrorCode WidgetDeviceConfigInternal::saveProperties(Json &, bool)
+{
+    return ErrSuccess;
+}
+
+void WidgetDeviceConfigInternal::addToolButtons(QWidget *headerBar)
+{
+    Q_UNUSED(headerBar);
+}
+
+void WidgetDeviceConfigInternal::attachSource(WidgetManager *manager)
+{
+    m_manager = manager;
+    if (manager)
+        connect(manager, &WidgetManager::activateDeviceRequest, this, &WidgetDeviceConfigInternal::deviceActivated);
+    WidgetExBusConfig *page = WidgetExBusConfig::create(m_device, Config::instance()->linkObject(), this, true);
+    if (page) {
+        page->attachSource(manager);
+        addPage(page);
+    }
+    updateNotice();
+}
+
+void WidgetDeviceConfigInternal::addPage(WidgetExBusConfig *page)
+{
+    m_page = page;
+    connect(page, &QObject::destroyed, this, &WidgetDeviceConfigInternal::deviceClosed);
+    layout()->addWidget(page);
+}
+
+void WidgetDeviceConfigInternal::updateNotice()
+{
+    m_noticeLabel->setVisible(!m_page);
+}
+
+void WidgetDeviceConfigInternal::deviceActivated(Device device, int code)
+{
+    if (code == 0 && device.devType == DeviceTypeBus)
+        showDevice(device);
+}
+
+void WidgetDeviceConfigInternal::showDevice(const Device &device)
+{
+    m_device = device;
+    if (m_page) {
+        m_page->setDevice(m_device);
+    } else if (WidgetExBusConfig *page =
+                   WidgetExBusConfig::create(m_device, Config::instance()->linkObject(), this, true)) {
+        if (m_manager && m_manager->telemetryData())
+            connect(m_manager->telemetryData(), &TelemetryData::statusChanged, page,
+                    &WidgetExBusConfig::setStatusMessage);
+        addPage(page);
+    }
+    updateNotice();
+}
+
+void WidgetDeviceConfigInternal::onDeviceStateChanged(int devId, int state)
+{
+    if (uint32_t(devId) == m_device.id && state == DeviceStateLost) {
+        m_device = Device();
+        if (m_page)
+            m_page->setDevice(m_device);
+    }
+    updateNotice();
+}
+
+void WidgetDeviceConfigInternal::resetSensors()
+{
+    emit sensorsReset();
+}
+
+void WidgetDeviceConfigInternal::openParams()
+{
+}
+
+void WidgetDeviceConfigInternal::deviceClosed()
+{
+}
