@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's icons (PNG with a transparent background, and the
-window icon as ICO) into resources/Icons/Program/Resources/.
+window icon as ICO) into resources/Icons/Program/Resources/, and the dark
+style's indicators, tree lines and dock buttons into resources/darkstyle/.
 
 Shapes are filled on a 4x finer grid and averaged, for smooth edges. Only
 the standard library is needed. Run from the project folder."""
@@ -13,6 +14,7 @@ import zlib
 SIZE = 16
 SCALE = 4
 OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "Icons", "Program", "Resources")
+DARK_OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "darkstyle")
 
 
 def png(path, pixels):
@@ -113,6 +115,19 @@ def polygon(*points):
             if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
                 hit = not hit
         return hit
+
+    return inside
+
+
+def rounded(x0, y0, x1, y1, r):
+    """A rectangle with corners of radius r."""
+
+    def inside(x, y):
+        if not (x0 <= x < x1 and y0 <= y < y1):
+            return False
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return math.hypot(x - cx, y - cy) <= r
 
     return inside
 
@@ -309,10 +324,74 @@ icons.update({
 # The window icon: a blue disc with a white ring and centre.
 window_icon = [(BLUE, circle(16, 16, 15.5)), (WHITE, union(ring(16, 16, 9, 2.5), circle(16, 16, 3)))]
 
-os.makedirs(OUT, exist_ok=True)
-for name, layers in icons.items():
-    size, layers = layers if isinstance(layers, tuple) else (SIZE, layers)
-    png(os.path.join(OUT, name), render(layers, size))
-    print(name)
+
+def dark_style_icons():
+    """The images of the dark style sheet, in its colours: highlight
+    42,130,218 on the window grey 53,53,53."""
+    pressed = (90, 163, 234)
+    edge = (150, 150, 150)
+    base = (42, 42, 42)
+    base_pressed = (66, 66, 66)
+    off_edge = (90, 90, 90)
+    off_fill = (53, 53, 53)
+    off_mark = (127, 127, 127)
+    line = (110, 110, 110)
+    arrow = (200, 200, 200)
+
+    box = rounded(2, 2, 16, 16, 2.5)
+    box_inside = rounded(3, 3, 15, 15, 1.5)
+    tick = union(segment(5.2, 9.2, 7.8, 11.8, 2.0), segment(7.8, 11.8, 12.8, 6.2, 2.0))
+    bar = rect(5, 8, 13, 10)
+    dot = circle(9, 9, 2.6)
+
+    def check(border, fill, mark=None, mark_colour=WHITE):
+        return (18, [(border, box), (fill, box_inside)] + ([(mark_colour, mark)] if mark else []))
+
+    def radio(border, fill, mark=None, mark_colour=WHITE):
+        return (18, [(border, circle(9, 9, 7)), (fill, circle(9, 9, 6))] + ([(mark_colour, mark)] if mark else []))
+
+    # The tree lines are stretched over the branch cell: 1 px lines on the
+    # middle column and row of a square as large as the default indentation.
+    vline = rect(10, 0, 11, 20)
+    across = rect(11, 10, 20, 11)
+    cross = union(segment(4.5, 4.5, 11.5, 11.5, 1.8), segment(11.5, 4.5, 4.5, 11.5, 1.8))
+
+    return {
+        # check boxes and radio buttons: 18 x 18 like their indicators
+        "icon_checkbox_unchecked.png": check(edge, base),
+        "icon_checkbox_unchecked_pressed.png": check(BLUE, base_pressed),
+        "icon_checkbox_unchecked_disabled.png": check(off_edge, off_fill),
+        "icon_checkbox_checked.png": check(BLUE, BLUE, tick),
+        "icon_checkbox_checked_pressed.png": check(pressed, pressed, tick),
+        "icon_checkbox_checked_disabled.png": check(off_edge, off_fill, tick, off_mark),
+        "icon_checkbox_indeterminate.png": check(BLUE, BLUE, bar),
+        "icon_checkbox_indeterminate_pressed.png": check(pressed, pressed, bar),
+        "icon_checkbox_indeterminate_disabled.png": check(off_edge, off_fill, bar, off_mark),
+        "icon_radiobutton_unchecked.png": radio(edge, base),
+        "icon_radiobutton_unchecked_pressed.png": radio(BLUE, base_pressed),
+        "icon_radiobutton_unchecked_disabled.png": radio(off_edge, off_fill),
+        "icon_radiobutton_checked.png": radio(BLUE, BLUE, dot),
+        "icon_radiobutton_checked_pressed.png": radio(pressed, pressed, dot),
+        "icon_radiobutton_checked_disabled.png": radio(off_edge, off_fill, dot, off_mark),
+        "icon_vline.png": (20, [(line, vline)]),
+        "icon_branch_more.png": (20, [(line, union(vline, across))]),
+        "icon_branch_end.png": (20, [(line, union(rect(10, 0, 11, 11), across))]),
+        "icon_branch_closed.png": (20, [(arrow, polygon((8, 6), (13.5, 10.5), (8, 15)))]),
+        "icon_branch_open.png": (20, [(arrow, polygon((6, 8), (15, 8), (10.5, 13.5)))]),
+        # dock title buttons: close, restore (two windows), undock (arrow out)
+        "icon_close.png": [(WHITE, cross)],
+        "icon_restore.png": [(WHITE, union(minus(frame(5, 2, 14, 11, 1.5), rect(2, 5, 11, 14)),
+                                           frame(2, 5, 11, 14, 1.5)))],
+        "icon_undock.png": [(WHITE, union(frame(2, 5, 11, 14, 1.5), segment(7, 9, 13, 3, 1.5),
+                                          rect(9, 2, 14, 3.5), rect(12.5, 2, 14, 7)))],
+    }
+
+
+for folder, table in ((OUT, icons), (DARK_OUT, dark_style_icons())):
+    os.makedirs(folder, exist_ok=True)
+    for name, layers in table.items():
+        size, layers = layers if isinstance(layers, tuple) else (SIZE, layers)
+        png(os.path.join(folder, name), render(layers, size))
+        print(name)
 ico(os.path.join(OUT, "favicon.ico"), render(window_icon, 32))
 print("favicon.ico")

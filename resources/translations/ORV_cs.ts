@@ -316,6 +316,41 @@
     </message>
 </context>
 <context>
+    <name>DialogAbout</name>
+    <message>
+        <source>About</source>
+        <translation>O aplikaci</translation>
+    </message>
+    <message>
+        <source>Release Notes</source>
+        <translation>Poznámky k vydání</translation>
+    </message>
+    <message>
+        <source>ORV Manager License</source>
+        <translation>Licence ORV Manager</translation>
+    </message>
+    <message>
+        <source>Qt License</source>
+        <translation>Licence Qt</translation>
+    </message>
+    <message>
+        <source>Built with Qt %1 on %2</source>
+        <translation>Sestaveno s Qt %1 dne %2</translation>
+    </message>
+    <message>
+        <source>ORV USB interface drivers: </source>
+        <translation>Ovladače USB rozhraní ORV: </translation>
+    </message>
+    <message>
+        <source>If you don&apos;t see a ORV USB interface in the list of serial ports, download software drivers from the link above.</source>
+        <translation>Pokud v seznamu sériových portů nevidíte USB rozhraní ORV, stáhněte si ovladače z odkazu výše.</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Text not found.&lt;/b&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Text nebyl nalezen.&lt;/b&gt;&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>DialogDeviceFtp</name>
     <message>
         <source>Dialog</source>
