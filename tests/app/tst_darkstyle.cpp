@@ -184,7 +184,7 @@ private slots:
         DarkStyle second;
         QVERIFY(second.baseStyle());
         QCOMPARE(second.baseStyle()->objectName(), QStringLiteral("fusion"));
-        QCOMPARE(second.pixelMetric(QStyle::PM_IndicatorWidth) > 0, true);
+        QVERIFY(second.pixelMetric(QStyle::PM_IndicatorWidth) > 0);
     }
 
     void paletteTable_data()
