@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "DatabaseManager.h"
+#include "DialogAbout.h"
 #include "GPSMapsCache.h"
 #include "Json.h"
 #include "LayoutDocument.h"
@@ -415,4 +416,10 @@ void MainWindow::on_actionDefault_layout_triggered()
 void MainWindow::on_actionClearMaps_triggered()
 {
     GPSMapsCache::clearCache();
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    // Non-modal, one per command; each deletes itself when closed.
+    (new DialogAbout(this))->showNormal();
 }

@@ -63,6 +63,7 @@ private slots:
     void on_actionStartRecord_triggered();
     void on_actionDefault_layout_triggered();
     void on_actionClearMaps_triggered();
+    void on_actionAbout_triggered();
 
 private:
     void buildForm();

@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "DarkStyle.h"
 #include "Logger.h"
 #include "MainWindow.h"
 #include "StartupOptions.h"
@@ -78,6 +79,8 @@ int main(int argc, char *argv[])
     Config::instance()->systemStyle = QApplication::style();
 
     QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
+    // The application owns the style from here on.
+    QApplication::setStyle(new DarkStyle);
 
     int result = 1;
     auto *window = new MainWindow(nullptr, dataFolderExisted);

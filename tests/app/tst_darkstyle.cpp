@@ -1,4 +1,5 @@
 #include "DarkStyle.h"
+#include "Screenshots.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -155,14 +156,6 @@ struct Gallery
     }
 };
 
-void saveShot(const QPixmap &shot, const QString &name)
-{
-    // Set ORV_SCREENSHOTS to a folder to look at what the tests see.
-    const QString dir = qEnvironmentVariable("ORV_SCREENSHOTS");
-    if (!dir.isEmpty())
-        shot.save(QDir(dir).filePath(name));
-}
-
 } // namespace
 
 class TestDarkStyle : public QObject
@@ -296,11 +289,11 @@ private slots:
             QCOMPARE(button->size(), QSize(20, 20));
         }
 
-        saveShot(g.window.grab(), QStringLiteral("darkstyle-gallery.png"));
+        saveScreenshot(&g.window, QStringLiteral("darkstyle-gallery"));
         g.viewMenu->popup(g.window.mapToGlobal(QPoint(40, 40)));
         QVERIFY(QTest::qWaitForWindowExposed(g.viewMenu));
         g.viewMenu->setActiveAction(g.selectedAction);
-        saveShot(g.viewMenu->grab(), QStringLiteral("darkstyle-menu.png"));
+        saveScreenshot(g.viewMenu, QStringLiteral("darkstyle-menu"));
         g.viewMenu->hide();
     }
 

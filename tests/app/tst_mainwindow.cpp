@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "DialogAbout.h"
 #include "FakePrompts.h"
 #include "Json.h"
 #include "LayoutDocument.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -340,6 +342,27 @@ private slots:
         translate({"-lcs"});
         QCOMPARE(QCoreApplication::translate("MainWindow", "File"), QStringLiteral("Soubor"));
         translate({"-len"});
+    }
+
+    void aboutOpensOneDialogPerCommand()
+    {
+        MainWindow w;
+        w.show();
+        QAction *about = action(w, "actionAbout");
+        QCOMPARE(about->menuRole(), QAction::AboutRole);
+        about->trigger();
+        about->trigger();
+        const QList<DialogAbout *> dialogs = w.findChildren<DialogAbout *>();
+        QCOMPARE(dialogs.size(), 2);
+        for (DialogAbout *d : dialogs) {
+            QVERIFY(d->isVisible());
+            QVERIFY(!d->isModal());
+            QCOMPARE(d->parentWidget(), &w);
+        }
+        QPointer<DialogAbout> first = dialogs.first();
+        first->close();
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(w.findChildren<DialogAbout *>().size(), 1);
     }
 
     void shutDownWithAFloatingWindow()
