@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointF>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -360,11 +361,38 @@ GPSPoint GPSMaps::pixelToCoordinate(int x, int y, int zoom)
     return GPSPoint(latitude, longitude);
 }
 
-QPoint GPSMaps::coordinateToPixel(GPSPoint p, int offsetX, int offsetY, int zoom)
+namespace {
+
+QPointF worldPixel(GPSPoint p, int offsetX, int offsetY, int zoom)
 {
-    const double scale = two28 / double(qint64(1) << (MaxZoom - clampZoom(zoom)));
+    const double scale = two28 / double(qint64(1) << (GPSMaps::MaxZoom - clampZoom(zoom)));
     const double x = (p.longitude / 180.0 + 1.0) * scale + offsetX;
     const double s = std::sin(p.latitude * pi / 180.0);
     const double y = (1.0 - std::log((1.0 + s) / (1.0 - s)) / (2.0 * pi)) * scale + offsetY;
-    return QPoint(roundToInt(x), roundToInt(y));
+    return QPointF(x, y);
+}
+
+bool fitsInt(double v)
+{
+    const double r = std::round(v);
+    return r >= double(std::numeric_limits<int>::min()) && r <= double(std::numeric_limits<int>::max());
+}
+
+} // namespace
+
+QPoint GPSMaps::coordinateToPixel(GPSPoint p, int offsetX, int offsetY, int zoom)
+{
+    const QPointF w = worldPixel(p, offsetX, offsetY, zoom);
+    return QPoint(roundToInt(w.x()), roundToInt(w.y()));
+}
+
+bool GPSMaps::toPixel(GPSPoint p, int offsetX, int offsetY, int zoom, QPoint *out)
+{
+    if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude))
+        return false;
+    const QPointF w = worldPixel(p, offsetX, offsetY, zoom);
+    if (!fitsInt(w.x()) || !fitsInt(w.y()))
+        return false;
+    *out = QPoint(roundToInt(w.x()), roundToInt(w.y()));
+    return true;
 }

@@ -94,6 +94,9 @@ public:
     // the int range (the poles) are held at its ends.
     static QPoint coordinateToPixel(GPSPoint p, int offsetX, int offsetY, int zoom);
     static QPoint coordinateToPixel(GPSPoint p, int zoom) { return coordinateToPixel(p, 0, 0, zoom); }
+    // The same, false (and out untouched) for a position that is not
+    // finite or whose pixel is not finite or does not fit an int.
+    static bool toPixel(GPSPoint p, int offsetX, int offsetY, int zoom, QPoint *out);
 
 signals:
     void imageLoaded();

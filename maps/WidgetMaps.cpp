@@ -1,9 +1,17 @@
 #include "WidgetMaps.h"
 
 #include "Config.h"
+#include "TelemetryData.h"
+#include "Units.h"
 #include "WidgetManager.h"
+#include "WidgetMapsProperties.h"
 
 #include <QActionGroup>
+#include <QDataStream>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +51,38 @@ bool zoomInRange(int zoom)
 
 const QColor outlineColour(0x4f, 0x6c, 0xab);
 
+const char gpsFormat[] = "application/x-orvmangps";
+constexpr int GpsCoordinate = 9;
+constexpr int GpsRange = 1;
+
+// Cut toward zero and held inside int.
+int wholeNumber(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(qBound(-2147483648.0, std::trunc(v), 2147483647.0));
+}
+
+TelemetrySimplePair pairOf(quint32 device, int param)
+{
+    TelemetrySimplePair pair;
+    pair.deviceId = device;
+    pair.param = param;
+    return pair;
+}
+
+// The variable of a pair in a list of devices.
+const TelemetryVar *findIn(const QVector<TelemetrySensor> *sensors, const TelemetrySimplePair &pair)
+{
+    if (!sensors)
+        return nullptr;
+    for (const TelemetrySensor &sensor : *sensors) {
+        if (sensor.deviceId() == pair.deviceId)
+            return sensor.findVariable(pair.param);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 WidgetMaps::WidgetMaps(QWidget *parent, int mapSelection, int zoom)
@@ -67,8 +107,14 @@ WidgetMaps::WidgetMaps(QWidget *parent, int mapSelection, int zoom)
     m_posX = -corner.x();
     m_posY = -corner.y();
 
+    if (config)
+        m_loadZoom = config->mapZoom;
+    copyRouteStyle();
+
     connect(m_maps, &GPSMaps::imageLoaded, this, &WidgetMaps::mapLoaded);
     connect(m_maps, &GPSMaps::connectionError, this, [this] { m_busy = false; });
+    m_dialog = new WidgetMapsProperties(this);
+    connect(m_dialog, &WidgetMapsProperties::propertiesUpdated, this, &WidgetMaps::propertiesChanged);
     requestNextSquare();
 }
 
@@ -82,6 +128,24 @@ WidgetMaps::~WidgetMaps()
 void WidgetMaps::attachSource(WidgetManager *manager)
 {
     m_manager = manager;
+    m_dialog->setManager(manager);
+    if (!manager)
+        return;
+    connect(manager, SIGNAL(addSensorRequest(const TelemetryVar *)), this, SLOT(addData(const TelemetryVar *)));
+    connect(manager, SIGNAL(updateSensorsRequest(const QVector<TelemetrySensor> *)), this,
+            SLOT(sensorsUpdated(const QVector<TelemetrySensor> *)));
+    connect(manager, SIGNAL(mouseOverTimestampRequest(long, bool)), this, SLOT(externalTimestampMoved(long, bool)));
+    connect(manager, SIGNAL(logFileLoadedRequest()), this, SLOT(logFileLoaded()));
+    connect(manager, SIGNAL(valueAddedRequest(const QVector<TelemetrySensor> *)), this,
+            SLOT(dataUpdated(const QVector<TelemetrySensor> *)));
+    connect(this, SIGNAL(exportGPSRequest()), manager, SLOT(GPSExport()));
+}
+
+const TelemetryDataPackage *WidgetMaps::record() const
+{
+    if (!m_manager || !m_manager->telemetryData())
+        return nullptr;
+    return &m_manager->telemetryData()->record;
 }
 
 QPushButton *WidgetMaps::addHeaderButton(QWidget *headerBar, const char *name, const QString &icon,
@@ -101,6 +165,9 @@ void WidgetMaps::addToolButtons(QWidget *headerBar)
 {
     if (!headerBar || !headerBar->layout())
         return;
+    QPushButton *centre = addHeaderButton(headerBar, "centreButton", QStringLiteral(":/Icons/Program/Resources/center16x16.png"),
+                                          tr("Set center"));
+    connect(centre, &QPushButton::clicked, this, &WidgetMaps::setCentre);
     QPushButton *in = addHeaderButton(headerBar, "zoomInButton", QStringLiteral(":/Icons/Program/Resources/plus16x16.png"),
                                       tr("Zoom IN"));
     connect(in, &QPushButton::clicked, this, [this] { zoomIn(width() / 2, height() / 2); });
@@ -108,9 +175,16 @@ void WidgetMaps::addToolButtons(QWidget *headerBar)
                                        tr("Zoom OUT"));
     connect(out, &QPushButton::clicked, this, [this] { zoomOut(width() / 2, height() / 2); });
     headerBar->layout()->addItem(new QSpacerItem(5, 5, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    QPushButton *kml = addHeaderButton(headerBar, "exportButton", QStringLiteral(":/Icons/Program/Resources/export16x16.png"),
+                                       tr("Export to KML..."), tr("Export the GPS path to KML"));
+    connect(kml, &QPushButton::clicked, this, &WidgetMaps::exportGPSRequest);
     m_mapTypeButton = addHeaderButton(headerBar, "mapTypeButton", QStringLiteral(":/Icons/Program/Resources/globe16x16.png"),
                                       tr("Set map type"));
     connect(m_mapTypeButton.data(), &QPushButton::clicked, this, &WidgetMaps::buttonMapProviderPressed);
+    QPushButton *properties = addHeaderButton(headerBar, "propertiesButton",
+                                              QStringLiteral(":/Icons/Program/Resources/config2_16x16.png"),
+                                              tr("Properties"));
+    connect(properties, &QPushButton::clicked, this, &WidgetMaps::mapProperties);
 }
 
 int WidgetMaps::currentMapSelection() const
@@ -147,6 +221,44 @@ ErrorCode WidgetMaps::loadProperties(JsonObject *object)
         moveView(0, 0);
         requestNextSquare();
     }
+
+    const struct
+    {
+        const char *key;
+        TelemetrySimplePair *pair;
+    } sensors[] = {{"Sensor-Lat", &m_properties.latitude},
+                   {"Sensor-Lon", &m_properties.longitude},
+                   {"Sensor-Valid", &m_properties.validity},
+                   {"Sensor-Alti", &m_properties.altitude},
+                   {"Sensor-Azim", &m_properties.azimuth}};
+    for (const auto &sensor : sensors) {
+        JsonArray *array = jsonGetArray(sensor.key, object);
+        const int32_t *device = jsonArrayInt(0, array);
+        const int32_t *param = jsonArrayInt(1, array);
+        if (device && param)
+            *sensor.pair = pairOf(quint32(*device), *param & 0xFF);
+    }
+    if (const int32_t *restrict = jsonGetInt("RestrictRoute", object))
+        m_properties.restrictRoute = *restrict != 0;
+    // A negative time would put the window's start after its end.
+    if (const int32_t *time = jsonGetInt("RestrictedTime", object); time && *time >= 0)
+        m_properties.restrictedTime = *time;
+    if (const int32_t *custom = jsonGetInt("CustomLineColor", object))
+        m_properties.customLineColor = *custom != 0;
+    if (JsonArray *colors = jsonGetArray("Colors", object)) {
+        QColor *colorFields[3] = {&m_properties.minColor, &m_properties.midColor, &m_properties.maxColor};
+        int *valueFields[3] = {&m_properties.minValue, &m_properties.midValue, &m_properties.maxValue};
+        for (int i = 0; i < 3; ++i) {
+            if (const char *name = jsonArrayString(2 * i, colors)) {
+                const QColor color(QString::fromUtf8(name));
+                if (color.isValid())
+                    *colorFields[i] = color;
+            }
+            if (const int32_t *value = jsonArrayInt(2 * i + 1, colors))
+                *valueFields[i] = *value;
+        }
+    }
+    copyRouteStyle();
     return ErrSuccess;
 }
 
@@ -164,7 +276,39 @@ ErrorCode WidgetMaps::saveProperties(Json &json, bool isExport)
     writeInt("posY", m_posY);
     writeInt("MapProvider", m_maps->provider());
     writeInt("MapType", m_maps->type());
-    Q_UNUSED(isExport)
+    if (isExport)
+        return ErrSuccess;
+
+    const struct
+    {
+        const char *key;
+        const TelemetrySimplePair &pair;
+    } sensors[] = {{"Sensor-Lat", m_properties.latitude},
+                   {"Sensor-Lon", m_properties.longitude},
+                   {"Sensor-Valid", m_properties.validity},
+                   {"Sensor-Alti", m_properties.altitude},
+                   {"Sensor-Azim", m_properties.azimuth}};
+    for (const auto &sensor : sensors) {
+        json.writeKey(sensor.key);
+        json.beginArray();
+        json.writeInt(int32_t(sensor.pair.deviceId));
+        json.writeInt(sensor.pair.param);
+        json.endArray();
+        json.endMember();
+    }
+    writeInt("RestrictRoute", m_properties.restrictRoute ? 1 : 0);
+    writeInt("RestrictedTime", m_properties.restrictedTime);
+    writeInt("CustomLineColor", m_properties.customLineColor ? 1 : 0);
+    json.writeKey("Colors");
+    json.beginArray();
+    const QColor colors[3] = {m_properties.minColor, m_properties.midColor, m_properties.maxColor};
+    const int values[3] = {m_properties.minValue, m_properties.midValue, m_properties.maxValue};
+    for (int i = 0; i < 3; ++i) {
+        json.writeString(colors[i].name(QColor::HexRgb).toLatin1().constData());
+        json.writeInt(values[i]);
+    }
+    json.endArray();
+    json.endMember();
     return ErrSuccess;
 }
 
@@ -194,6 +338,7 @@ void WidgetMaps::moveView(qint64 dx, qint64 dy)
     if (y > 0)
         y = 0;
     const qint64 x = wrapX(m_posX + dx, world);
+    m_route.addOffset(int(x - m_posX), int(y - m_posY));
     m_posX = int(x);
     m_posY = int(y);
 
@@ -265,6 +410,7 @@ void WidgetMaps::zoomIn(int cx, int cy)
         return;
     ++m_zoom;
     clearSquares();
+    recomputeRoute();
     moveView(qint64(m_posX) - cx, qint64(m_posY) - cy);
     requestNextSquare();
 }
@@ -275,6 +421,7 @@ void WidgetMaps::zoomOut(int cx, int cy)
         return;
     --m_zoom;
     clearSquares();
+    recomputeRoute();
     moveView((qint64(cx) - m_posX) / 2, (qint64(cy) - m_posY) / 2);
     requestNextSquare();
 }
@@ -295,6 +442,10 @@ void WidgetMaps::centreOn(GPSPoint p, int newZoom)
     moveView(width() / 2 - qint64(at.x()), height() / 2 - qint64(at.y()));
     if (newZoom != 0 && zoomInRange(newZoom)) {
         clearSquares();
+        const int from = m_zoom;
+        m_zoom = newZoom;
+        recomputeRoute();
+        m_zoom = from;
         while (m_zoom < newZoom) {
             ++m_zoom;
             moveView(qint64(m_posX) - width() / 2, qint64(m_posY) - height() / 2);
@@ -405,6 +556,19 @@ void WidgetMaps::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
         }
     }
+
+    // The route and its arrow once per copy of the world across the widget.
+    const int offX = m_route.offX();
+    const int offY = m_route.offY();
+    const qint64 world = GPSMaps::worldSize(m_zoom);
+    const bool hasRoute = !m_route.samplePoints().isEmpty();
+    for (qint64 shift = 0; shift < world / 2 + w; shift += world) {
+        m_route.setOffsets(int(offX + shift), offY + gap);
+        if (hasRoute)
+            m_overlay.paint(&painter, w, h);
+        m_route.drawArrow(&painter, m_cursor);
+    }
+    m_route.setOffsets(offX, offY);
 }
 
 void WidgetMaps::resizeEvent(QResizeEvent *event)
@@ -462,4 +626,299 @@ void WidgetMaps::wheelEvent(QWheelEvent *event)
         m_wheel = 0;
     }
     event->accept();
+}
+
+void WidgetMaps::copyRouteStyle()
+{
+    RouteModel::Style &style = m_route.style;
+    style.restrictRoute = m_properties.restrictRoute;
+    style.customLineColor = m_properties.customLineColor;
+    style.restrictedTime = m_properties.restrictedTime;
+    style.minColor = m_properties.minColor;
+    style.minValue = m_properties.minValue;
+    style.midColor = m_properties.midColor;
+    style.midValue = m_properties.midValue;
+    style.maxColor = m_properties.maxColor;
+    style.maxValue = m_properties.maxValue;
+}
+
+void WidgetMaps::setWindowFromCursor()
+{
+    m_overlay.setTimeWindow(m_cursor - m_properties.restrictedTime, m_cursor);
+}
+
+void WidgetMaps::propertiesChanged(const MapProperties &properties)
+{
+    const MapProperties old = m_properties;
+    m_properties = properties;
+    copyRouteStyle();
+    setWindowFromCursor();
+    checkAltitude();
+    if (old.latitude == m_properties.latitude && old.longitude == m_properties.longitude
+        && old.altitude == m_properties.altitude) {
+        if (old.minColor != m_properties.minColor || old.midColor != m_properties.midColor
+            || old.maxColor != m_properties.maxColor || old.minValue != m_properties.minValue
+            || old.midValue != m_properties.midValue || old.maxValue != m_properties.maxValue)
+            recolourRoute();
+    } else {
+        rebuildRoute();
+    }
+    update();
+}
+
+void WidgetMaps::checkAltitude()
+{
+    const TelemetryDataPackage *data = record();
+    if (!data || data->contains(m_properties.altitude))
+        return;
+    m_properties.customLineColor = false;
+    copyRouteStyle();
+}
+
+void WidgetMaps::rebuildRoute()
+{
+    const TelemetryDataPackage *data = record();
+    if (!data) {
+        update();
+        return;
+    }
+    m_route.reset();
+    // New points may fill a box of the same size: no tile may stay.
+    m_overlay.clear();
+    const TelemetryVar *lon = data->findVariableByPair(m_properties.longitude);
+    const TelemetryVar *lat = data->findVariableByPair(m_properties.latitude);
+    const TelemetryVar *valid = data->findVariableByPair(m_properties.validity);
+    const TelemetryVar *alt = data->findVariableByPair(m_properties.altitude);
+    if (lon && lat) {
+        int latHint = 0;
+        int altHint = 0;
+        for (const TelemetryValue &sample : lon->values()) {
+            MapsPointCombined point;
+            point.time = sample.timestamp();
+            const double seconds = point.time / 1000.0;
+            point.position.longitude = sample.toDouble();
+            point.position.latitude = lat->valueAt(seconds, TelemetryVar::Linear, &latHint);
+            point.altitude = alt ? alt->displayValueAt(seconds, TelemetryVar::Linear, &altHint) : 0.0;
+            if (valid) {
+                const int index = valid->indexAtTimestamp(qint64(point.time) + 100);
+                point.valid = index >= 0 && valid->values().at(index).rawValue() == 1;
+            } else {
+                point.valid = std::isfinite(point.position.latitude) && std::isfinite(point.position.longitude)
+                    && point.position.latitude != 0.0 && point.position.longitude != 0.0;
+            }
+            // A pole or a broken value has no pixel: never valid, not placed.
+            QPoint pixel;
+            if (GPSMaps::toPixel(point.position, m_posX, m_posY, m_zoom, &pixel)) {
+                point.x = pixel.x();
+                point.y = pixel.y();
+            } else {
+                point.valid = false;
+            }
+            m_route.appendPoint(point);
+        }
+    }
+    m_route.update(false);
+    update();
+}
+
+void WidgetMaps::recolourRoute()
+{
+    const TelemetryDataPackage *data = record();
+    if (!data)
+        return;
+    if (data->contains(m_properties.altitude))
+        m_route.recolour();
+    update();
+}
+
+void WidgetMaps::recomputeRoute()
+{
+    m_route.recomputePixels(m_posX, m_posY, m_zoom);
+    m_overlay.clear();
+}
+
+void WidgetMaps::centreOnRouteStart()
+{
+    m_route.update(false);
+    if (!m_route.drawnPoints().isEmpty())
+        centreOn(m_route.drawnPoints().first().position, 0);
+}
+
+void WidgetMaps::sensorsUpdated(const QVector<TelemetrySensor> *)
+{
+    checkAltitude();
+    rebuildRoute();
+    m_dialog->sensorsChanged();
+}
+
+void WidgetMaps::logFileLoaded()
+{
+    if (zoomInRange(m_loadZoom))
+        m_zoom = m_loadZoom;
+    clearSquares();
+    rebuildRoute();
+    m_route.update(false);
+    if (!m_route.drawnPoints().isEmpty()) {
+        centreOn(m_route.drawnPoints().first().position, 0);
+    } else {
+        // Without a route the view still has to be filled at the new zoom.
+        moveView(0, 0);
+        requestNextSquare();
+    }
+}
+
+void WidgetMaps::addData(const TelemetryVar *var)
+{
+    const TelemetryDataPackage *data = record();
+    if (!var || !data || m_manager->focusedWidget() != this)
+        return;
+    if (var->dataType() == GpsCoordinate) {
+        const quint32 device = var->deviceId();
+        if (deviceRangeIndex(device) == GpsRange) {
+            m_properties.longitude = pairOf(device, 3);
+            m_properties.latitude = pairOf(device, 2);
+            if (!isSet(m_properties.validity))
+                m_properties.validity = pairOf(device, 4);
+            if (!isSet(m_properties.altitude)) {
+                m_properties.altitude = pairOf(device, 9);
+                if (const TelemetryVar *altitude = data->findVariable(device, 9)) {
+                    m_properties.minValue = wholeNumber(altitude->minimumValue());
+                    m_properties.maxValue = wholeNumber(altitude->maximumValue());
+                    m_properties.midValue = int((qint64(m_properties.minValue) + m_properties.maxValue) / 2);
+                }
+            }
+        } else if (const TelemetrySensor *sensor = data->findSensor(device)) {
+            const TelemetryVar *partner = sensor->findGpsPartner(var);
+            const TelemetrySimplePair own = pairOf(device, var->paramId());
+            if (var->isLatitude()) {
+                m_properties.latitude = own;
+                if (partner)
+                    m_properties.longitude = pairOf(device, partner->paramId());
+            } else {
+                m_properties.longitude = own;
+                if (partner)
+                    m_properties.latitude = pairOf(device, partner->paramId());
+            }
+        }
+    }
+    copyRouteStyle();
+    rebuildRoute();
+    centreOnRouteStart();
+}
+
+void WidgetMaps::dataUpdated(const QVector<TelemetrySensor> *updatedData)
+{
+    const TelemetryVar *lat = findIn(updatedData, m_properties.latitude);
+    const TelemetryVar *lon = findIn(updatedData, m_properties.longitude);
+    if (!lat || !lon)
+        return;
+    const int samples = std::min(lat->values().size(), lon->values().size());
+    if (m_route.samplePoints().size() >= samples)
+        return;
+    const qint64 newest = std::max(lat->lastTimestamp(), lon->lastTimestamp());
+    m_overlay.clear();
+    rebuildRoute();
+    externalTimestampMoved(long(newest), true);
+}
+
+void WidgetMaps::externalTimestampMoved(long timestamp, bool override)
+{
+    m_cursor = int(qBound<qint64>(0, timestamp, std::numeric_limits<int>::max()));
+    m_follow = override;
+    if (override)
+        keepInView(m_cursor);
+    setWindowFromCursor();
+    update();
+}
+
+void WidgetMaps::keepInView(int time)
+{
+    m_route.update(false);
+    const QVector<MapsPointCombined> &points = m_route.drawnPoints();
+    // The first pair of points whose times enclose the time.
+    const auto atOrAfter = std::lower_bound(points.cbegin(), points.cend(), time,
+                                            [](const MapsPointCombined &p, int t) { return p.time < t; });
+    int index = int(atOrAfter - points.cbegin()) - 1;
+    if (atOrAfter == points.cend())
+        return;
+    if (index < 0) {
+        if (atOrAfter->time != time || points.size() < 2)
+            return;
+        index = 0;
+    }
+    const MapsPointCombined &p = points.at(index);
+    const qint64 x = std::llround(p.x + m_route.offX());
+    const qint64 y = std::llround(p.y + m_route.offY());
+    const qint64 w = width();
+    const qint64 h = height();
+    auto towardBand = [](qint64 v, qint64 size) -> qint64 {
+        if (v < size / 4)
+            return (size / 4 - v) / 2;
+        if (v > size * 3 / 4)
+            return (size * 3 / 4 - v) / 2;
+        return 0;
+    };
+    const bool outside = x < w / 4 || x > w * 3 / 4 || y < h / 4 || y > h * 3 / 4;
+    if (!outside)
+        return;
+    moveView(towardBand(x, w), towardBand(y, h));
+    requestNextSquare();
+}
+
+void WidgetMaps::setCentre()
+{
+    const MapsPointCombined p = m_route.pointAt(m_cursor);
+    if (p.valid)
+        centreOn(p.position, 0);
+}
+
+void WidgetMaps::mapProperties()
+{
+    m_dialog->setProperties(m_properties);
+    m_dialog->show();
+    m_dialog->raise();
+}
+
+void WidgetMaps::customMenuRequested(QPoint pos)
+{
+    if (!m_contextMenu) {
+        m_contextMenu = new QMenu(this);
+        m_contextMenu->addAction(tr("Properties"), this, &WidgetMaps::mapProperties);
+    }
+    m_contextMenu->popup(mapToGlobal(pos));
+}
+
+void WidgetMaps::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(gpsFormat)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WidgetMaps::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(gpsFormat)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WidgetMaps::dropEvent(QDropEvent *event)
+{
+    const TelemetryDataPackage *data = record();
+    if (!data || !event->mimeData()->hasFormat(QLatin1String(gpsFormat))) {
+        event->ignore();
+        return;
+    }
+    focusThis();
+    QDataStream stream(event->mimeData()->data(QLatin1String(gpsFormat)));
+    qint32 device = 0;
+    qint8 param = 0;
+    stream >> device >> param;
+    if (stream.status() == QDataStream::Ok) {
+        if (const TelemetryVar *var = data->findVariable(quint32(device), quint8(param)))
+            addData(var);
+    }
+    event->acceptProposedAction();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "GPSMaps.h"
+#include "MapProperties.h"
 #include "MapsPointCombined.h"
+#include "RouteModel.h"
+#include "RouteOverlay.h"
 #include "StudioWidget.h"
 
 #include <QList>
@@ -13,7 +16,11 @@
 
 class QMenu;
 class QPushButton;
+class TelemetryDataPackage;
+class TelemetrySensor;
+class TelemetryVar;
 class WidgetManager;
+class WidgetMapsProperties;
 
 // The workspace's web map: 256 x 256 squares fetched one at a time by its
 // own GPSMaps (and so mostly from the disk cache), panned by dragging,
@@ -21,6 +28,10 @@ class WidgetManager;
 // provider and map type chosen from a menu. Views move in world pixels of
 // the current zoom; horizontally the world repeats, vertically the view
 // stops at the world's edges.
+//
+// Over the map: the route of the GPS variables dropped on it (or chosen in
+// the telemetry tree while it has the focus), coloured by altitude, with
+// an arrow at the shared cursor time that the view follows while live.
 class WidgetMaps : public StudioWidget<QWidget>
 {
     Q_OBJECT
@@ -51,7 +62,8 @@ public:
     void addToolButtons(QWidget *headerBar) override;
     // 6 unless "Type" is "Maps"; otherwise applies what it finds and gives 0.
     ErrorCode loadProperties(JsonObject *object) override;
-    // "Zoom", "Width", "Height", "posX", "posY", "MapProvider", "MapType".
+    // "Zoom", "Width", "Height", "posX", "posY", "MapProvider", "MapType",
+    // then (unless isExport) the route's variables, restriction and colours.
     ErrorCode saveProperties(Json &json, bool isExport) override;
 
     int zoom() const { return m_zoom; }
@@ -66,6 +78,11 @@ public:
     const QList<QPoint> &queue() const { return m_queue; }
     bool isBusy() const { return m_busy; }
     const QVector<MapsPointCombined> &userPoints() const { return m_userPoints; }
+    const MapProperties &properties() const { return m_properties; }
+    const RouteModel &route() const { return m_route; }
+    const RouteOverlay &overlay() const { return m_overlay; }
+    WidgetMapsProperties *propertiesDialog() const { return m_dialog; }
+    int cursorTime() const { return m_cursor; }
 
     // A zoom outside 1 to 21 is ignored.
     void setView(int zoom, int x, int y);
@@ -82,6 +99,15 @@ signals:
 
 public slots:
     void mapLoaded();
+    void logFileLoaded();
+    void dataUpdated(const QVector<TelemetrySensor> *updatedData);
+    void customMenuRequested(QPoint pos);
+    void sensorsUpdated(const QVector<TelemetrySensor> *sensorsAvailable);
+    void externalTimestampMoved(long timestamp, bool override);
+    void addData(const TelemetryVar *sensorValue);
+    void mapProperties();
+    // Centres the view on the route at the cursor time.
+    void setCentre();
     void setMap(int mapType);
     void clearMapCache();
     void setUserPoints(QVector<MapsPointCombined> points);
@@ -96,6 +122,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     static qint64 squareKey(int x, int y) { return (qint64(x) << 32) | quint32(y); }
@@ -108,6 +137,16 @@ private:
                                  const QString &tip, const QString &statusTip = QString());
     // Vertical shift that centres a world lower than the widget.
     int worldGap() const;
+    const TelemetryDataPackage *record() const;
+    void propertiesChanged(const MapProperties &properties);
+    void copyRouteStyle();
+    void checkAltitude();
+    void rebuildRoute();
+    void recolourRoute();
+    void recomputeRoute();
+    void keepInView(int time);
+    void setWindowFromCursor();
+    void centreOnRouteStart();
 
     GPSMaps *m_maps;
     int m_zoom = 4;
@@ -123,4 +162,13 @@ private:
     int m_wheel = 0;
     QPointer<WidgetManager> m_manager;
     QPointer<QPushButton> m_mapTypeButton;
+    QMenu *m_contextMenu = nullptr;
+    WidgetMapsProperties *m_dialog = nullptr;
+
+    MapProperties m_properties;
+    RouteModel m_route;
+    RouteOverlay m_overlay{&m_route};
+    int m_cursor = 0; // ms from the record start
+    bool m_follow = false;
+    int m_loadZoom = 15;
 };

@@ -98,6 +98,14 @@ struct TelemetrySimplePair
     int param = 0;
 };
 Q_DECLARE_TYPEINFO(TelemetrySimplePair, Q_PRIMITIVE_TYPE);
+inline bool operator==(const TelemetrySimplePair& a, const TelemetrySimplePair& b)
+{
+    return a.deviceId == b.deviceId && a.param == b.param;
+}
+inline bool operator!=(const TelemetrySimplePair& a, const TelemetrySimplePair& b)
+{
+    return !(a == b);
+}
 
 // One variable of a device with its samples in time order.
 class TelemetryVar
