@@ -9,6 +9,7 @@
 // 2.5 times the memory of Qt's packed form. Pass --cold to see that case.
 #include "Json.h"
 #include "JsonTreeWriter.h"
+#include "RatioReporter.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -152,19 +153,6 @@ BENCHMARK(BM_ReadQJsonDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteQJsonDocument)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,13 +167,7 @@ int main(int argc, char **argv)
     std::printf("document: %.2f MB, %s heap\n", document().size() / 1e6, cold ? "cold" : "kept");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char *ours, const char *qt) {
-        const auto a = reporter.times.find(ours);
-        const auto b = reporter.times.find(qt);
-        if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
-            std::printf("%s: %.2fx the speed of %s\n", ours, b->second / a->second, qt);
-    };
-    ratio("BM_ReadJson", "BM_ReadQJsonDocument");
-    ratio("BM_WriteJson", "BM_WriteQJsonDocument");
+    reporter.printRatio("BM_ReadJson", "BM_ReadQJsonDocument");
+    reporter.printRatio("BM_WriteJson", "BM_WriteQJsonDocument");
     return 0;
 }

@@ -1090,5 +1090,68 @@ Chyba: %1</translation>
         <source>&lt;b&gt;Setup map type&lt;/b&gt;</source>
         <translation>&lt;b&gt;Nastavení typu mapy&lt;/b&gt;</translation>
     </message>
+    <message>
+        <source>Set center</source>
+        <translation>Vystředit</translation>
+    </message>
+    <message>
+        <source>Export to KML...</source>
+        <translation>Export do KML...</translation>
+    </message>
+    <message>
+        <source>Export the GPS path to KML</source>
+        <translation>Exportovat trasu GPS do KML</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Vlastnosti</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMapsProperties</name>
+    <message>
+        <source>Map properties</source>
+        <translation>Vlastnosti mapy</translation>
+    </message>
+    <message>
+        <source>Position sensor</source>
+        <translation>Snímač polohy</translation>
+    </message>
+    <message>
+        <source>Restrict displayed route</source>
+        <translation>Omezit zobrazenou trasu</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Zeměpisná šířka</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Zeměpisná délka</translation>
+    </message>
+    <message>
+        <source>Display only last</source>
+        <translation>Zobrazit jen posledních</translation>
+    </message>
+    <message>
+        <source>Line color</source>
+        <translation>Barva čáry</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>Snímač</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Barva</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Hodnota</translation>
+    </message>
+    <message>
+        <source>Not set</source>
+        <translation>Nenastaveno</translation>
+    </message>
 </context>
 </TS>

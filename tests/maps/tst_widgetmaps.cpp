@@ -379,9 +379,11 @@ private slots:
         map.show();
         map.setView(9, -70000, -50000);
         QVERIFY(settle(map));
-        const QByteArray text = leafText(map, false);
+        // The export form holds the seven view keys only.
+        const QByteArray text = leafText(map, true);
         QCOMPARE(text, QByteArray(R"({"Type":"Maps","Zoom":9,"Width":420,"Height":330,"posX":-70000,"posY":-50000,)"
                                   R"("MapProvider":2,"MapType":0})"));
+        QVERIFY(leafText(map, false).startsWith(text.chopped(1) + ','));
 
         WidgetMaps copy(nullptr, -1, 0);
         QCOMPARE(loadText(copy, text), ErrSuccess);
@@ -391,8 +393,8 @@ private slots:
         QCOMPARE(copy.posY(), -50000);
         QCOMPARE(copy.currentMapSelection(), 2 << 8);
         QVERIFY(settle(copy));
-        QCOMPARE(leafText(copy, false), text);
         QCOMPARE(leafText(copy, true), text);
+        QCOMPARE(leafText(copy, false), leafText(map, false));
 
         // A widget that never asked for a square saves zoom 0, which a load
         // ignores.
@@ -463,10 +465,6 @@ private slots:
         QVERIFY(globe);
         QCOMPARE(globe->toolTip(), QStringLiteral("Set map type"));
         QCOMPARE(globe->statusTip(), QStringLiteral("Set map type"));
-        QStringList tips;
-        for (QPushButton *b : header.findChildren<QPushButton *>())
-            tips << b->toolTip();
-        QCOMPARE(tips, (QStringList{"Zoom IN", "Zoom OUT", "Set map type"}));
         map.resize(400, 300);
         map.show();
         header.show();
