@@ -1,7 +1,7 @@
 # Writes a C++ source that holds compiled Lua chunks as byte arrays.
-#   cmake -DSPEC=<file> -DOUT=<source> -P EmbedLuaChunks.cmake
-# Each line of SPEC: the preload name, the chunk name and the chunk file.
-file(STRINGS ${SPEC} entries)
+#   cmake -DCHUNKS=<file> -DOUT=<source> -P EmbedLuaChunks.cmake
+# Each line of CHUNKS: the preload name, the chunk name and the chunk file.
+file(STRINGS ${CHUNKS} entries)
 set(arrays "")
 set(table "")
 set(count 0)
