@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "DatabaseManager.h"
 #include "DialogAbout.h"
+#include "DialogDeviceFtp.h"
 #include "GPSMapsCache.h"
 #include "Json.h"
 #include "LayoutDocument.h"
@@ -18,6 +19,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
@@ -121,6 +127,7 @@ MainWindow::MainWindow(QWidget *parent, bool dataFolderExisted)
 
     connectLoggingRules();
     addWidgetTypeEntries();
+    connectSerialLink();
 
     if (!config->openDatabase()) {
         Prompts::warning(this, tr("Error"), tr("<b>Error loading database</b><br><br>Exiting..."));
@@ -148,7 +155,10 @@ MainWindow::MainWindow(QWidget *parent, bool dataFolderExisted)
             &TelemetryData::removeDataBeforeTimestamp);
     connect(m_manager, &WidgetManager::removeTelemetryAfterTimestampRequest, &m_data,
             &TelemetryData::removeDataAfterTimestamp);
+    connect(m_manager, &WidgetManager::resetSensorsRequest, this, &MainWindow::resetSensors);
+    connect(m_manager, &WidgetManager::activateDeviceRequest, this, &MainWindow::activateDevice);
 
+    resetSensors();
     loadWindowState();
 
     if (config->checkDev)
@@ -319,6 +329,99 @@ void MainWindow::onLoggingStopped(bool stopped)
     }
 }
 
+void MainWindow::connectSerialLink()
+{
+    SerialPortWrapper *link = Config::instance()->serialLink;
+    if (!link)
+        return;
+    // The link lives in the serial thread: all of these arrive queued.
+    connect(link, &SerialPortWrapper::telemetryReceived, this, &MainWindow::readResponse);
+    connect(link, &SerialPortWrapper::deviceAdded, m_manager, &WidgetManager::deviceAdded);
+    connect(link, &SerialPortWrapper::error, this, &MainWindow::serialErrorHandler);
+    connect(link, &SerialPortWrapper::portOpenedStatus, this, &MainWindow::serialStatusChanged);
+    connect(link, &SerialPortWrapper::percentageChanged, this, &MainWindow::serialPercentageChanged);
+    connect(link, &SerialPortWrapper::deviceAdded, this, &MainWindow::updateDevices);
+    serialStatusChanged(link->parameters()->isOpen());
+}
+
+void MainWindow::serialStatusChanged(bool opened)
+{
+    m_connectionIcon->setPixmap(opened ? m_connectedPixmap : m_disconnectedPixmap);
+    m_connectionIcon->setToolTip(opened ? tr("Serial port connected") : tr("Serial port closed"));
+}
+
+void MainWindow::serialPercentageChanged(int value)
+{
+    m_progress->setValue(value);
+    m_progress->setVisible(value < 100);
+}
+
+void MainWindow::serialErrorHandler()
+{
+    Config *config = Config::instance();
+    SerialPortWrapper *link = config->serialLink;
+    if (!link)
+        return;
+    const QString text = link->parameters()->errorString();
+    const int answer = Prompts::current().choice(nullptr, QMessageBox::Critical, tr("Critical Error"), text,
+                                                 {tr("Reconnect"), tr("Close")}, -1);
+    if (answer == 0)
+        config->setSerialPort(link->parameters()->portName());
+    else if (answer == 1)
+        config->setSerialPort(QString());
+}
+
+void MainWindow::resetSensors()
+{
+    if (SerialPortWrapper *link = Config::instance()->serialLink)
+        QMetaObject::invokeMethod(link, "resetDevices", Qt::QueuedConnection);
+}
+
+void MainWindow::readResponse(QByteArray a)
+{
+    m_data.decodeTelemetry(a);
+}
+
+void MainWindow::updateDevices(Vector<Device>)
+{
+    // The list reaches the device tree through the hub; nothing to do here.
+}
+
+void MainWindow::activateDevice(Device device, int code)
+{
+    // Only units found on the bus have windows.
+    if (device.devType != DeviceTypeBus)
+        return;
+    switch (code) {
+    case 1:
+        openParameterWindow(device);
+        break;
+    case 2:
+        openFileBrowser(device);
+        break;
+    default:
+        openConfigurationPage(device);
+        break;
+    }
+}
+
+void MainWindow::openParameterWindow(const Device &device)
+{
+    Q_UNUSED(device)
+}
+
+void MainWindow::openFileBrowser(const Device &device)
+{
+    // Application-modal and deleted on close.
+    auto *browser = new DialogDeviceFtp(device, Config::instance()->serialLink, this);
+    browser->show();
+}
+
+void MainWindow::openConfigurationPage(const Device &device)
+{
+    Q_UNUSED(device)
+}
+
 void MainWindow::show()
 {
     QMainWindow::show();
@@ -339,6 +442,70 @@ void MainWindow::openLogFile(const QString &path)
     if (!m_data.openLogFile(path))
         Prompts::critical(this, tr("Error"),
                           tr("<b>Error loading logfile:</b><ul><li>%1</li></ul>").arg(path.toHtmlEscaped()));
+}
+
+void MainWindow::on_actionOpen_log_file_triggered()
+{
+    Config *config = Config::instance();
+    const QString path = Prompts::getOpenFileName(this, tr("Open log file"), config->openDir,
+                                                  tr("Log files (*.log *.nmea *.txt);;All files(*.*)"));
+    if (path.isEmpty())
+        return;
+    config->setOpenDir(path);
+    openLogFile(path);
+}
+
+void MainWindow::on_actionClose_log_file_triggered()
+{
+    // Logging off everywhere first, then the record emptied, then the stop:
+    // the logging rules see the empty record and disable the exports.
+    m_manager->logStatusChanged(false);
+    m_data.clearSensors();
+    m_manager->loggingStopped(true);
+}
+
+void MainWindow::on_actionExport_log_file_triggered()
+{
+    Config *config = Config::instance();
+    const QString path = Prompts::getSaveFileName(this, tr("Log file export"), QDir(config->openDir).absolutePath(),
+                                                  tr("LOG files (*.log);;All files(*.*)"));
+    if (path.isEmpty())
+        return;
+    config->setOpenDir(path);
+    if (!m_data.record.saveLog(path))
+        Prompts::critical(this, tr("Error"),
+                          tr("<b>Error exporting the log file:</b> <ul><li>%1</li></ul>").arg(path.toHtmlEscaped()));
+}
+
+void MainWindow::LogItemsLoaded(int result, QVector<TelemetryDataPackage> logs)
+{
+    if (result == 0 && logs.size() == 1)
+        m_data.setPackage(logs.constFirst());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    // Only the first file: the record holds one log at a time.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty())
+        openLogFile(urls.first().toLocalFile());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

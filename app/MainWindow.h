@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Device.h"
 #include "ErrorCode.h"
 #include "TelemetryData.h"
+#include "Vector.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -49,10 +51,29 @@ public slots:
     // A temporary status-bar message (2000 ms).
     void setStatusMessage(QString str);
 
+    // The link's state in the status bar: connection icon and tool tip,
+    // progress of a parameter load or a firmware programming.
+    void serialStatusChanged(bool opened);
+    void serialPercentageChanged(int value);
+    // A unit chosen in the device tree: code 1 its raw parameter window,
+    // 2 its file browser, anything else its configuration page.
+    void activateDevice(Device device, int code);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
+    void readResponse(QByteArray a);
+    void serialErrorHandler();
+    void resetSensors();
+    void updateDevices(Vector<Device> devices);
+    void LogItemsLoaded(int result, QVector<TelemetryDataPackage> logs);
+    void on_actionOpen_log_file_triggered();
+    void on_actionClose_log_file_triggered();
+    void on_actionExport_log_file_triggered();
     void on_actionExit_triggered();
     ErrorCode loadWindowState();
     ErrorCode saveWindowState();
@@ -73,6 +94,10 @@ private:
     void onLogFileLoaded();
     void onLoggingStopped(bool stopped);
     void resetCursor();
+    void connectSerialLink();
+    void openParameterWindow(const Device &device);
+    void openFileBrowser(const Device &device);
+    void openConfigurationPage(const Device &device);
 
     bool m_ready = false;
     bool m_firstRun = false;

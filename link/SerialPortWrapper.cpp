@@ -201,7 +201,10 @@ void SerialPortWrapper::handleTick()
 {
     if (firstTick_) {
         firstTick_ = false;
-        configurePort();
+        // With no port chosen yet there is nothing to open: trying would
+        // only raise an error box at every start without a port.
+        if (!port_->portName().isEmpty())
+            configurePort();
         watchdog_.start();
         tickTimer_.start();
         timer_->start(TickMs);

@@ -704,6 +704,42 @@
         <source>&lt;b&gt;Unable to import default layout file&lt;/b&gt;</source>
         <translation>&lt;b&gt;Výchozí rozvržení nelze načíst&lt;/b&gt;</translation>
     </message>
+    <message>
+        <source>Serial port connected</source>
+        <translation>Sériový port připojen</translation>
+    </message>
+    <message>
+        <source>Serial port closed</source>
+        <translation>Sériový port uzavřen</translation>
+    </message>
+    <message>
+        <source>Critical Error</source>
+        <translation>Kritická chyba</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Znovu připojit</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zavřít</translation>
+    </message>
+    <message>
+        <source>Log files (*.log *.nmea *.txt);;All files(*.*)</source>
+        <translation>Soubory záznamů (*.log *.nmea *.txt);;Všechny soubory(*.*)</translation>
+    </message>
+    <message>
+        <source>Log file export</source>
+        <translation>Export souboru záznamu</translation>
+    </message>
+    <message>
+        <source>LOG files (*.log);;All files(*.*)</source>
+        <translation>Soubory LOG (*.log);;Všechny soubory(*.*)</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Error exporting the log file:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Chyba při exportu souboru záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
 </context>
 <context>
     <name>ModelFolderTree</name>

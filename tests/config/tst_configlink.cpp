@@ -35,8 +35,13 @@ private slots:
         QVERIFY(config->serialThread->isRunning());
         // Record vectors can cross the thread boundary in queued calls.
         QVERIFY(QMetaType::type("QVector<TelemetryDataPackage>") != QMetaType::UnknownType);
-        // The first tick ran there: no port yet, so opening failed.
-        QTRY_VERIFY(!worker->parameters()->errorString().isEmpty());
+        QThread *ranIn = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(worker, [&] { ranIn = QThread::currentThread(); },
+                                          Qt::BlockingQueuedConnection));
+        QCOMPARE(ranIn, config->serialThread);
+        // No port yet: nothing was tried, so nothing failed.
+        QTest::qWait(100);
+        QVERIFY(worker->parameters()->errorString().isEmpty());
         t.start();
         delete config;
         QVERIFY(t.elapsed() < 1000);

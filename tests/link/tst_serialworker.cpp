@@ -66,13 +66,22 @@ private slots:
         qRegisterMetaType<Vector<Device>>("Vector<Device>");
     }
 
-    void firstTickWithoutAPortReportsTheOpenError()
+    // Without a port chosen the ticks run quietly; a port that cannot be
+    // opened is reported.
+    void noPortIsQuietAMissingOneReported()
     {
         LinkHarness link;
         QVERIFY(link.start());
+        QTest::qWait(10 * SerialPortWrapper::TickMs);
+        QCOMPARE(link.errors, 0);
+        QVERIFY(link.openStatus.isEmpty());
+        QVERIFY(link.errorText().isEmpty());
+
+        link.invoke("setSerialPort", Q_ARG(QString, QStringLiteral("ttyNOSUCH0")));
         QTRY_COMPARE(link.errors, 1);
-        QCOMPARE(link.openStatus, QVector<bool>{false});
-        QVERIFY2(link.errorText().startsWith("Cannot open serial port \"\".\nError: "), qPrintable(link.errorText()));
+        QVERIFY(!link.openStatus.isEmpty() && !link.openStatus.contains(true));
+        QVERIFY2(link.errorText().startsWith("Cannot open serial port \"ttyNOSUCH0\".\nError: "),
+                 qPrintable(link.errorText()));
         QVERIFY(link.stop() < 1000);
     }
 

@@ -1,0 +1,323 @@
+// The main window at the end of the device road, against the real serial
+// worker of Config and simulated units on a pty: the port's state and a
+// load's progress in the status bar, serial errors with their choice, the
+// units' telemetry and list reaching the hub, and the windows a unit gets
+// when it is chosen in the device tree.
+#include "Config.h"
+#include "DialogDeviceFtp.h"
+#include "FakePrompts.h"
+#include "MainWindow.h"
+#include "Screenshots.h"
+#include "SerialComboBox.h"
+#include "SerialParameters.h"
+#include "SerialPortWrapper.h"
+#include "Translations.h"
+#include "UnitSimulator.h"
+#include "WidgetManager.h"
+#include "platform/SerialPortInfoSource.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+const quint32 unitSerial = 0x1001A401;
+
+QImage connectionImage(const char *name)
+{
+    return QPixmap(QStringLiteral(":/Icons/Program/Resources/") + QLatin1String(name)).toImage();
+}
+
+} // namespace
+
+class TestDeviceWindows : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    unitsim::UnitSimulator m_sim;
+    FakeSerialPortInfoSource m_ports;
+    FakePrompts *m_prompts = nullptr;
+
+    static QLabel *connectionIcon(MainWindow &w)
+    {
+        // The right-most permanent widget of the status bar.
+        QLabel *icon = nullptr;
+        for (QLabel *label : w.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            icon = label;
+        return icon;
+    }
+
+    static bool showsConnected(MainWindow &w, bool connected)
+    {
+        QLabel *icon = connectionIcon(w);
+        const QString tip = connected ? QStringLiteral("Serial port connected") : QStringLiteral("Serial port closed");
+        const QImage image = connectionImage(connected ? "nm_adhoc.png" : "nm_no_connection.png");
+        return icon && icon->toolTip() == tip && icon->pixmap(Qt::ReturnByValue).toImage() == image;
+    }
+
+    static SerialParameters *link() { return Config::instance()->serialLink->parameters(); }
+
+    // Picks the simulator's port in the status bar's selector, as a user
+    // would with the keyboard.
+    void choosePort(MainWindow &w)
+    {
+        auto *selector = w.findChild<SerialComboBox *>();
+        selector->fillPortsInfo();
+        QCOMPARE(selector->itemText(1), m_sim.portName());
+        selector->setCurrentIndex(0);
+        QTest::keyClick(selector, Qt::Key_Down);
+        QTRY_VERIFY_WITH_TIMEOUT(link()->isOpen(), 3000);
+        QTRY_VERIFY(showsConnected(w, true));
+    }
+
+    // The simulated unit in any list the hub relayed.
+    static bool findUnit(const QSignalSpy &lists, Device *found = nullptr, int state = -1)
+    {
+        for (const QList<QVariant> &list : lists) {
+            for (const Device &d : list.first().value<Vector<Device>>()) {
+                if (d.id == unitSerial && (state < 0 || d.state == state)) {
+                    if (found)
+                        *found = d;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    static void closePort()
+    {
+        Config::instance()->setSerialPort(QString());
+        QTRY_VERIFY(!link()->isOpen());
+        QTRY_VERIFY(link()->portName().isEmpty());
+    }
+
+    static void setLanguage(const char *option)
+    {
+        for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        QByteArray program("orvmanager"), language(option);
+        char *argv[] = {program.data(), language.data()};
+        setupTranslations(qApp, 2, argv);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+        setLanguage("-len");
+        QVERIFY(m_sim.start());
+        unitsim::UnitConfig unit;
+        unit.serial = unitSerial;
+        unit.hardwareId = 0xEA89;
+        unit.name = "Kor6";
+        unit.features = 0x04; // stores files
+        QVERIFY(m_sim.addUnit(unit));
+        m_sim.withUnit(unitSerial, [](unitsim::SimUnit &u) { u.files.addFile("flight01.log", "# Flight 1\n"); });
+        SerialPortDescription port;
+        port.portName = m_sim.portName();
+        port.description = QStringLiteral("simulated units");
+        m_ports.setPorts({port});
+        setSerialPortInfoSource(&m_ports);
+    }
+
+    void cleanupTestCase()
+    {
+        delete Config::instance(); // the link's thread stops
+        setSerialPortInfoSource(nullptr);
+    }
+
+    void init() { m_prompts = new FakePrompts; }
+
+    void cleanup()
+    {
+        delete m_prompts;
+        m_prompts = nullptr;
+        Config::instance()->portFixed = false;
+        closePort();
+    }
+
+    // As at start-up (this test makes the Config): no port, no box; the
+    // window asks for the units to be discovered again.
+    void startWithoutAPort()
+    {
+        Config::instance();
+        MainWindow w;
+        QSignalSpy lists(w.widgetManager(), &WidgetManager::deviceAddedRequest);
+        QVERIFY(showsConnected(w, false));
+        QTRY_VERIFY(!lists.isEmpty());
+        QCOMPARE(lists.first().first().value<Vector<Device>>().count(), uint16_t(0));
+        QTest::qWait(10 * SerialPortWrapper::TickMs);
+        QVERIFY2(m_prompts->calls.isEmpty(), qPrintable(m_prompts->texts().join('\n')));
+    }
+
+    void telemetryAndUnitsReachTheHub()
+    {
+        MainWindow w;
+        WidgetManager *hub = w.widgetManager();
+        QSignalSpy sensors(hub, &WidgetManager::updateSensorsRequest);
+        QSignalSpy values(hub, &WidgetManager::valueAddedRequest);
+        QSignalSpy lists(hub, &WidgetManager::deviceAddedRequest);
+        choosePort(w);
+        // Samples are kept while recording.
+        w.findChild<QAction *>(QStringLiteral("actionStartRecord"))->trigger();
+
+        // The simulated unit names itself and a voltage of 12.0 V, then 12.1 V.
+        const TelemetryDataPackage &record = w.telemetryData()->record;
+        QTRY_VERIFY_WITH_TIMEOUT(record.findVariable(unitSerial, 1) && !record.findVariable(unitSerial, 1)->values().isEmpty(),
+                                 5000);
+        const TelemetryVar *voltage = record.findVariable(unitSerial, 1);
+        QCOMPARE(voltage->label(), QStringLiteral("Voltage"));
+        const double v = voltage->values().constFirst().toDouble();
+        QVERIFY2(qFuzzyCompare(v, 12.0) || qFuzzyCompare(v, 12.1), qPrintable(QString::number(v)));
+        QVERIFY(!sensors.isEmpty());
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.last().first().value<const QVector<TelemetrySensor> *>(), &record.sensors());
+
+        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists), 3000);
+
+        // The tree's refresh empties the list; the unit comes back.
+        lists.clear();
+        hub->sensorsReset();
+        QTRY_VERIFY(!lists.isEmpty());
+        QCOMPARE(lists.first().first().value<Vector<Device>>().count(), uint16_t(0));
+        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists), 3000);
+        saveScreenshot(w.statusBar(), QStringLiteral("status-connected"));
+    }
+
+    // Unplugged: the link's own text with the choice to reconnect (the same
+    // port, also when "-com" fixed it) or to close the port.
+    void serialErrorChoices_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("reconnect") << false << 0 << true;
+        QTest::newRow("reconnect fixed port") << true << 0 << true;
+        QTest::newRow("close") << false << 1 << false;
+        QTest::newRow("close fixed port") << true << 1 << false;
+        QTest::newRow("box closed") << false << -1 << false;
+    }
+
+    void serialErrorChoices()
+    {
+        QFETCH(bool, fixed);
+        QFETCH(int, answer);
+        QFETCH(bool, reopened);
+        MainWindow w;
+        choosePort(w);
+        Config::instance()->portFixed = fixed;
+
+        QString linkText;
+        bool closedWhenAsked = false;
+        m_prompts->choiceAnswers.enqueue(answer);
+        m_prompts->onCall = [&](const FakePrompts::Call &) {
+            linkText = link()->errorString();
+            closedWhenAsked = showsConnected(w, false);
+            QVERIFY(m_sim.replug());
+        };
+        m_sim.unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 1, 3000);
+        const FakePrompts::Call &box = m_prompts->calls.first();
+        QCOMPARE(box.kind, FakePrompts::Choice);
+        QCOMPARE(box.title, QStringLiteral("Critical Error"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY2(box.text.startsWith("<b>Serial port error:</b><br>"), qPrintable(box.text));
+        QCOMPARE(box.text, linkText);
+        QCOMPARE(box.buttonTexts, (QStringList{"Reconnect", "Close"}));
+        QCOMPARE(box.parent, nullptr);
+        QVERIFY(closedWhenAsked);
+
+        if (reopened) {
+            QTRY_VERIFY_WITH_TIMEOUT(showsConnected(w, true), 3000);
+            QCOMPARE(link()->portName(), m_sim.portName());
+        } else {
+            QTest::qWait(10 * SerialPortWrapper::TickMs);
+            QVERIFY(showsConnected(w, false));
+            QVERIFY(!link()->isOpen());
+            // Close forgets the port; a box closed otherwise leaves it named.
+            QCOMPARE(link()->portName().isEmpty(), answer == 1);
+        }
+        QCOMPARE(m_prompts->calls.size(), 1);
+    }
+
+    void progressOfALoad()
+    {
+        MainWindow w;
+        auto *bar = w.findChild<QProgressBar *>();
+        QVERIFY(bar->isHidden());
+        QCOMPARE(bar->width(), 200);
+        // Sent by the link in its own thread, as a parameter load does.
+        const QVector<QPair<int, bool>> steps{{99, true}, {100, false}, {0, true}, {101, false}, {40, true}};
+        for (const auto &step : steps) {
+            QMetaObject::invokeMethod(Config::instance()->serialLink, "setPercentageLoaded", Qt::QueuedConnection,
+                                      Q_ARG(int, step.first));
+            QTRY_COMPARE(bar->isHidden(), !step.second);
+            if (step.first <= 100)
+                QCOMPARE(bar->value(), step.first);
+        }
+        saveScreenshot(w.statusBar(), QStringLiteral("status-progress"));
+    }
+
+    // A unit chosen in the tree: code 2 opens its file browser, which lists
+    // what the simulated unit stores; units of another type code get nothing.
+    void fileBrowserOfAUnit()
+    {
+        MainWindow w;
+        QSignalSpy lists(w.widgetManager(), &WidgetManager::deviceAddedRequest);
+        choosePort(w);
+        Device unit;
+        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists, &unit, DeviceStateOnline), 3000);
+
+        Device other = unit;
+        other.devType = 3;
+        w.widgetManager()->deviceActivated(other, 2);
+        QVERIFY(w.findChildren<DialogDeviceFtp *>().isEmpty());
+
+        w.widgetManager()->deviceActivated(unit, 2);
+        QCOMPARE(w.findChildren<DialogDeviceFtp *>().size(), 1);
+        DialogDeviceFtp *browser = w.findChild<DialogDeviceFtp *>();
+        QCOMPARE(browser->parentWidget(), &w);
+        QCOMPARE(browser->windowModality(), Qt::ApplicationModal);
+        QVERIFY(browser->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(browser->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(browser->entries().size(), 1, 5000);
+        QCOMPARE(QByteArray(browser->entries().first().name.text()), QByteArray("flight01.log"));
+
+        // Each request opens one more; closing deletes it.
+        w.widgetManager()->deviceActivated(unit, 2);
+        QCOMPARE(w.findChildren<DialogDeviceFtp *>().size(), 2);
+        for (DialogDeviceFtp *d : w.findChildren<DialogDeviceFtp *>())
+            d->close();
+        QTRY_VERIFY(w.findChildren<DialogDeviceFtp *>().isEmpty());
+    }
+
+    void czechStatusBar()
+    {
+        setLanguage("-lcs");
+        {
+            MainWindow w;
+            QLabel *icon = connectionIcon(w);
+            QCOMPARE(icon->toolTip(), QStringLiteral("Sériový port uzavřen"));
+            w.serialPercentageChanged(40);
+            w.serialStatusChanged(true);
+            QCOMPARE(icon->toolTip(), QStringLiteral("Sériový port připojen"));
+            w.resize(741, 447);
+            saveScreenshot(&w, QStringLiteral("main-window-cs"));
+        }
+        setLanguage("-len");
+    }
+};
+
+QTEST_MAIN(TestDeviceWindows)
+#include "tst_devicewindows.moc"
