@@ -12,6 +12,8 @@
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
 #include "WidgetContainer.h"
+#include "WidgetExBusConfig.h"
+#include "WidgetExBusParams.h"
 #include "WidgetFactory.h"
 #include "WidgetManager.h"
 
@@ -407,7 +409,9 @@ void MainWindow::activateDevice(Device device, int code)
 
 void MainWindow::openParameterWindow(const Device &device)
 {
-    Q_UNUSED(device)
+    // Application-modal and deleted on close.
+    auto *window = new WidgetExBusParams(device, Config::instance()->serialLink, this);
+    window->show();
 }
 
 void MainWindow::openFileBrowser(const Device &device)
@@ -419,7 +423,13 @@ void MainWindow::openFileBrowser(const Device &device)
 
 void MainWindow::openConfigurationPage(const Device &device)
 {
-    Q_UNUSED(device)
+    // One page in the whole program: while one is open, here or embedded in
+    // the workspace (which follows the request itself), none is made.
+    WidgetExBusConfig *page = WidgetExBusConfig::create(device, Config::instance()->serialLink, this, false);
+    if (!page)
+        return;
+    page->attachSource(m_manager);
+    page->show();
 }
 
 void MainWindow::show()

@@ -89,6 +89,8 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
     connect(m_model, SIGNAL(paramsChanged(DevParamVector)), this, SLOT(importData(DevParamVector)));
 
     if (!m_inlineWidget) {
+        // A window of its own also when it has a parent (the main window).
+        setWindowFlag(Qt::Window);
         setWindowModality(Qt::ApplicationModal);
         setAttribute(Qt::WA_DeleteOnClose);
     }

@@ -4,6 +4,8 @@
 // units' telemetry and list reaching the hub, and the windows a unit gets
 // when it is chosen in the device tree.
 #include "Config.h"
+#include "DeviceFixtures.h"
+#include "DeviceModel.h"
 #include "DialogDeviceFtp.h"
 #include "FakePrompts.h"
 #include "MainWindow.h"
@@ -13,11 +15,14 @@
 #include "SerialPortWrapper.h"
 #include "Translations.h"
 #include "UnitSimulator.h"
+#include "WidgetExBusConfig.h"
+#include "WidgetExBusParams.h"
 #include "WidgetManager.h"
 #include "platform/SerialPortInfoSource.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -28,6 +33,14 @@
 namespace {
 
 const quint32 unitSerial = 0x1001A401;
+
+Device kor6()
+{
+    Device d = testUnit("Kor6", 0xEA89, 1, 0x0104);
+    d.id = unitSerial;
+    d.state = DeviceStateOnline;
+    return d;
+}
 
 QImage connectionImage(const char *name)
 {
@@ -300,6 +313,112 @@ private slots:
         for (DialogDeviceFtp *d : w.findChildren<DialogDeviceFtp *>())
             d->close();
         QTRY_VERIFY(w.findChildren<DialogDeviceFtp *>().isEmpty());
+    }
+
+    // Codes 1 and 2 open a window on every request, any other code the
+    // configuration page, of which the program has one at most (also when
+    // it is embedded in the workspace). Units of another type code get
+    // nothing.
+    void windowsOfAUnit()
+    {
+        MainWindow w;
+        WidgetManager *hub = w.widgetManager();
+        const Device unit = kor6();
+        Device foreign = unit;
+        foreign.devType = 3;
+        for (int code : {0, 1, 2, 7})
+            hub->deviceActivated(foreign, code);
+        QVERIFY(w.findChildren<WidgetExBusParams *>().isEmpty());
+        QVERIFY(w.findChildren<DialogDeviceFtp *>().isEmpty());
+        QVERIFY(!WidgetExBusConfig::instanceOpen());
+
+        auto isModalWindowOf = [&](QWidget *window) {
+            return window->parentWidget() == &w && window->isWindow() && window->isVisible()
+                   && window->windowModality() == Qt::ApplicationModal && window->testAttribute(Qt::WA_DeleteOnClose);
+        };
+        hub->deviceActivated(unit, 1);
+        hub->deviceActivated(unit, 1);
+        const QList<WidgetExBusParams *> tables = w.findChildren<WidgetExBusParams *>();
+        QCOMPARE(tables.size(), 2);
+        for (WidgetExBusParams *table : tables) {
+            QVERIFY(isModalWindowOf(table));
+            QCOMPARE(table->settings().deviceId, unitSerial);
+            table->close();
+        }
+        QTRY_VERIFY(w.findChildren<WidgetExBusParams *>().isEmpty());
+
+        hub->deviceActivated(unit, 0);
+        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::instance();
+        QVERIFY(page);
+        QVERIFY(isModalWindowOf(page));
+        QCOMPARE(page->device().id, unitSerial);
+        hub->deviceActivated(unit, 7);
+        QCOMPARE(w.findChildren<WidgetExBusConfig *>().size(), 1);
+        page->close();
+        QTRY_VERIFY(!page);
+        hub->deviceActivated(unit, 7);
+        page = WidgetExBusConfig::instance();
+        QVERIFY(page);
+        QCOMPARE(page->parentWidget(), &w);
+        saveScreenshot(page, QStringLiteral("device-page-from-main-window"));
+        delete page;
+
+        // A page embedded in the workspace holds the place.
+        QWidget dock;
+        QPointer<WidgetExBusConfig> embedded =
+            WidgetExBusConfig::create(unit, Config::instance()->serialLink, &dock, true);
+        QVERIFY(embedded);
+        hub->deviceActivated(unit, 0);
+        QVERIFY(w.findChildren<WidgetExBusConfig *>().isEmpty());
+        QCOMPARE(WidgetExBusConfig::instance(), embedded.data());
+        delete embedded;
+        hub->deviceActivated(unit, 0);
+        QCOMPARE(w.findChildren<WidgetExBusConfig *>().size(), 1);
+        delete WidgetExBusConfig::instance();
+        QVERIFY(m_prompts->calls.isEmpty());
+    }
+
+    // An open page shows whether the workspace is logging, and a profile on
+    // the page switches logging, names the log file and stops it for the
+    // store and every leaf.
+    void pageAndLogging()
+    {
+        MainWindow w;
+        TelemetryData *store = w.telemetryData();
+        WidgetManager *hub = w.widgetManager();
+        hub->logStatusChanged(true);
+        hub->deviceActivated(kor6(), 0);
+        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::instance();
+        QVERIFY(page);
+        DeviceModel *model = page->model();
+        QVERIFY(model->logging()); // taken from the store when attached
+
+        hub->logStatusChanged(false); // from the workspace
+        QVERIFY(!store->record.isLogging());
+        QVERIFY(!model->logging());
+
+        QSignalSpy leaves(hub, &WidgetManager::setLogStatusRequest);
+        QSignalSpy stopped(hub, &WidgetManager::setLoggingStoppedRequest);
+        model->setLogStatus(true); // from the page
+        QVERIFY(store->record.isLogging());
+        QCOMPARE(leaves.size(), 1);
+        QCOMPARE(leaves.first().first().toBool(), true);
+
+        const QString logFile = m_home.filePath(QStringLiteral("profile.log"));
+        emit model->setLogFile(logFile, 200, false);
+        QCOMPARE(store->logFileName(), logFile);
+        QCOMPARE(store->loggingPeriod(), 200);
+        QVERIFY(store->isLogOutputOpen());
+
+        emit model->stopLogging(true);
+        QCOMPARE(stopped.size(), 1);
+        QCOMPARE(stopped.first().first().toBool(), true);
+        QVERIFY(store->record.isFinished());
+
+        // A unit's alarm text reaches the page's message line.
+        emit store->statusChanged(QStringLiteral("Low voltage"));
+        QCOMPARE(model->message(), QStringLiteral("Low voltage"));
+        delete page;
     }
 
     void czechStatusBar()
