@@ -450,6 +450,73 @@
     </message>
 </context>
 <context>
+    <name>DialogMapExport</name>
+    <message>
+        <source>Export map</source>
+        <translation>Export mapy</translation>
+    </message>
+    <message>
+        <source>Latitude:</source>
+        <translation>Zeměpisná šířka:</translation>
+    </message>
+    <message>
+        <source>Longitude:</source>
+        <translation>Zeměpisná délka:</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Přiblížení:</translation>
+    </message>
+    <message>
+        <source>Map type</source>
+        <translation>Typ mapy</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Exportovat...</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>Info...</source>
+        <translation>Informace...</translation>
+    </message>
+    <message>
+        <source>Downloading files</source>
+        <translation>Stahování souborů</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportovat</translation>
+    </message>
+    <message>
+        <source>Select export directory</source>
+        <translation>Vybrat složku pro export</translation>
+    </message>
+    <message>
+        <source>Export directory: %1</source>
+        <translation>Složka pro export: %1</translation>
+    </message>
+    <message>
+        <source>Warning: Too many tiles.</source>
+        <translation>Upozornění: Příliš mnoho dlaždic.</translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2. %3 errors</source>
+        <translation>Export %1 z %2. Chyb: %3</translation>
+    </message>
+    <message>
+        <source>Zoom %1-%2 downloads %3 tiles. %4</source>
+        <translation>Přiblížení %1-%2 stáhne %3 dlaždic. %4</translation>
+    </message>
+    <message>
+        <source>Open Directory for Exporting</source>
+        <translation>Otevřít složku pro export</translation>
+    </message>
+</context>
+<context>
     <name>ExBusTableModel</name>
     <message>
         <source>Address</source>

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,8 @@ public:
     // Makes the route of a path that has none; false answers 404.
     std::function<bool(const QByteArray &path, Route *route)> fallback;
     const QList<Request> &requests() const { return m_requests; }
+    // The most requests answered at the same time so far.
+    int peakConcurrent() const { return m_peak; }
     // Forgets the routes and the requests seen; connections already
     // answering go on with their route.
     void reset()
@@ -90,6 +93,7 @@ private:
         qint64 sent = 0;
         bool responding = false;
         bool done = false;
+        bool counted = false; // included in m_active
         QTimer pace;
     };
 
@@ -106,6 +110,15 @@ private:
                 pump(raw);
         });
         QObject::connect(&c->pace, &QTimer::timeout, [this, raw] { pump(raw); });
+        QObject::connect(s, &QTcpSocket::disconnected, [this, raw] { ended(raw); });
+    }
+
+    void ended(Connection *c)
+    {
+        if (c->counted) {
+            c->counted = false;
+            --m_active;
+        }
     }
 
     void onRead(Connection *c)
@@ -126,6 +139,8 @@ private:
         req.headerLines = lines.mid(1);
         m_requests.append(req);
         c->responding = true;
+        c->counted = true;
+        m_peak = std::max(m_peak, ++m_active);
 
         Route notFound;
         notFound.status = 404;
@@ -158,6 +173,7 @@ private:
         while (c->socket->bytesToWrite() < 256 * 1024) {
             if (r.dropAfter >= 0 && c->sent >= r.dropAfter) {
                 c->done = true;
+                ended(c);
                 c->socket->flush();
                 c->socket->abort();
                 return;
@@ -166,6 +182,7 @@ private:
                 return; // keeps the connection open, silent
             if (c->sent >= c->size) {
                 c->done = true;
+                ended(c);
                 c->socket->disconnectFromHost();
                 return;
             }
@@ -195,4 +212,6 @@ private:
     QHash<QByteArray, Route> m_routes;
     QList<Request> m_requests;
     std::vector<std::shared_ptr<Connection>> m_connections;
+    int m_active = 0;
+    int m_peak = 0;
 };
