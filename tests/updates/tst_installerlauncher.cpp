@@ -4,6 +4,7 @@
 #include "platform/DetachedProcessStarter.h"
 
 #include "FakePrompts.h"
+#include "OpenedUrls.h"
 
 #include <QDesktopServices>
 #include <QTemporaryDir>
@@ -12,20 +13,6 @@
 namespace {
 
 const QString publisher = QStringLiteral("Orvatek Test Publisher");
-
-// Catches what the program hands to the desktop to open.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 } // namespace
 
