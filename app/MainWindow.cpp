@@ -4,6 +4,7 @@
 #include "DatabaseManager.h"
 #include "DialogAbout.h"
 #include "DialogDeviceFtp.h"
+#include "DialogExportExcel.h"
 #include "GPSMapsCache.h"
 #include "Json.h"
 #include "LayoutDocument.h"
@@ -599,4 +600,11 @@ void MainWindow::on_actionAbout_triggered()
 {
     // Non-modal, one per command; each deletes itself when closed.
     (new DialogAbout(this))->showNormal();
+}
+
+void MainWindow::on_actionExport_to_Excel_triggered()
+{
+    // Not modal: the dialog deletes itself when closed.
+    auto *dialog = new DialogExportExcel(m_manager, this);
+    dialog->showNormal();
 }

@@ -85,6 +85,7 @@ private slots:
     void on_actionDefault_layout_triggered();
     void on_actionClearMaps_triggered();
     void on_actionAbout_triggered();
+    void on_actionExport_to_Excel_triggered();
 
 private:
     void buildForm();

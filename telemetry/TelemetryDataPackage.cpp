@@ -264,7 +264,13 @@ double TelemetryVar::valueAt(double seconds, int mode, int* hint) const
     if (n == 0)
         return NaN;
     const TelemetryValue* s = m_samples.constData();
-    const double t = seconds * 1000.0;
+    // Callers pass ms / 1000, and that times 1000 is not always the ms again
+    // (32300 gives 32299.999...): a sample at exactly that time would be
+    // missed. Times within a nanosecond of a whole ms count as that ms.
+    double t = seconds * 1000.0;
+    const double wholeMs = std::round(t);
+    if (std::fabs(t - wholeMs) < 1e-6)
+        t = wholeMs;
     if (t >= s[n - 1].timestamp()) {
         if (hint)
             *hint = n - 1;

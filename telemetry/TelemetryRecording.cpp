@@ -4,14 +4,12 @@
 
 #include "TelemetryData.h"
 
-#include "Workbook.h"
+#include "TableExport.h"
 #include "internal/LogWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <cmath>
 
 namespace {
 
@@ -151,56 +149,21 @@ bool TelemetryData::closeLogOutput()
 bool TelemetryData::writeExcel()
 {
     const QString path = workbookPath(m_logFileName);
-    const qint64 step = qMax(m_loggingPeriod, 100);
-    const qint64 last = record.lastTimestamp();
-
-    struct Column {
-        const TelemetryVar* var;
-        int hint;
-    };
-    QVector<Column> columns;
+    TableExport::Options options;
     for (const TelemetrySensor& device : record.sensors())
         for (const TelemetryVar& var : device.variables())
-            columns.append(Column{&var, 0});
+            options.columns.append(TelemetrySimplePair{var.deviceId(), var.paramId()});
+    options.start = 0;
+    options.end = record.lastTimestamp();
+    options.period = m_loggingPeriod;
 
-    // Rows go out top to bottom, so the writer keeps only one in memory.
-    Workbook book(path, Workbook::Mode::RowOrder);
-    const CellFormat bold = CellFormat::boldFont();
-    const CellFormat time = CellFormat::number(QStringLiteral("hh:mm:ss.00"));
-    quint32 previousDevice = 0;
-    for (int i = 0; i < columns.size(); ++i) {
-        const TelemetryVar& var = *columns[i].var;
-        if (var.deviceId() != previousDevice)
-            if (const TelemetrySensor* device = record.findSensor(var.deviceId()))
-                book.writeString(1, i + 2, device->name(), bold);
-        previousDevice = var.deviceId();
-    }
-    book.writeString(2, 1, tr("Time"), bold);
-    for (int i = 0; i < columns.size(); ++i) {
-        const TelemetryVar& var = *columns[i].var;
-        book.writeString(2, i + 2, QStringLiteral("%1 [%2]").arg(var.label(), var.displayUnit()), bold);
-    }
-
-    int row = 3;
-    for (qint64 t = 0; t <= last; t += step, ++row) {
-        if (row > Workbook::maxRows) {
-            emit statusChanged(tr("The workbook %1 holds only the first %2 rows of the record")
-                                   .arg(nativePath(path))
-                                   .arg(Workbook::maxRows - 2));
-            break;
-        }
-        book.writeTime(row, 1, t, time);
-        const double seconds = double(t) / 1000.0;
-        for (int i = 0; i < columns.size(); ++i) {
-            // Each column walks forward from where its last row stopped:
-            // the whole sheet costs one pass over the samples.
-            const double v = columns[i].var->displayValueAt(seconds, TelemetryVar::Step, &columns[i].hint);
-            if (!std::isnan(v))
-                book.writeNumber(row, i + 2, v);
-        }
-    }
-    if (!book.save()) {
-        emit statusChanged(tr("Unable to write the workbook %1: %2").arg(nativePath(path), book.errorString()));
+    const TableExport::Result result = TableExport::writeWorkbook(record, options, path);
+    if (result.truncated)
+        emit statusChanged(tr("The workbook %1 holds only the first %2 rows of the record")
+                               .arg(nativePath(path))
+                               .arg(result.rows));
+    if (!result.ok) {
+        emit statusChanged(tr("Unable to write the workbook %1: %2").arg(nativePath(path), result.error));
         return false;
     }
     return true;

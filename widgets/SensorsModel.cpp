@@ -1,5 +1,7 @@
 #include "SensorsModel.h"
 
+#include "VariableIcon.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -19,25 +21,12 @@ const quint32 plainIdLimit = 0x8000;
 
 SensorsModel::SensorsModel(QObject *parent)
     : QAbstractItemModel(parent)
-    , m_noSamplesIcon(QStringLiteral(":/Icons/Program/Resources/cancel16x16.png"))
-    , m_gpsIcon(QStringLiteral(":/Icons/Program/Resources/globe16x16.png"))
-    , m_timeIcon(QStringLiteral(":/Icons/Program/Resources/clock16x16.png"))
-    , m_chartIcon(QStringLiteral(":/Icons/Program/Resources/chart16x16.png"))
 {
 }
 
 const QIcon &SensorsModel::kindIcon(const TelemetryVar &var) const
 {
-    if (var.values().isEmpty())
-        return m_noSamplesIcon;
-    switch (var.dataType()) {
-    case 9:
-        return m_gpsIcon;
-    case 5:
-        return m_timeIcon;
-    default:
-        return m_chartIcon;
-    }
+    return variableKindIcon(var);
 }
 
 int SensorsModel::deviceRow(const void *pointer) const

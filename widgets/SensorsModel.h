@@ -59,8 +59,4 @@ private:
     QVector<const TelemetrySensor *> m_devices;
     bool m_live = false;
     qint32 m_cursor = 0;
-    QIcon m_noSamplesIcon;
-    QIcon m_gpsIcon;
-    QIcon m_timeIcon;
-    QIcon m_chartIcon;
 };

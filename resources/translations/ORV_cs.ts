@@ -450,6 +450,93 @@
     </message>
 </context>
 <context>
+    <name>DialogExportExcel</name>
+    <message>
+        <source>H:mm:ss</source>
+        <translation>H:mm:ss</translation>
+    </message>
+    <message>
+        <source>Export to Excel</source>
+        <translation>Export do Excelu</translation>
+    </message>
+    <message>
+        <source>Export settings</source>
+        <translation>Nastavení exportu</translation>
+    </message>
+    <message>
+        <source>100ms</source>
+        <translation>100 ms</translation>
+    </message>
+    <message>
+        <source>200ms</source>
+        <translation>200 ms</translation>
+    </message>
+    <message>
+        <source>400ms</source>
+        <translation>400 ms</translation>
+    </message>
+    <message>
+        <source>500ms</source>
+        <translation>500 ms</translation>
+    </message>
+    <message>
+        <source>1s</source>
+        <translation>1 s</translation>
+    </message>
+    <message>
+        <source>2s</source>
+        <translation>2 s</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Čas začátku</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Čas konce</translation>
+    </message>
+    <message>
+        <source>Sampling period</source>
+        <translation>Perioda vzorkování</translation>
+    </message>
+    <message>
+        <source>Selected sensors</source>
+        <translation>Vybrané senzory</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportovat</translation>
+    </message>
+    <message>
+        <source>Save as Excel sheet</source>
+        <translation>Uložit jako sešit Excelu</translation>
+    </message>
+    <message>
+        <source>Excel files (*.xlsx);;CSV files (*.csv);;All files(*.*)</source>
+        <translation>Soubory Excelu (*.xlsx);;Soubory CSV (*.csv);;Všechny soubory(*.*)</translation>
+    </message>
+    <message>
+        <source>Excel Export Error</source>
+        <translation>Chyba exportu do Excelu</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to export Excel file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Soubor pro Excel nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>Exporting to CSV file...</source>
+        <translation>Export do souboru CSV...</translation>
+    </message>
+    <message>
+        <source>Exporting to Excel file...</source>
+        <translation>Export do souboru Excelu...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+</context>
+<context>
     <name>DialogMapExport</name>
     <message>
         <source>Export map</source>
@@ -941,6 +1028,17 @@ Chyba: %1</translation>
     </message>
 </context>
 <context>
+    <name>TableExport</name>
+    <message>
+        <source>Time</source>
+        <translation>Čas</translation>
+    </message>
+    <message>
+        <source>H:mm:ss.zzz</source>
+        <translation>H:mm:ss.zzz</translation>
+    </message>
+</context>
+<context>
     <name>TelemetryData</name>
     <message>
         <source>Unknown sensor</source>
@@ -953,10 +1051,6 @@ Chyba: %1</translation>
     <message>
         <source>Unable to write the log file %1: %2</source>
         <translation>Do souboru záznamu %1 nelze zapisovat: %2</translation>
-    </message>
-    <message>
-        <source>Time</source>
-        <translation>Čas</translation>
     </message>
     <message>
         <source>The workbook %1 holds only the first %2 rows of the record</source>

@@ -220,6 +220,21 @@ private slots:
         QCOMPARE(v.valueAt(0.15, 1, &hint), 1.0);
     }
 
+    // Times given as ms / 1000 find the sample at exactly that ms, also where
+    // the division does not come back exactly (32.3 s, 64.1 s, ...).
+    void valueAtWholeMilliseconds()
+    {
+        TelemetryVar v;
+        for (int i = 0; i <= 2000; ++i)
+            v.appendSample(TelemetryValue(1, 0, i, i * 100), true);
+        int hint = 0;
+        for (int i = 0; i <= 2000; ++i) {
+            const double s = (i * 100) / 1000.0;
+            QCOMPARE(v.valueAt(s, TelemetryVar::Step), double(i));
+            QCOMPARE(v.valueAt(s, TelemetryVar::Step, &hint), double(i));
+        }
+    }
+
     void indexAtTimestamp()
     {
         const TelemetryVar v = varWith({{100, 0}, {200, 0}, {300, 0}, {400, 0}, {500, 0}});

@@ -1,0 +1,153 @@
+#include "TableExport.h"
+
+#include "Workbook.h"
+
+#include <QFile>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+struct Column
+{
+    TelemetrySimplePair pair;
+    int hint = 0;
+};
+
+QVector<Column> columnsOf(const TableExport::Options &options)
+{
+    QVector<Column> columns;
+    columns.reserve(options.columns.size());
+    for (const TelemetrySimplePair &pair : options.columns)
+        columns.append(Column{pair, 0});
+    return columns;
+}
+
+QString headerOf(const TelemetryVar *var)
+{
+    return var ? QStringLiteral("%1 [%2]").arg(var->label(), var->displayUnit()) : QString();
+}
+
+// Times, dates and positions carry flag bits where others carry decimals.
+int csvDecimals(const TelemetryVar &var)
+{
+    const int type = var.dataType();
+    if (type == 5 || type == 9)
+        return 6;
+    return qMax(0, var.decimals());
+}
+
+} // namespace
+
+double TableExport::valueAt(const TelemetryVar &var, qint64 t, int &hint)
+{
+    // The hint only walks forward: after a cut or a new record it may lie
+    // past t or past the end, and the walk starts again from the beginning.
+    const QVector<TelemetryValue> &samples = var.values();
+    if (hint < 0 || hint >= samples.size() || samples.at(hint).timestamp() > t)
+        hint = 0;
+    return var.displayValueAt(double(t) / 1000.0, TelemetryVar::Step, &hint);
+}
+
+TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, const Options &options,
+                                          const QString &path, const Progress &progress)
+{
+    Result result;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        result.error = file.errorString();
+        return result;
+    }
+
+    QVector<Column> columns = columnsOf(options);
+    QString header = tr("Time");
+    for (const Column &c : qAsConst(columns))
+        header += QLatin1Char(';') + headerOf(record.findVariableByPair(c.pair));
+    header += QLatin1Char('\n');
+    QByteArray line = header.toUtf8();
+    bool written = file.write(line) == line.size();
+
+    const QString timeFormat = tr("H:mm:ss.zzz");
+    const qint64 period = qMax(options.period, 100);
+    for (qint64 t = options.start; written && t <= options.end; t += period) {
+        const qint64 elapsed = t - options.start;
+        if (progress && !progress(elapsed)) {
+            result.cancelled = true;
+            break;
+        }
+        line = QTime::fromMSecsSinceStartOfDay(int(elapsed)).toString(timeFormat).toUtf8();
+        for (Column &c : columns) {
+            line += ';';
+            if (const TelemetryVar *var = record.findVariableByPair(c.pair)) {
+                const double v = valueAt(*var, t, c.hint);
+                if (!std::isnan(v))
+                    line += QByteArray::number(v, 'f', csvDecimals(*var));
+            }
+        }
+        line += '\n';
+        written = file.write(line) == line.size();
+        if (written)
+            ++result.rows;
+    }
+    // A full disk shows at the latest when the last buffer goes out.
+    if (!file.flush())
+        written = false;
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.ok = !result.cancelled;
+    return result;
+}
+
+TableExport::Result TableExport::writeWorkbook(const TelemetryDataPackage &record, const Options &options,
+                                               const QString &path, const Progress &progress)
+{
+    Result result;
+    QVector<Column> columns = columnsOf(options);
+
+    // Rows go out top to bottom, so the writer keeps only one in memory.
+    Workbook book(path, Workbook::Mode::RowOrder);
+    const CellFormat bold = CellFormat::boldFont();
+    const CellFormat time = CellFormat::number(QStringLiteral("hh:mm:ss.00"));
+    for (int i = 0; i < columns.size(); ++i) {
+        const quint32 device = columns.at(i).pair.deviceId;
+        if (i == 0 || device != columns.at(i - 1).pair.deviceId) {
+            if (const TelemetrySensor *sensor = record.findSensor(device))
+                book.writeString(1, i + 2, sensor->name(), bold);
+        }
+    }
+    book.writeString(2, 1, tr("Time"), bold);
+    for (int i = 0; i < columns.size(); ++i)
+        book.writeString(2, i + 2, headerOf(record.findVariableByPair(columns.at(i).pair)), bold);
+
+    const qint64 period = qMax(options.period, 100);
+    int row = 3;
+    for (qint64 t = options.start; t <= options.end; t += period, ++row) {
+        if (row > Workbook::maxRows) {
+            result.truncated = true;
+            break;
+        }
+        const qint64 elapsed = t - options.start;
+        if (progress && !progress(elapsed)) {
+            result.cancelled = true;
+            return result; // nothing saved, no file
+        }
+        book.writeTime(row, 1, elapsed, time);
+        for (int i = 0; i < columns.size(); ++i) {
+            Column &c = columns[i];
+            if (const TelemetryVar *var = record.findVariableByPair(c.pair)) {
+                const double v = valueAt(*var, t, c.hint);
+                if (!std::isnan(v))
+                    book.writeNumber(row, i + 2, v);
+            }
+        }
+        ++result.rows;
+    }
+    result.ok = book.save();
+    if (!result.ok)
+        result.error = book.errorString();
+    return result;
+}

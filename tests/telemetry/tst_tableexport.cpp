@@ -1,0 +1,260 @@
+// Chosen variables sampled into CSV text and workbooks: rows, times and
+// values against the formulas that made the record, the workbook read back by
+// openpyxl, cancelling, write errors, and the look-up hint.
+
+#include "TableExport.h"
+#include "TelemetryRecords.h"
+#include "Units.h"
+#include "XlsxReadBack.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr quint32 motor = 3u * 65536u + 41994u;
+constexpr quint32 gps = 0xA801;
+
+// Motor: "Temp" in °C with one decimal every 300 ms from 50 ms, raw 7k - 20;
+// "Current" in A with two decimals every 100 ms, raw 37k mod 1000.
+// GPS: latitude every 1000 ms from 0.
+double tempAt(qint64 t) { return t < 50 ? NAN : ((t - 50) / 300 * 7 - 20) / 10.0; }
+double currentAt(qint64 t) { return (t / 100 * 37 % 1000) / 100.0; }
+
+TelemetryDataPackage makeRecord()
+{
+    TelemetryDataPackage record;
+    const QString m = QStringLiteral("Motor");
+    addFormulaVariable(record, motor, m, 1, QStringLiteral("Temp"), QStringLiteral("°C"), 1, 1, 50, 300, 100,
+                       [](int k) { return 7 * k - 20; });
+    addFormulaVariable(record, motor, m, 2, QStringLiteral("Current"), QStringLiteral("A"), 1, 2, 0, 100, 300,
+                       [](int k) { return 37 * k % 1000; });
+    addCoordinateVariable(record, gps, QStringLiteral("GPS"), 2, QStringLiteral("Latitude"), false, 0, 1000, 30,
+                          [](int k) { return 49.1234567 + k * 0.001; });
+    return record;
+}
+
+const TelemetrySimplePair temp{motor, 1};
+const TelemetrySimplePair current{motor, 2};
+const TelemetrySimplePair latitude{gps, 2};
+
+QList<QByteArray> lines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> out = f.readAll().split('\n');
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+QByteArray timeText(qint64 ms)
+{
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(ms / 3600000)
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'))
+        .toLatin1();
+}
+
+} // namespace
+
+class TestTableExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void csvRowsFollowTheFormulas_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("ten to eleven seconds at 500 ms") << 10000LL << 11000LL << 500 << 3;
+        QTest::newRow("whole record at 100 ms") << 0LL << 29900LL << 100 << 300;
+        QTest::newRow("odd stretch at 400 ms") << 30LL << 12000LL << 400 << 30;
+        QTest::newRow("below 100 ms counts as 100") << 1000LL << 1500LL << 20 << 6;
+        QTest::newRow("2 s") << 0LL << 29000LL << 2000 << 15;
+    }
+
+    void csvRowsFollowTheFormulas()
+    {
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(int, period);
+        QFETCH(int, rows);
+        const TelemetryDataPackage record = makeRecord();
+        const QString path = m_dir.filePath(QStringLiteral("rows.csv"));
+        TableExport::Options options;
+        options.columns = {temp, current};
+        options.start = start;
+        options.end = end;
+        options.period = period;
+        const TableExport::Result result = TableExport::writeCsv(record, options, path);
+        QVERIFY(result.ok);
+        QCOMPARE(result.rows, rows);
+
+        const QList<QByteArray> text = lines(path);
+        QCOMPARE(text.size(), rows + 1);
+        QCOMPARE(text.first(), QByteArray("Time;Temp [\xc2\xb0" "C];Current [A]"));
+        const qint64 step = qMax(period, 100);
+        for (int r = 0; r < rows; ++r) {
+            const qint64 t = start + r * step;
+            const double tc = tempAt(t);
+            const QByteArray expected = timeText(t - start) + ';'
+                + (std::isnan(tc) ? QByteArray() : QByteArray::number(tc, 'f', 1)) + ';'
+                + QByteArray::number(currentAt(t), 'f', 2);
+            QCOMPARE(text.at(r + 1), expected);
+        }
+    }
+
+    void csvTimesAndDecimals()
+    {
+        TelemetryDataPackage record = makeRecord();
+        // A display unit other than the base unit converts the values.
+        record.findVariableByPair(temp)->setUnitKind(UnitTemperature, 1);
+        const QString path = m_dir.filePath(QStringLiteral("decimals.csv"));
+        TableExport::Options options;
+        options.columns = {latitude, temp};
+        options.start = 10000;
+        options.end = 11000;
+        options.period = 500;
+        QVERIFY(TableExport::writeCsv(record, options, path).ok);
+        const QList<QByteArray> text = lines(path);
+        QCOMPARE(text.size(), 4);
+        QCOMPARE(text.at(0), QByteArray("Time;Latitude [];Temp [\xc2\xb0" "F]"));
+        const QByteArray times[] = {"0:00:00.000", "0:00:00.500", "0:00:01.000"};
+        for (int r = 0; r < 3; ++r) {
+            const QList<QByteArray> cells = text.at(r + 1).split(';');
+            QCOMPARE(cells.at(0), times[r]);
+            // Six decimals for a position, within the format's resolution.
+            QCOMPARE(cells.at(1).size() - cells.at(1).indexOf('.') - 1, 6);
+            const double expectedLatitude = 49.1234567 + (r == 2 ? 0.011 : 0.010);
+            QVERIFY2(std::fabs(cells.at(1).toDouble() - expectedLatitude) < 2e-6, cells.at(1).constData());
+            QCOMPARE(cells.at(2), QByteArray::number(tempAt(10000 + r * 500) * 9 / 5 + 32, 'f', 1));
+        }
+    }
+
+    void workbookReadBack()
+    {
+        const TelemetryDataPackage record = makeRecord();
+        const QString path = m_dir.filePath(QStringLiteral("table.xlsx"));
+        TableExport::Options options;
+        options.columns = {temp, current, latitude};
+        options.start = 0;
+        options.end = 2000;
+        options.period = 200;
+        const TableExport::Result result = TableExport::writeWorkbook(record, options, path);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.rows, 11);
+
+        const XlsxSheet sheet = readXlsxBack(path);
+        QVERIFY2(sheet.ok, qPrintable(sheet.error));
+        // Each device's name above its first column.
+        QCOMPARE(sheet.at("B1").value.toString(), QStringLiteral("Motor"));
+        QVERIFY(!sheet.has("C1"));
+        QCOMPARE(sheet.at("D1").value.toString(), QStringLiteral("GPS"));
+        QVERIFY(!sheet.has("A1"));
+        const QStringList headers{"Time", "Temp [°C]", "Current [A]", "Latitude []"};
+        for (int c = 0; c < headers.size(); ++c) {
+            const QString ref = QString(QChar('A' + c)) + QStringLiteral("2");
+            QCOMPARE(sheet.at(ref).value.toString(), headers.at(c));
+            QVERIFY(sheet.at(ref).bold);
+        }
+        QVERIFY(sheet.at("B1").bold && sheet.at("D1").bold);
+        QCOMPARE(sheet.maxRow, 13);
+        for (int r = 0; r <= 10; ++r) {
+            const qint64 t = r * 200;
+            const QString row = QString::number(r + 3);
+            const XlsxCell time = sheet.at("A" + row);
+            QCOMPARE(time.value.toLongLong(), t);
+            QCOMPARE(time.numberFormat, QStringLiteral("hh:mm:ss.00"));
+            QVERIFY(!time.bold);
+            if (std::isnan(tempAt(t)))
+                QVERIFY(!sheet.has("B" + row));
+            else
+                QCOMPARE(sheet.at("B" + row).value.toDouble(), tempAt(t));
+            QCOMPARE(sheet.at("C" + row).value.toDouble(), currentAt(t));
+            QCOMPARE(sheet.at("C" + row).value.type(), QVariant::Double);
+            QVERIFY(std::fabs(sheet.at("D" + row).value.toDouble() - (49.1234567 + t / 1000 * 0.001)) < 2e-6);
+        }
+    }
+
+    void cancelKeepsCsvRowsAndLeavesNoWorkbook()
+    {
+        const TelemetryDataPackage record = makeRecord();
+        TableExport::Options options;
+        options.columns = {current};
+        options.start = 0;
+        options.end = 5000;
+        QList<qint64> asked;
+        const auto cancelAtThirdRow = [&asked](qint64 elapsed) {
+            asked << elapsed;
+            return asked.size() < 3;
+        };
+
+        const QString csv = m_dir.filePath(QStringLiteral("cancelled.csv"));
+        TableExport::Result result = TableExport::writeCsv(record, options, csv, cancelAtThirdRow);
+        QVERIFY(!result.ok);
+        QVERIFY(result.cancelled);
+        QCOMPARE(asked, (QList<qint64>{0, 100, 200}));
+        QCOMPARE(lines(csv), (QList<QByteArray>{"Time;Current [A]", "0:00:00.000;0.00", "0:00:00.100;0.37"}));
+
+        asked.clear();
+        const QString book = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
+        result = TableExport::writeWorkbook(record, options, book, cancelAtThirdRow);
+        QVERIFY(!result.ok);
+        QVERIFY(result.cancelled);
+        QVERIFY(!QFile::exists(book));
+        QCOMPARE(QDir(m_dir.path()).entryList({"*cancelled.xlsx*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void writeErrorsFail()
+    {
+        const TelemetryDataPackage record = makeRecord();
+        TableExport::Options options;
+        options.columns = {current};
+        options.end = 29900;
+        // A full disk: the rows fit no buffer's flush.
+        TableExport::Result result = TableExport::writeCsv(record, options, QStringLiteral("/dev/full"));
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        const QString inFile = m_dir.filePath(QStringLiteral("plain"));
+        QFile(inFile).open(QIODevice::WriteOnly);
+        result = TableExport::writeCsv(record, options, inFile + QStringLiteral("/x.csv"));
+        QVERIFY(!result.ok);
+        result = TableExport::writeWorkbook(record, options, inFile + QStringLiteral("/x.xlsx"));
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+    }
+
+    // The hinted look-up equals the plain one, also when times go back and
+    // the samples are cut between calls.
+    void hintedLookUpEqualsPlain()
+    {
+        TelemetryDataPackage record = makeRecord();
+        TelemetryVar &var = *record.findVariableByPair(current);
+        QRandomGenerator random(7);
+        int hint = 0;
+        qint64 t = 0;
+        for (int i = 0; i < 2000; ++i) {
+            t = random.bounded(8) == 0 ? qint64(random.bounded(32000)) : t + random.bounded(250);
+            if (i == 1000)
+                var.removeBefore(5000);
+            const double plain = var.displayValueAt(double(t) / 1000.0, TelemetryVar::Step);
+            const double hinted = TableExport::valueAt(var, t, hint);
+            QVERIFY2((std::isnan(plain) && std::isnan(hinted)) || plain == hinted, qPrintable(QString::number(t)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableExport)
+#include "tst_tableexport.moc"
