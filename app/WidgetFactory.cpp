@@ -4,6 +4,7 @@
 #include "WidgetDeviceTree.h"
 #include "WidgetLogSensors.h"
 #include "WidgetMaps.h"
+#include "WidgetValuesQuick.h"
 
 #include <QPixmap>
 
@@ -32,7 +33,7 @@ const LeafType leafTypes[] = {
     {"Maps", QT_TRANSLATE_NOOP("WidgetFactory", "GPS map"), ":/Icons/Program/Resources/globe16x16.png", creatorOf<WidgetMaps>},
     {"Sensors", QT_TRANSLATE_NOOP("WidgetFactory", "Telemetry"), ":/Icons/Program/Resources/ex.png", creatorOf<WidgetLogSensors>},
     {"Devices", QT_TRANSLATE_NOOP("WidgetFactory", "Devices"), ":/Icons/Program/Resources/devices.png", creatorOf<WidgetDeviceTree>},
-    {"Values", QT_TRANSLATE_NOOP("WidgetFactory", "Actual values"), ":/Icons/Program/Resources/play16x16.png", nullptr},
+    {"Values", QT_TRANSLATE_NOOP("WidgetFactory", "Actual values"), ":/Icons/Program/Resources/play16x16.png", creatorOf<WidgetValuesQuick>},
     {"DevConfig", QT_TRANSLATE_NOOP("WidgetFactory", "Device Config"), ":/Icons/Program/Resources/config16x16.png", creatorOf<WidgetDeviceConfigInternal>},
 };
 

@@ -1,6 +1,7 @@
 #include "Prompts.h"
 
 #include <QFileDialog>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -18,6 +19,16 @@ Prompts &Prompts::current()
 void Prompts::install(Prompts *prompts)
 {
     installedPrompts = prompts;
+}
+
+QAction *Prompts::menu(QMenu *menu, const QPoint &globalPos)
+{
+    return menu->exec(globalPos);
+}
+
+QAction *Prompts::execMenu(QMenu *menu, const QPoint &globalPos)
+{
+    return current().menu(menu, globalPos);
 }
 
 QMessageBox::StandardButton Prompts::information(QWidget *parent, const QString &title, const QString &text,

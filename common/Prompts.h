@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // Every message box and file chooser of the program goes through here, so
@@ -35,6 +38,10 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter, QString *selectedFilter) = 0;
     virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
+    // A popup menu run modally at a screen position, as QMenu::exec: the
+    // chosen action has been triggered and is returned; null when the menu
+    // was closed without a choice.
+    virtual QAction *menu(QMenu *menu, const QPoint &globalPos);
 
     // Shorthands through current(), shaped like QMessageBox's and
     // QFileDialog's statics.
@@ -59,6 +66,7 @@ public:
                                    const QString &filter = QString(), QString *selectedFilter = nullptr);
     static QString getExistingDirectory(QWidget *parent, const QString &caption = QString(),
                                         const QString &dir = QString());
+    static QAction *execMenu(QMenu *menu, const QPoint &globalPos);
 };
 
 // The real dialogs.

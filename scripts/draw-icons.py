@@ -321,6 +321,16 @@ icons.update({
     ],
 })
 
+# The value tiles' close button, as a vector picture the page recolours: a
+# rounded box outline with a cross.
+svgs = {
+    "close-box-outline.svg": """<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">
+<rect x="3.5" y="3.5" width="17" height="17" rx="2.5" fill="none" stroke="#000" stroke-width="2"/>
+<path d="M8 8 L16 16 M16 8 L8 16" stroke="#000" stroke-width="2" stroke-linecap="round"/>
+</svg>
+""",
+}
+
 # The window icon: a blue disc with a white ring and centre.
 window_icon = [(BLUE, circle(16, 16, 15.5)), (WHITE, union(ring(16, 16, 9, 2.5), circle(16, 16, 3)))]
 
@@ -393,5 +403,9 @@ for folder, table in ((OUT, icons), (DARK_OUT, dark_style_icons())):
         size, layers = layers if isinstance(layers, tuple) else (SIZE, layers)
         png(os.path.join(folder, name), render(layers, size))
         print(name)
+for name, text in svgs.items():
+    with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
+        f.write(text)
+    print(name)
 ico(os.path.join(OUT, "favicon.ico"), render(window_icon, 32))
 print("favicon.ico")

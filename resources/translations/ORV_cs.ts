@@ -1069,6 +1069,13 @@ Chyba: %1</translation>
     </message>
 </context>
 <context>
+    <name>Values</name>
+    <message>
+        <source>Drag sensor param here</source>
+        <translation>Sem přetáhněte parametr senzoru</translation>
+    </message>
+</context>
+<context>
     <name>WidgetContainer</name>
     <message>
         <source>Menu</source>
@@ -1349,6 +1356,25 @@ Chyba: %1</translation>
     <message>
         <source>Not set</source>
         <translation>Nenastaveno</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetValuesQuick</name>
+    <message>
+        <source>Display error</source>
+        <translation>Chyba zobrazení</translation>
+    </message>
+    <message>
+        <source>Error encountered while loading graphics</source>
+        <translation>Při načítání grafiky došlo k chybě</translation>
+    </message>
+    <message>
+        <source>Remove &quot;%1&quot;</source>
+        <translation>Odebrat „%1“</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Odebrat vše</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,9 @@
 
 #include "Prompts.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <QList>
 #include <QQueue>
 #include <QStringList>
@@ -12,7 +15,7 @@
 class FakePrompts : public Prompts
 {
 public:
-    enum Kind { Message, Choice, OpenFile, OpenFiles, SaveFile, Directory };
+    enum Kind { Message, Choice, OpenFile, OpenFiles, SaveFile, Directory, Menu };
 
     struct Call
     {
@@ -21,7 +24,7 @@ public:
         QString title;
         QString text; // message text, or the chooser's caption
         QMessageBox::StandardButtons buttons;
-        QStringList buttonTexts; // choice()
+        QStringList buttonTexts; // choice(); a menu's entries, "-" for a separator
         QString dir;    // choosers
         QString filter; // choosers
         QWidget *parent;
@@ -38,6 +41,9 @@ public:
     QQueue<int> choiceAnswers;
     QQueue<QString> fileAnswers;
     QQueue<QStringList> filesAnswers;
+    // Positions of the menu entries chosen (counting separators); a menu
+    // without an answer, or with one outside its entries, is closed.
+    QQueue<int> menuAnswers;
     // Runs inside each call after it is recorded (e.g. to check state while
     // the box would be open).
     std::function<void(const Call &)> onCall;
@@ -98,6 +104,21 @@ public:
     {
         record({Directory, QMessageBox::NoIcon, caption, caption, {}, {}, dir, {}, parent});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+
+    QAction *menu(QMenu *menu, const QPoint &) override
+    {
+        QStringList entries;
+        for (QAction *a : menu->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        record({Menu, QMessageBox::NoIcon, menu->title(), menu->title(), {}, entries, {}, {}, menu->parentWidget()});
+        const int index = menuAnswers.isEmpty() ? -1 : menuAnswers.dequeue();
+        // Entries may have gone while the menu was open.
+        QAction *chosen = menu->actions().value(index);
+        if (!chosen || chosen->isSeparator() || !chosen->isEnabled())
+            return nullptr;
+        chosen->trigger();
+        return chosen;
     }
 
 private:

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QPixmap>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
 // Keeps what a window looked like in a test, for a person to look at: the
@@ -18,3 +21,28 @@ inline QString saveScreenshot(QWidget *widget, const QString &name)
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     return widget->grab().save(path) ? path : QString();
 }
+
+// The program's texts and number format in one language while it lives,
+// for pictures in English and Czech; then back to American English.
+class PictureLanguage
+{
+public:
+    explicit PictureLanguage(const QString &language)
+    {
+        m_loaded = m_translator.load(QStringLiteral(":/Translations/ORV_") + language + QStringLiteral(".qm"));
+        QCoreApplication::installTranslator(&m_translator);
+        QLocale::setDefault(QLocale(language));
+    }
+    ~PictureLanguage()
+    {
+        QCoreApplication::removeTranslator(&m_translator);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    PictureLanguage(const PictureLanguage &) = delete;
+    PictureLanguage &operator=(const PictureLanguage &) = delete;
+    bool isLoaded() const { return m_loaded; }
+
+private:
+    QTranslator m_translator;
+    bool m_loaded = false;
+};

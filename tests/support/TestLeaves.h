@@ -131,28 +131,42 @@ inline QString workspaceShape(WidgetContainer *container)
     return out + '}';
 }
 
-// A container object read into a container; 19 for text that is no object.
-inline ErrorCode loadContainerText(WidgetContainer &container, QByteArray text)
+// A widget's object of a layout file read into the widget; 19 for text
+// that is no object.
+inline ErrorCode loadLayoutObject(SerializableWidget &widget, QByteArray text)
 {
     QBuffer buffer(&text);
     Json json;
     json.read(jsonReadDevice, nullptr, &buffer, nullptr);
     JsonObject *object = JsonValue::toObject(json.root());
-    return json.status() == JsonOk && object ? container.loadProperties(object) : ErrFileRead;
+    return json.status() == JsonOk && object ? widget.loadProperties(object) : ErrFileRead;
 }
 
-// The container's object as the layout file holds it; empty when the
-// writer failed.
-inline QByteArray containerText(WidgetContainer &container)
+// The members a widget writes into its object of the layout file, as that
+// object; empty when the writer failed.
+inline QByteArray layoutObject(SerializableWidget &widget, bool isExport = false)
 {
     QByteArray out;
     QBuffer buffer(&out);
     Json json;
     json.beginWrite(jsonWriteDevice, &buffer);
     json.beginObject();
-    container.saveProperties(json, false);
+    widget.saveProperties(json, isExport);
     json.endObject();
     return json.endWrite() == JsonOk ? out : QByteArray();
+}
+
+// A container object read into a container; 19 for text that is no object.
+inline ErrorCode loadContainerText(WidgetContainer &container, QByteArray text)
+{
+    return loadLayoutObject(container, text);
+}
+
+// The container's object as the layout file holds it; empty when the
+// writer failed.
+inline QByteArray containerText(WidgetContainer &container)
+{
+    return layoutObject(container);
 }
 
 // Once per process; the factory keeps its creators until exit.

@@ -27,7 +27,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -556,10 +555,8 @@ private slots:
     void pictures()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        QVERIFY(translator.load(":/Translations/ORV_" + language + ".qm"));
-        QCoreApplication::installTranslator(&translator);
-        QLocale::setDefault(QLocale(language));
+        PictureLanguage inLanguage(language);
+        QVERIFY(inLanguage.isLoaded());
 
         WidgetContainer container;
         container.resize(560, 300);
@@ -584,9 +581,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(unit->menu()));
         QVERIFY(!saveScreenshot(unit->menu(), "telemetry-tree-units-" + language).isEmpty());
         unit->menu()->close();
-
-        QCoreApplication::removeTranslator(&translator);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 };
 
