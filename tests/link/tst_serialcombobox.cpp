@@ -52,12 +52,13 @@ private slots:
         QVERIFY(link.sim.addUnit(unitsim::UnitConfig{0x1001A401, 0xEA89, 1, "Kor6"}));
         QVERIFY(link.start());
         SerialComboBox box(link.worker);
-        QTRY_COMPARE(link.openStatus.size(), 1); // the first tick's failure, no port yet
+        QTest::qWait(100);
+        QVERIFY(link.openStatus.isEmpty()); // no port named: nothing opened
 
         // "None" with no port set asks nothing of the worker.
         choose(box, 0);
         QTest::qWait(100);
-        QCOMPARE(link.openStatus.size(), 1);
+        QVERIFY(link.openStatus.isEmpty());
 
         choose(box, 1);
         QTRY_COMPARE(link.openStatus.last(), true);
@@ -86,10 +87,9 @@ private slots:
         gone.portName = "/nonexistent/ttyGONE0";
         link.ports.addPort(gone);
         SerialComboBox box(link.worker);
-        QTRY_COMPARE(link.openStatus.size(), 1);
         choose(box, 2);
         // Reported by the failed opening and again when the choice is done.
-        QTRY_COMPARE(link.openStatus.size(), 3);
+        QTRY_COMPARE(link.openStatus.size(), 2);
         QCOMPARE(link.openStatus.last(), false);
         QTRY_COMPARE(box.currentText(), gone.portName);
         QVERIFY(link.errorText().startsWith("Cannot open serial port \"/nonexistent/ttyGONE0\""));
