@@ -2,6 +2,7 @@
 // loading and saving container objects, splitting, changing and removing
 // panes through their menus, the focus frame, and the layout document with
 // its windows and the compiled-in default layout.
+#include "ExternalTool.h"
 #include "Config.h"
 #include "Json.h"
 #include "LayoutDocument.h"
@@ -173,11 +174,7 @@ struct Workspace
 
 QString runJq(const QStringList &args, const QString &file)
 {
-    QProcess jq;
-    jq.start(QStringLiteral("jq"), QStringList(args) << file);
-    if (!jq.waitForFinished(10000) || jq.exitCode() != 0)
-        return QStringLiteral("jq failed: ") + QString::fromUtf8(jq.readAllStandardError());
-    return QString::fromUtf8(jq.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(runTool(QStringLiteral("jq"), QStringList(args) << file)).trimmed();
 }
 
 } // namespace

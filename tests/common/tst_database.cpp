@@ -1,3 +1,4 @@
+#include "ExternalTool.h"
 #include "DatabaseManager.h"
 #include "Logger.h"
 
@@ -10,11 +11,7 @@ namespace {
 // Runs the sqlite3 shell on the file: an oracle that shares no code with Qt.
 QString sqlite(const QString &file, const QString &sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
-        return QStringLiteral("<sqlite3 failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(runTool(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql})).trimmed();
 }
 
 SensorDefaults record(quint32 id, quint8 param, const QString &label)

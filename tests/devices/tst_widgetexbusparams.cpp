@@ -1,6 +1,7 @@
 // The raw parameter window against the stand-in link (exact calls), and end
 // to end: a simulated unit's registers read, exported, checked by Python's
 // JSON reader and imported into a second simulated unit.
+#include "ExternalTool.h"
 #include "WidgetExBusParams.h"
 
 #include "Config.h"
@@ -88,15 +89,12 @@ struct Window
 // Python's json module reads the file; its compact dump comes back.
 QByteArray pythonJson(const QString &path)
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys; print(json.dumps(json.load(open(sys.argv[1], encoding='utf-8')), "
-                                 "separators=(',', ':')))"),
-                  path});
-    if (!python.waitForFinished(20000) || python.exitCode() != 0)
-        return "<python failed: " + python.readAllStandardError() + ">";
-    return python.readAllStandardOutput().trimmed();
+    return runTool(QStringLiteral("python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import json,sys; print(json.dumps(json.load(open(sys.argv[1], encoding='utf-8')), "
+                                   "separators=(',', ':')))"),
+                    path})
+        .trimmed();
 }
 
 } // namespace

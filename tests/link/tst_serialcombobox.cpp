@@ -61,7 +61,7 @@ private slots:
         QVERIFY(link.openStatus.isEmpty());
 
         choose(box, 1);
-        QTRY_COMPARE(link.openStatus.last(), true);
+        QTRY_VERIFY(!link.openStatus.isEmpty() && link.openStatus.last());
         QTRY_COMPARE(box.currentIndex(), 1); // refilled on the worker's report
         QCOMPARE(link.worker->parameters()->portName(), link.sim.portName());
         QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(0x1001A401), 1, 2000);

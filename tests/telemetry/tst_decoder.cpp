@@ -2,6 +2,7 @@
 // the signals it gives, and the rows it leaves in a real SQLite database
 // (read back with the sqlite3 program).
 
+#include "ExternalTool.h"
 #include "DatabaseManager.h"
 #include "ExFrameBuilder.h"
 #include "SensorDefaults.h"
@@ -64,15 +65,13 @@ class TestDecoder : public QObject
     // The sensors table as another program sees it.
     QStringList rows(const QString& where = QString())
     {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"),
-                {QStringLiteral("-separator"), QStringLiteral("|"), m_dbPath,
-                 QStringLiteral("select id,param,label,unit,unitConversion,updated,saveExcel from sensors %1 "
-                                "order by id,param")
-                     .arg(where)});
-        if (!p.waitForFinished(10000))
-            return {QStringLiteral("sqlite3 did not finish")};
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QByteArray out = runTool(
+            QStringLiteral("sqlite3"),
+            {QStringLiteral("-separator"), QStringLiteral("|"), m_dbPath,
+             QStringLiteral("select id,param,label,unit,unitConversion,updated,saveExcel from sensors %1 "
+                            "order by id,param")
+                 .arg(where)});
+        return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     void insertRow(quint32 id, int param, const QString& label, const QString& unit, const QString& display = {})

@@ -3,6 +3,7 @@
 // opening the file, the failures it reports, and a record that changes
 // while the export runs.
 
+#include "ExternalTool.h"
 #include "DialogExportExcel.h"
 
 #include "Config.h"
@@ -90,13 +91,11 @@ QString databasePath()
 // "id|param|saveExcel|updated".
 QStringList tableRows()
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), databasePath(),
-                                         QStringLiteral("select id, param, saveExcel, updated from sensors "
-                                                        "order by id, param")});
-    if (!p.waitForFinished(10000))
-        return {QStringLiteral("sqlite3 failed")};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QByteArray out = runTool(QStringLiteral("sqlite3"),
+                                   {QStringLiteral("-readonly"), databasePath(),
+                                    QStringLiteral("select id, param, saveExcel, updated from sensors "
+                                                   "order by id, param")});
+    return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void insertRow(quint32 id, int param, const QString &label, bool saveExcel)

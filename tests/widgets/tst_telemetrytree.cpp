@@ -3,6 +3,7 @@
 // drag payload, mouse handling, unit menu with the database, recording
 // buttons, double click and live updates.
 
+#include "ExternalTool.h"
 #include "Config.h"
 #include "DatabaseManager.h"
 #include "MessageLog.h"
@@ -69,11 +70,7 @@ private:
 
 QString sqlite(const QString &sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {appDataLocation() + QStringLiteral("/Db"), sql});
-    if (!p.waitForFinished(10000))
-        return QStringLiteral("<sqlite3 failed>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(runTool(QStringLiteral("sqlite3"), {appDataLocation() + QStringLiteral("/Db"), sql})).trimmed();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // its signals, drops from the telemetry tree, focus and double clicks, the
 // display modes and refresh, the layout keys and the menu.
 
+#include "ExternalTool.h"
 #include "FakePrompts.h"
 #include "Json.h"
 #include "Screenshots.h"
@@ -67,13 +68,7 @@ QList<QQuickItem *> pageItems(WidgetValuesQuick *tiles, const QString &name)
 
 QString python(const QString &script, const QByteArray &input)
 {
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script});
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(10000))
-        return QStringLiteral("<python3 failed>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script}, input)).trimmed();
 }
 
 } // namespace
