@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QString>
+#include <QTest>
 #include <QTranslator>
 #include <QWidget>
 
@@ -46,3 +47,12 @@ private:
     QTranslator m_translator;
     bool m_loaded = false;
 };
+
+// The data rows of a picture test: one per language, in the column
+// "language" that PictureLanguage takes.
+inline void addPictureLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("Czech") << QStringLiteral("cs");
+}

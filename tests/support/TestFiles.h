@@ -2,9 +2,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
-// Small file helpers shared by the file-transfer tests.
+// Small file helpers shared by the tests.
 
 // Bytes that differ from block to block, so a misplaced block shows.
 inline QByteArray testPattern(int size)
@@ -25,4 +26,17 @@ inline bool writeTestFile(const QString& path, const QByteArray& data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// The file's lines without their '\n' (none for a missing file); a last
+// empty line after the final line end is not a line.
+inline QList<QByteArray> readTestFileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> out = f.readAll().split('\n');
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
 }

@@ -3,6 +3,7 @@
 // opening the file, the failures it reports, and a record that changes
 // while the export runs.
 
+#include "TestFiles.h"
 #include "ExternalTool.h"
 #include "DialogExportExcel.h"
 
@@ -110,13 +111,7 @@ void insertRow(quint32 id, int param, const QString &label, bool saveExcel)
 
 QList<QByteArray> fileLines(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> out = f.readAll().split('\n');
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
+    return readTestFileLines(path);
 }
 
 template<class T> T *child(QWidget *w, const char *name)

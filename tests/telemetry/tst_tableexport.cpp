@@ -2,6 +2,7 @@
 // values against the formulas that made the record, the workbook read back by
 // openpyxl, cancelling, write errors, and the look-up hint.
 
+#include "TestFiles.h"
 #include "TableExport.h"
 #include "TelemetryRecords.h"
 #include "Units.h"
@@ -44,13 +45,7 @@ const TelemetrySimplePair latitude{gps, 2};
 
 QList<QByteArray> lines(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> out = f.readAll().split('\n');
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
+    return readTestFileLines(path);
 }
 
 QByteArray timeText(qint64 ms)

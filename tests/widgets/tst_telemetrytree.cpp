@@ -540,12 +540,7 @@ private slots:
         QCOMPARE(voltage.siblingAtColumn(2).data().toString(), QStringLiteral("(53\u00D7)"));
     }
 
-    void pictures_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "en";
-        QTest::newRow("Czech") << "cs";
-    }
+    void pictures_data() { addPictureLanguageRows(); }
 
     // For a person to look at: the tree with a chosen variable and its
     // unit menu.

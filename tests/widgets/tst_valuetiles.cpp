@@ -455,12 +455,7 @@ private slots:
         QVERIFY(layoutObject(*broken, false).contains("[[100001,3]]"));
     }
 
-    void pictures_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "en";
-        QTest::newRow("Czech") << "cs";
-    }
+    void pictures_data() { addPictureLanguageRows(); }
 
     // For a person to look at: three tiles, one of them without a value,
     // and an empty widget with its hint.
