@@ -6,6 +6,7 @@
 #include "DialogDeviceFtp.h"
 #include "DialogExportExcel.h"
 #include "GPSMapsCache.h"
+#include "InstallerLauncher.h"
 #include "Json.h"
 #include "LayoutDocument.h"
 #include "Prompts.h"
@@ -35,6 +36,9 @@
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
+
+int MainWindow::dailyUpdateCheckDelayMs = 5000;
 
 namespace {
 const char iconFolder[] = ":/Icons/Program/Resources/";
@@ -163,6 +167,13 @@ MainWindow::MainWindow(QWidget *parent, bool dataFolderExisted)
 
     resetSensors();
     loadWindowState();
+
+    connectUpdateChecker();
+    // Once a day, some time after start-up, and silently unless there is
+    // something newer.
+    const QDate today = QDate::currentDate();
+    if (config->autoUpdate && (!config->updateDate.isValid() || config->updateDate < today))
+        QTimer::singleShot(dailyUpdateCheckDelayMs, Qt::CoarseTimer, this, &MainWindow::runDailyUpdateCheck);
 
     if (config->checkDev)
         statusBar()->showMessage(tr("Test builds enabled! Start with \"-notest\" to disable."));
@@ -534,6 +545,77 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::on_actionExit_triggered()
 {
     close();
+}
+
+void MainWindow::connectUpdateChecker()
+{
+    connect(&m_updateChecker, &UpdateChecker::managerUpdateDetected, this, &MainWindow::onUpdateDetected);
+    connect(&m_updateChecker, &UpdateChecker::managerUpdateDownloaded, this, &MainWindow::onUpdateDownloaded);
+    connect(&m_updateChecker, &UpdateChecker::devicesUpdateDetected, this, &MainWindow::onUpdateDevicesDetected);
+    connect(&m_updateChecker, &UpdateChecker::downloadDeviceStatus, this, &MainWindow::onDownloadDeviceStatus);
+    connect(&m_updateChecker, &UpdateChecker::updateNotFound, this, &MainWindow::onUpdateNotFound);
+}
+
+void MainWindow::runDailyUpdateCheck()
+{
+    m_updateChecker.checkForUpdates(true);
+    // Taken when the check starts, whatever it finds; saved at close.
+    Config::instance()->updateDate = QDate::currentDate();
+}
+
+void MainWindow::on_actionCheck_for_updates_triggered()
+{
+    m_updateChecker.checkForUpdates(false);
+}
+
+void MainWindow::onUpdateDetected(QString versionFound, bool isDevBuild, QString url)
+{
+    // The version comes from the server: shown as text, never as markup.
+    const QString version = versionFound.toHtmlEscaped();
+    const QString text =
+        isDevBuild ? tr("New <i>testing</i> version of ORV Manager is available: <b>%1</b>.<br><br>Close the program "
+                        "and download the update?")
+                         .arg(version)
+                   : tr("New version of ORV Manager is available: <b>%1</b>.<br><br>Close the program and download "
+                        "the update?")
+                         .arg(version);
+    if (Prompts::question(this, tr("ORV Manager Update"), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        m_updateChecker.downloadUpdate(url);
+}
+
+void MainWindow::onUpdateDownloaded(QString filePath)
+{
+    // Only an installer whose signature checks out is started; then this
+    // program makes way for it.
+    if (InstallerLauncher::launch(this, filePath))
+        close();
+}
+
+void MainWindow::onUpdateDevicesDetected(DeviceDefinitionInfo updateInfo)
+{
+    const QString text =
+        tr("New definition of device updates from <b>%1</b> is available.<br><br>Download the definition?")
+            .arg(updateInfo.date.toString(QStringLiteral("yyyy-MM-dd h:m:s")));
+    if (Prompts::question(this, tr("ORV Manager Update"), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        m_updateChecker.downloadDeviceDefinition(updateInfo);
+}
+
+void MainWindow::onDownloadDeviceStatus(int value)
+{
+    if (value < 0)
+        Prompts::warning(this, tr("ORV Manager Update"), tr("Error getting updates"));
+    else
+        setStatusMessage(tr("Downloading: %1%").arg(value));
+}
+
+void MainWindow::onUpdateNotFound(bool successOperation)
+{
+    if (successOperation)
+        Prompts::information(this, tr("ORV Manager Update"),
+                             tr("You are using the latest version of <b>ORV Manager (%1)</b>")
+                                 .arg(Config::programVersion().toString()));
 }
 
 ErrorCode MainWindow::saveWindowState()

@@ -3,6 +3,7 @@
 #include "Device.h"
 #include "ErrorCode.h"
 #include "TelemetryData.h"
+#include "UpdateChecker.h"
 #include "Vector.h"
 
 #include <QMainWindow>
@@ -37,7 +38,12 @@ public:
     bool isReady() const { return m_ready; }
     bool isFirstRun() const { return m_firstRun; }
 
+    // How long after start-up the daily update check runs; tests shorten it
+    // before they make a window.
+    static int dailyUpdateCheckDelayMs;
+
     TelemetryData *telemetryData() { return &m_data; }
+    UpdateChecker *updateChecker() { return &m_updateChecker; }
     WidgetManager *widgetManager() const { return m_manager; }
     WidgetContainer *centralContainer() const;
 
@@ -75,6 +81,13 @@ private slots:
     void on_actionClose_log_file_triggered();
     void on_actionExport_log_file_triggered();
     void on_actionExit_triggered();
+    void on_actionCheck_for_updates_triggered();
+    // The update checker's reports turned into the user's questions.
+    void onUpdateDetected(QString versionFound, bool isDevBuild, QString url);
+    void onUpdateDownloaded(QString filePath);
+    void onUpdateDevicesDetected(DeviceDefinitionInfo updateInfo);
+    void onDownloadDeviceStatus(int value);
+    void onUpdateNotFound(bool successOperation);
     ErrorCode loadWindowState();
     ErrorCode saveWindowState();
     void saveJson(Json &json, bool isExport);
@@ -99,6 +112,8 @@ private:
     void openParameterWindow(const Device &device);
     void openFileBrowser(const Device &device);
     void openConfigurationPage(const Device &device);
+    void connectUpdateChecker();
+    void runDailyUpdateCheck();
 
     bool m_ready = false;
     bool m_firstRun = false;
@@ -109,5 +124,7 @@ private:
     QPixmap m_connectedPixmap;
     QPixmap m_disconnectedPixmap;
     TelemetryData m_data;
+    // Destroyed before the store: its thread is stopped first.
+    UpdateChecker m_updateChecker;
     std::unique_ptr<MainWindowForm> m_form;
 };

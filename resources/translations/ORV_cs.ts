@@ -894,6 +894,34 @@
         <source>&lt;b&gt;Error exporting the log file:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
         <translation>&lt;b&gt;Chyba při exportu souboru záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
+    <message>
+        <source>New &lt;i&gt;testing&lt;/i&gt; version of ORV Manager is available: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Close the program and download the update?</source>
+        <translation>Je k dispozici nová &lt;i&gt;testovací&lt;/i&gt; verze programu ORV Manager: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Zavřít program a stáhnout aktualizaci?</translation>
+    </message>
+    <message>
+        <source>New version of ORV Manager is available: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Close the program and download the update?</source>
+        <translation>Je k dispozici nová verze programu ORV Manager: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Zavřít program a stáhnout aktualizaci?</translation>
+    </message>
+    <message>
+        <source>ORV Manager Update</source>
+        <translation>Aktualizace ORV Manager</translation>
+    </message>
+    <message>
+        <source>New definition of device updates from &lt;b&gt;%1&lt;/b&gt; is available.&lt;br&gt;&lt;br&gt;Download the definition?</source>
+        <translation>Je k dispozici nová definice aktualizací zařízení z &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Stáhnout definici?</translation>
+    </message>
+    <message>
+        <source>Error getting updates</source>
+        <translation>Chyba při získávání aktualizací</translation>
+    </message>
+    <message>
+        <source>Downloading: %1%</source>
+        <translation>Stahování: %1 %</translation>
+    </message>
+    <message>
+        <source>You are using the latest version of &lt;b&gt;ORV Manager (%1)&lt;/b&gt;</source>
+        <translation>Používáte nejnovější verzi &lt;b&gt;ORV Manager (%1)&lt;/b&gt;</translation>
+    </message>
 </context>
 <context>
     <name>ModelFolderTree</name>
