@@ -349,6 +349,44 @@ private slots:
         QVERIFY(requestedPaths().isEmpty());
     }
 
+    // The boxes as a person sees them, in English and Czech: each recorded
+    // prompt is shown as the real box and kept as a picture.
+    void pictures()
+    {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("cs")}) {
+            PictureLanguage pictureLanguage(language);
+            QVERIFY(pictureLanguage.isLoaded());
+            MainWindow w;
+            w.show();
+            QString name;
+            m_prompts->onCall = [&](const FakePrompts::Call &call) {
+                QMessageBox box(call.icon, call.title, call.text, call.buttons, &w);
+                box.show();
+                QCoreApplication::processEvents();
+                QVERIFY(!saveScreenshot(&box, QStringLiteral("update-%1-%2").arg(name, language)).isEmpty());
+            };
+            UpdateChecker *checker = w.updateChecker();
+            m_prompts->buttonAnswers << QMessageBox::No << QMessageBox::No << QMessageBox::No;
+            name = QStringLiteral("question");
+            emit checker->managerUpdateDetected(QStringLiteral("2.0.1"), false, QString());
+            name = QStringLiteral("question-testing");
+            emit checker->managerUpdateDetected(QStringLiteral("2.1.0-rc1"), true, QString());
+            name = QStringLiteral("latest");
+            emit checker->updateNotFound(true);
+            name = QStringLiteral("error");
+            emit checker->downloadDeviceStatus(-1);
+            name = QStringLiteral("definition");
+            DeviceDefinitionInfo info;
+            info.date = QDateTime(QDate(2024, 3, 5), QTime(17, 8, 9));
+            emit checker->devicesUpdateDetected(info);
+            QCOMPARE(m_prompts->calls.size(), 5);
+            emit checker->downloadDeviceStatus(42);
+            QVERIFY(!saveScreenshot(&w, QStringLiteral("update-progress-") + language).isEmpty());
+            m_prompts->onCall = nullptr;
+            m_prompts->calls.clear();
+        }
+    }
+
     // Yes fetches the definition the server offered, and the file checks
     // out against the digest that came with it.
     void definitionAfterYes()
