@@ -213,3 +213,17 @@ int32_t deadBand(int32_t value, int32_t band)
     const int64_t r = v > 0 ? v - b : v < 0 ? v + b : v;
     return int32_t(r);
 }
+
+int roundToIntSaturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(-2147483648.0, std::round(value), 2147483647.0));
+}
+
+int truncToIntSaturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(-2147483648.0, std::trunc(value), 2147483647.0));
+}

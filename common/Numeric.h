@@ -50,3 +50,7 @@ int16_t clamp16(int16_t value, int16_t minimum, int16_t maximum);
 int32_t clampInt(int32_t value, int32_t minimum, int32_t maximum);
 // 0 inside (-band, band), otherwise the value moved toward 0 by band.
 int32_t deadBand(int32_t value, int32_t band);
+
+// Held inside int, NaN as 0: rounded half away from zero, or cut toward zero.
+int roundToIntSaturated(double value);
+int truncToIntSaturated(double value);

@@ -1,4 +1,5 @@
 #include "GPSMaps.h"
+#include "Numeric.h"
 
 #include "Config.h"
 
@@ -48,18 +49,6 @@ constexpr double two28 = 268435456.0; // 2^28: half the world at zoom 21
 int clampZoom(int zoom)
 {
     return qBound(0, zoom, GPSMaps::MaxZoom);
-}
-
-int roundToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double r = std::round(v);
-    if (r >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (r <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(r);
 }
 
 QString fixed(double v)
@@ -383,7 +372,7 @@ bool fitsInt(double v)
 QPoint GPSMaps::coordinateToPixel(GPSPoint p, int offsetX, int offsetY, int zoom)
 {
     const QPointF w = worldPixel(p, offsetX, offsetY, zoom);
-    return QPoint(roundToInt(w.x()), roundToInt(w.y()));
+    return QPoint(roundToIntSaturated(w.x()), roundToIntSaturated(w.y()));
 }
 
 bool GPSMaps::toPixel(GPSPoint p, int offsetX, int offsetY, int zoom, QPoint *out)
@@ -393,6 +382,6 @@ bool GPSMaps::toPixel(GPSPoint p, int offsetX, int offsetY, int zoom, QPoint *ou
     const QPointF w = worldPixel(p, offsetX, offsetY, zoom);
     if (!fitsInt(w.x()) || !fitsInt(w.y()))
         return false;
-    *out = QPoint(roundToInt(w.x()), roundToInt(w.y()));
+    *out = QPoint(roundToIntSaturated(w.x()), roundToIntSaturated(w.y()));
     return true;
 }

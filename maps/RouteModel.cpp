@@ -1,4 +1,5 @@
 #include "RouteModel.h"
+#include "Numeric.h"
 
 #include "GPSMaps.h"
 
@@ -29,19 +30,6 @@ bool samePoint(const MapsPointCombined &a, const MapsPointCombined &b)
         && nearlyEqual(a.y, b.y) && nearlyEqual(a.altitude, b.altitude) && a.time == b.time && a.colour == b.colour;
 }
 
-// Rounded half away from zero and held inside int.
-int roundSaturated(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double r = std::round(v);
-    if (r >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (r <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(r);
-}
-
 double catmullRom(double p0, double p1, double p2, double p3, double t)
 {
     return 0.5
@@ -69,7 +57,7 @@ void RouteModel::appendPoint(const MapsPointCombined &point)
     m_samples.append(point);
     m_fix.append(point.valid);
     MapsPointCombined &added = m_samples.last();
-    added.colour = colourForAltitude(roundSaturated(added.altitude));
+    added.colour = colourForAltitude(roundToIntSaturated(added.altitude));
     if (m_firstValid < 0 && added.valid)
         m_firstValid = m_samples.size() - 1;
 }
@@ -103,15 +91,15 @@ void RouteModel::recomputePixels(int posX, int posY, int zoom)
 void RouteModel::recolour()
 {
     for (MapsPointCombined &p : m_samples)
-        p.colour = colourForAltitude(roundSaturated(p.altitude));
+        p.colour = colourForAltitude(roundToIntSaturated(p.altitude));
     rebuildDrawn();
 }
 
 QColor RouteModel::blend(const QColor &from, const QColor &to, double f)
 {
-    const int r = roundSaturated(from.red() + (to.red() - from.red()) * f);
-    const int g = roundSaturated(from.green() + (to.green() - from.green()) * f);
-    const int b = roundSaturated(from.blue() + (to.blue() - from.blue()) * f);
+    const int r = roundToIntSaturated(from.red() + (to.red() - from.red()) * f);
+    const int g = roundToIntSaturated(from.green() + (to.green() - from.green()) * f);
+    const int b = roundToIntSaturated(from.blue() + (to.blue() - from.blue()) * f);
     if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
         return QColor();
     return QColor(r, g, b);
@@ -215,7 +203,7 @@ void RouteModel::rebuildDrawn()
                     MapsPointCombined q;
                     q.x = catmullRom(p0.x, from.x, to.x, p3.x, t);
                     q.y = catmullRom(p0.y, from.y, to.y, p3.y, t);
-                    q.time = roundSaturated(from.time + t * (double(to.time) - from.time));
+                    q.time = roundToIntSaturated(from.time + t * (double(to.time) - from.time));
                     q.altitude = from.altitude + t * (to.altitude - from.altitude);
                     q.colour = blend(from.colour, to.colour, t);
                     addDrawn(q);

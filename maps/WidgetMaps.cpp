@@ -1,4 +1,5 @@
 #include "WidgetMaps.h"
+#include "Numeric.h"
 
 #include "Config.h"
 #include "TelemetryData.h"
@@ -54,14 +55,6 @@ const QColor outlineColour(0x4f, 0x6c, 0xab);
 const char gpsFormat[] = "application/x-orvmangps";
 constexpr int GpsCoordinate = 9;
 constexpr int GpsRange = 1;
-
-// Cut toward zero and held inside int.
-int wholeNumber(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return int(qBound(-2147483648.0, std::trunc(v), 2147483647.0));
-}
 
 TelemetrySimplePair pairOf(quint32 device, int param)
 {
@@ -782,8 +775,8 @@ void WidgetMaps::addData(const TelemetryVar *var)
             if (!isSet(m_properties.altitude)) {
                 m_properties.altitude = pairOf(device, 9);
                 if (const TelemetryVar *altitude = data->findVariable(device, 9)) {
-                    m_properties.minValue = wholeNumber(altitude->minimumValue());
-                    m_properties.maxValue = wholeNumber(altitude->maximumValue());
+                    m_properties.minValue = truncToIntSaturated(altitude->minimumValue());
+                    m_properties.maxValue = truncToIntSaturated(altitude->maximumValue());
                     m_properties.midValue = int((qint64(m_properties.minValue) + m_properties.maxValue) / 2);
                 }
             }

@@ -1,4 +1,5 @@
 #include "WidgetMapsProperties.h"
+#include "Numeric.h"
 
 #include "TelemetryData.h"
 #include "Units.h"
@@ -30,14 +31,6 @@ TelemetrySimplePair pairAt(const QComboBox *box, int index)
 {
     const QVariant data = box->itemData(index);
     return data.canConvert<TelemetrySimplePair>() ? data.value<TelemetrySimplePair>() : TelemetrySimplePair();
-}
-
-// Cut toward zero and held inside int.
-int wholeNumber(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return int(qBound(-2147483648.0, std::trunc(v), 2147483647.0));
 }
 
 QSpinBox *valueSpinBox(QWidget *parent)
@@ -291,8 +284,8 @@ void WidgetMapsProperties::setAltitudeSensor(int index)
         m_properties.customLineColor = true;
         const TelemetryDataPackage *data = record();
         if (const TelemetryVar *var = data ? data->findVariableByPair(m_properties.altitude) : nullptr) {
-            m_properties.minValue = wholeNumber(var->minimumValue());
-            m_properties.maxValue = wholeNumber(var->maximumValue());
+            m_properties.minValue = truncToIntSaturated(var->minimumValue());
+            m_properties.maxValue = truncToIntSaturated(var->maximumValue());
             m_properties.midValue = int((qint64(m_properties.minValue) + m_properties.maxValue) / 2);
             setValueSuffix();
             m_valueBoxes[0]->setValue(m_properties.minValue);

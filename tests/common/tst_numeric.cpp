@@ -77,6 +77,22 @@ private slots:
         QCOMPARE(deadBand(INT32_MIN, 1), INT32_MIN + 1);
     }
 
+    void doubleToInt()
+    {
+        const double nan = std::nan("");
+        // {value, rounded, cut}
+        const struct { double v; int round, trunc; } cases[] = {
+            {2.5, 3, 2}, {-2.5, -3, -2}, {2.4999, 2, 2}, {-0.6, -1, 0}, {nan, 0, 0},
+            {2147483647.4, INT32_MAX, INT32_MAX}, {2147483647.6, INT32_MAX, INT32_MAX},
+            {-2147483648.6, INT32_MIN, INT32_MIN}, {1e300, INT32_MAX, INT32_MAX}, {-1e300, INT32_MIN, INT32_MIN},
+            {HUGE_VAL, INT32_MAX, INT32_MAX}, {-HUGE_VAL, INT32_MIN, INT32_MIN},
+        };
+        for (const auto &c : cases) {
+            QCOMPARE(roundToIntSaturated(c.v), c.round);
+            QCOMPARE(truncToIntSaturated(c.v), c.trunc);
+        }
+    }
+
     void boundedReads()
     {
         const uint8_t bytes[8] = {1, 2, 3, 4, 0x78, 0x56, 0x34, 0x92};
