@@ -281,6 +281,13 @@ double TelemetryVar::valueAt(double seconds, int mode, int* hint) const
             *hint = 0;
         return s[0].toDouble();
     }
+    // Before the first sample no step holds t: answered at once, so a walk
+    // over rows that start before a late variable is not quadratic.
+    if (t < s[0].timestamp()) {
+        if (hint)
+            *hint = 0;
+        return NaN;
+    }
     int i = hint ? std::max(0, *hint) : 0;
     for (; i < n - 1; ++i) {
         const double t0 = s[i].timestamp();

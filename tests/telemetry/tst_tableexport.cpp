@@ -8,6 +8,7 @@
 #include "Units.h"
 #include "XlsxReadBack.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -248,6 +249,25 @@ private slots:
             const double hinted = TableExport::valueAt(var, t, hint);
             QVERIFY2((std::isnan(plain) && std::isnan(hinted)) || plain == hinted, qPrintable(QString::number(t)));
         }
+    }
+
+    // A unit that appears late in an hour-long record: every row before its
+    // first sample is empty, and answering those must not walk its samples
+    // (200,000 rows x 200,000 samples took minutes).
+    void lateVariableIsNotQuadratic()
+    {
+        TelemetryDataPackage record;
+        TelemetryVar *late = addFormulaVariable(record, motor, QStringLiteral("Motor"), 1, QStringLiteral("Temp"),
+                                                QStringLiteral("°C"), 1, 1, 1800000, 10, 200000,
+                                                [](int k) { return k; });
+        QElapsedTimer clock;
+        clock.start();
+        int hint = 0;
+        for (qint64 t = 0; t < 1800000; t += 9)
+            QVERIFY(std::isnan(TableExport::valueAt(*late, t, hint)));
+        QCOMPARE(TableExport::valueAt(*late, 1800000, hint), 0.0);
+        QCOMPARE(TableExport::valueAt(*late, 1800025, hint), 0.2);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
