@@ -63,9 +63,13 @@ Table &table(int seconds)
         }
     t.options.end = t.record.lastTimestamp();
     t.options.period = periodMs;
+    // Each column walks forward with its own hint, so making the table is
+    // linear; the look-up itself is the one the export uses.
+    QVector<int> hints(t.options.columns.size(), 0);
     for (qint64 time = 0; time <= t.options.end; time += periodMs)
-        for (const TelemetrySimplePair &p : qAsConst(t.options.columns))
-            t.cells.append(t.record.findVariableByPair(p)->displayValueAt(time / 1000.0, TelemetryVar::Step));
+        for (int c = 0; c < t.options.columns.size(); ++c)
+            t.cells.append(t.record.findVariableByPair(t.options.columns.at(c))
+                               ->displayValueAt(time / 1000.0, TelemetryVar::Step, &hints[c]));
     return t;
 }
 
