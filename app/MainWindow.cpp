@@ -5,6 +5,7 @@
 #include "DialogAbout.h"
 #include "DialogDeviceFtp.h"
 #include "DialogExportExcel.h"
+#include "DialogKMLExport.h"
 #include "GPSMapsCache.h"
 #include "InstallerLauncher.h"
 #include "Json.h"
@@ -164,6 +165,7 @@ MainWindow::MainWindow(QWidget *parent, bool dataFolderExisted)
             &TelemetryData::removeDataAfterTimestamp);
     connect(m_manager, &WidgetManager::resetSensorsRequest, this, &MainWindow::resetSensors);
     connect(m_manager, &WidgetManager::activateDeviceRequest, this, &MainWindow::activateDevice);
+    connect(m_manager, &WidgetManager::GPSExportRequested, this, &MainWindow::exportGPS);
 
     resetSensors();
     loadWindowState();
@@ -689,4 +691,9 @@ void MainWindow::on_actionExport_to_Excel_triggered()
     // Not modal: the dialog deletes itself when closed.
     auto *dialog = new DialogExportExcel(m_manager, this);
     dialog->showNormal();
+}
+
+void MainWindow::exportGPS()
+{
+    DialogKMLExport::exportTrack(m_manager, this);
 }

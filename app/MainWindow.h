@@ -99,6 +99,7 @@ private slots:
     void on_actionClearMaps_triggered();
     void on_actionAbout_triggered();
     void on_actionExport_to_Excel_triggered();
+    void exportGPS();
 
 private:
     void buildForm();

@@ -28,6 +28,9 @@ const ServiceDefault serviceDefaults[] = {
     {"ImageryUrl", ""},
     {"ImageryKey", ""},
     {"TileUrl", "https://tile.openstreetmap.org"},
+    // Scheme and host of the server of the public KML marker icons that
+    // exported tracks name.
+    {"KmlIconServer", "https://maps.google.com"},
 };
 
 const ServiceDefault *findDefault(const QString &key)

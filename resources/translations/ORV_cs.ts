@@ -537,6 +537,61 @@
     </message>
 </context>
 <context>
+    <name>DialogKMLExport</name>
+    <message>
+        <source>KML Export Properties</source>
+        <translation>Vlastnosti exportu KML</translation>
+    </message>
+    <message>
+        <source>Coordinate properties</source>
+        <translation>Vlastnosti souřadnic</translation>
+    </message>
+    <message>
+        <source>GPS Latitude</source>
+        <translation>Zeměpisná šířka GPS</translation>
+    </message>
+    <message>
+        <source>GPS Longitude</source>
+        <translation>Zeměpisná délka GPS</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Výška</translation>
+    </message>
+    <message>
+        <source>%1%2. Param</source>
+        <translation>%1%2. Parametr</translation>
+    </message>
+    <message>
+        <source>%1%2. %3	[%4]</source>
+        <translation>%1%2. %3	[%4]</translation>
+    </message>
+    <message>
+        <source>Save as KML file</source>
+        <translation>Uložit jako soubor KML</translation>
+    </message>
+    <message>
+        <source>KML files (*.kml);;All files(*.*)</source>
+        <translation>Soubory KML (*.kml);;Všechny soubory(*.*)</translation>
+    </message>
+    <message>
+        <source>Sensor Error</source>
+        <translation>Chyba senzoru</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to export KML file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;Sensor doesn&apos;t exist&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Soubor KML nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;Senzor neexistuje&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>KML Export Error</source>
+        <translation>Chyba exportu KML</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to export KML file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Soubor KML nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+</context>
+<context>
     <name>DialogMapExport</name>
     <message>
         <source>Export map</source>

@@ -1,8 +1,10 @@
 // The main window's export commands: "Export to Excel" opens the export
-// dialog without blocking the window.
+// dialog without blocking the window; the hub's track export request runs
+// the KML dialog modally over the window, then asks for the file.
 
 #include "Config.h"
 #include "DialogExportExcel.h"
+#include "DialogKMLExport.h"
 #include "FakePrompts.h"
 #include "MainWindow.h"
 #include "TestLeaves.h"
@@ -10,6 +12,10 @@
 #include "WidgetManager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -59,6 +65,38 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
         QCOMPARE(w.findChildren<DialogExportExcel *>().size(), 1);
         QVERIFY(prompts.calls.isEmpty());
+    }
+
+    void trackExportRequestRunsTheKmlDialog()
+    {
+        FakePrompts prompts;
+        MainWindow w;
+        QVERIFY(w.isReady());
+        w.show();
+        prompts.calls.clear(); // what showing the window said
+        QList<QPointer<QWidget>> seen;
+        auto answer = [&seen, &w](QDialogButtonBox::StandardButton button) {
+            QTimer::singleShot(0, [&seen, &w, button] {
+                auto *dialog = qobject_cast<DialogKMLExport *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->parentWidget(), &w);
+                seen << dialog;
+                dialog->findChild<QDialogButtonBox *>("buttonBox")->button(button)->setEnabled(true);
+                dialog->findChild<QDialogButtonBox *>("buttonBox")->button(button)->click();
+            });
+        };
+        answer(QDialogButtonBox::Cancel);
+        w.widgetManager()->GPSExport();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(prompts.calls.isEmpty());
+        QTRY_VERIFY(seen.first().isNull()); // a local object of the command
+
+        answer(QDialogButtonBox::Ok);
+        w.widgetManager()->GPSExport();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls.first().title, QStringLiteral("Save as KML file"));
+        QCOMPARE(prompts.calls.first().parent, &w);
     }
 };
 
