@@ -6,6 +6,7 @@
 #include "KmlExporter.h"
 
 #include "Config.h"
+#include "ExternalTool.h"
 #include "FakePrompts.h"
 #include "Screenshots.h"
 #include "TelemetryRecords.h"
@@ -17,7 +18,6 @@
 #include <QGroupBox>
 #include <QLibraryInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -114,14 +114,13 @@ struct OgrRead
 OgrRead readWithOgr(const QString &path)
 {
     OgrRead read;
-    QProcess p;
-    p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-q"), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        read.error = QStringLiteral("ogrinfo failed: ") + QString::fromUtf8(p.readAllStandardError());
+    const QByteArray out = runTool(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-q"), path});
+    if (out.startsWith("<ogrinfo failed")) {
+        read.error = QString::fromUtf8(out);
         return read;
     }
     QString name;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
     static const QRegularExpression nameLine(QStringLiteral("^\\s*Name \\(String\\) = (.*)$"));
     static const QRegularExpression geometry(QStringLiteral("^\\s*(LINESTRING Z|POINT Z) \\((.*)\\)$"));
     int lineStrings = 0;
@@ -230,10 +229,7 @@ private slots:
         QVERIFY(exporterOf(t.var(gps, 2), t.var(gps, 3), t.var(vario, 1)).save(path));
         QCOMPARE(readAll(path), readAll(testData + QStringLiteral("/kml/track.kml")));
 
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-        QVERIFY(xmllint.waitForFinished(30000));
-        QCOMPARE(xmllint.exitCode(), 0);
+        QCOMPARE(runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}), QByteArray());
 
         const OgrRead read = readWithOgr(path);
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
