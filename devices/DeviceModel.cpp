@@ -255,6 +255,32 @@ void DeviceModel::refreshParams(const QStringList &keys)
         emit refreshRequest(wanted);
 }
 
+QVariantMap DeviceModel::describe(const QString &key) const
+{
+    QVariantMap out;
+    if (!m_record)
+        return out;
+    for (const ParamDefinition &def : *m_record->params) {
+        if (def.keyText() != key)
+            continue;
+        const LabelFormat format = labelFormat(def.labelText());
+        out.insert(QStringLiteral("address"), int(def.address));
+        out.insert(QStringLiteral("size"), int(def.size));
+        out.insert(QStringLiteral("writable"), bool(def.kind & ParamDefinition::Writable));
+        out.insert(QStringLiteral("live"), bool(def.kind & ParamDefinition::Live));
+        out.insert(QStringLiteral("decimals"), format.decimals);
+        out.insert(QStringLiteral("unit"), format.unit);
+        const bool unsignedRange = def.size <= 2 && def.hasRange() && def.maxValue >= (1 << (8 * def.size - 1));
+        out.insert(QStringLiteral("unsigned"), unsignedRange ? int(def.size) : 0);
+        if (def.hasRange()) {
+            out.insert(QStringLiteral("from"), int(def.minValue));
+            out.insert(QStringLiteral("to"), int(def.maxValue));
+        }
+        break;
+    }
+    return out;
+}
+
 void DeviceModel::setMessage(const QString &message)
 {
     if (!message.isEmpty())

@@ -89,6 +89,12 @@ public:
 
     Q_INVOKABLE int columnWidth(int c, const QFont *font = nullptr) const;
     Q_INVOKABLE void refreshParams(const QStringList &keys);
+    // What a page needs to show the register of that key: address, size,
+    // writable, live (refreshed on request), decimals and unit of its
+    // label's template, unsigned (its range passes the signed maximum of
+    // its size), from and to (its range, when it has one). Empty when the
+    // record has no such key.
+    Q_INVOKABLE QVariantMap describe(const QString &key) const;
 
 public slots:
     void setMessage(const QString &message);

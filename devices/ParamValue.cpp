@@ -1,5 +1,7 @@
 #include "ParamValue.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -35,4 +37,31 @@ uint32_t storedParamValue(const DevParam &param, int32_t value)
     case 2: return (param.value & 0xFFFF0000u) | (v & 0xFFFFu);
     default: return v;
     }
+}
+
+LabelFormat labelFormat(const QString &label)
+{
+    LabelFormat format;
+    static const QRegularExpression bracket(QStringLiteral("\\[([^\\[\\]]*)\\]\\s*$"));
+    const QRegularExpressionMatch m = bracket.match(label);
+    if (!m.hasMatch())
+        return format;
+    QString inside = m.captured(1).trimmed();
+    if (inside.startsWith(QLatin1Char('X'))) {
+        int i = 1;
+        if (i < inside.size() && inside[i] == QLatin1Char('.')) {
+            ++i;
+            while (i < inside.size() && inside[i] == QLatin1Char('X')) {
+                ++format.decimals;
+                ++i;
+            }
+        }
+        inside = inside.mid(i).trimmed();
+    } else if (inside.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
+        // A range such as "0°-360°" says what the number means, not its unit.
+        return format;
+    }
+    if (!inside.isEmpty())
+        format.unit = QLatin1Char(' ') + inside;
+    return format;
 }

@@ -4,6 +4,8 @@
 
 #include "DevParam.h"
 
+#include <QString>
+
 #include <cstdint>
 
 // The parameter's value as an integer: 0 without a value; a float register
@@ -16,3 +18,13 @@ int32_t paramValue(const DevParam &param);
 // size 1, the low 16 bits for size 2, all 32 bits otherwise (as a plain
 // integer, also for a float register).
 uint32_t storedParamValue(const DevParam &param, int32_t value);
+
+// How a label's template shows the raw value: "Voltage [X.XX V]" divides it
+// by 100 and writes " V" after it; "[°C]" only names the unit. A label
+// without a template (or whose brackets hold no unit) shows the raw number.
+struct LabelFormat
+{
+    int decimals = 0;
+    QString unit; // with a leading space, or empty
+};
+LabelFormat labelFormat(const QString &label);

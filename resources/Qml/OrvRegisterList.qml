@@ -16,17 +16,37 @@ import Orvatek 1.0
 //   unsigned  1 or 2 for an unsigned register of that many bytes (the unit
 //             reports it signed; it is shown unsigned and written back signed)
 //   from, to  range of an editable register in raw units
+// Fields left out are taken from the unit's map where it knows them (the
+// label's template, writable, live, the range); an entry { section: text }
+// is a heading over the rows after it.
 GridLayout {
     id: list
 
     property var entries: []
     property int refreshInterval: 500
-    readonly property var liveKeys: entries.filter(function (e) { return e.live === true }).map(function (e) { return e.key })
+    // False disables every control of the list (a running profile, say).
+    property bool controlsEnabled: true
+    readonly property var rows: entries.map(resolve)
+    readonly property var liveKeys: rows.filter(function (e) { return e.live === true && e.key !== undefined })
+                                        .map(function (e) { return e.key })
 
     columns: 2
     columnSpacing: 20
     Layout.fillWidth: true
 
+    // The entry with what the map says filled in.
+    function resolve(entry) {
+        if (entry.section !== undefined)
+            return entry
+        var known = DeviceModel.describe(entry.key)
+        var row = {}
+        for (var name in known)
+            row[name] = known[name]
+        row.editable = known.writable === true
+        for (name in entry)
+            row[name] = entry[name]
+        return row
+    }
     // Raw value as the unit means it.
     function shown(entry, raw) {
         if (raw === undefined || !entry.unsigned)
@@ -54,6 +74,21 @@ GridLayout {
     function write(entry, value) {
         DeviceModel.reg[entry.key] = stored(entry, value)
     }
+    // Without a range, what the register's size holds.
+    function lowest(entry) {
+        if (entry.from !== undefined)
+            return entry.from
+        if (entry.unsigned)
+            return 0
+        return entry.size === 1 ? -128 : (entry.size === 2 ? -32768 : -2147483647)
+    }
+    function highest(entry) {
+        if (entry.to !== undefined)
+            return entry.to
+        if (entry.unsigned)
+            return Math.pow(2, 8 * entry.unsigned) - 1
+        return entry.size === 1 ? 127 : (entry.size === 2 ? 32767 : 2147483647)
+    }
 
     Timer {
         interval: list.refreshInterval
@@ -67,16 +102,27 @@ GridLayout {
     }
 
     Repeater {
-        model: list.entries.length * 2
+        model: list.rows.length * 2
 
         Loader {
             id: cell
-            readonly property var entry: list.entries[Math.floor(index / 2)]
+            readonly property var entry: list.rows[Math.floor(index / 2)]
             readonly property bool isLabel: index % 2 === 0
-            Layout.fillWidth: !isLabel
-            Layout.preferredWidth: isLabel ? implicitWidth : 200
-            sourceComponent: isLabel ? labelCell : (!entry.editable ? valueCell : (entry.values ? choiceCell : numberCell))
+            readonly property bool isSection: entry.section !== undefined
+            visible: isLabel || !isSection
+            Layout.columnSpan: isSection ? 2 : 1
+            Layout.fillWidth: !isLabel || isSection
+            Layout.preferredWidth: isSection ? -1 : (isLabel ? implicitWidth : 200)
+            sourceComponent: isSection ? (isLabel ? sectionCell : null)
+                                       : isLabel ? labelCell
+                                                 : (!entry.editable ? valueCell : (entry.values ? choiceCell : numberCell))
 
+            Component {
+                id: sectionCell
+                OrvSection {
+                    text: cell.entry.section
+                }
+            }
             Component {
                 id: labelCell
                 Label {
@@ -98,6 +144,7 @@ GridLayout {
                     objectName: "value_" + cell.entry.key
                     value: list.shown(cell.entry, DeviceModel.reg[cell.entry.key])
                     model: cell.entry.values
+                    myEnabled: list.controlsEnabled
                     onNewValue: list.write(cell.entry, value)
                 }
             }
@@ -108,9 +155,9 @@ GridLayout {
                     myValue: list.shown(cell.entry, DeviceModel.reg[cell.entry.key])
                     decimals: cell.entry.decimals ? cell.entry.decimals : 0
                     unit: cell.entry.unit ? cell.entry.unit : ""
-                    from: cell.entry.from !== undefined ? cell.entry.from : (cell.entry.unsigned ? 0 : -2147483647)
-                    to: cell.entry.to !== undefined ? cell.entry.to
-                                                    : (cell.entry.unsigned ? Math.pow(2, 8 * cell.entry.unsigned) - 1 : 2147483647)
+                    from: list.lowest(cell.entry)
+                    to: list.highest(cell.entry)
+                    myEnabled: list.controlsEnabled
                     onValueModified: list.write(cell.entry, value)
                 }
             }

@@ -29,6 +29,699 @@
     </message>
 </context>
 <context>
+    <name>Brenavo_Home</name>
+    <message>
+        <source>Altimeter</source>
+        <translation>Výškoměr</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Relative altitude</source>
+        <translation>Relativní výška</translation>
+    </message>
+    <message>
+        <source>Logging</source>
+        <translation>Záznam</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>Brenavo_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Device mode</source>
+        <translation>Režim zařízení</translation>
+    </message>
+    <message>
+        <source>Vario sensitivity</source>
+        <translation>Citlivost varia</translation>
+    </message>
+    <message>
+        <source>Vario offset</source>
+        <translation>Posun varia</translation>
+    </message>
+    <message>
+        <source>Speed compensation</source>
+        <translation>Kompenzace rychlosti</translation>
+    </message>
+    <message>
+        <source>Round altitude to whole metres</source>
+        <translation>Zaokrouhlit výšku na celé metry</translation>
+    </message>
+    <message>
+        <source>Logging period</source>
+        <translation>Perioda záznamu</translation>
+    </message>
+    <message>
+        <source>Logging type</source>
+        <translation>Typ záznamu</translation>
+    </message>
+    <message>
+        <source>Calibration status</source>
+        <translation>Stav kalibrace</translation>
+    </message>
+    <message>
+        <source>Input E1 mode</source>
+        <translation>Režim vstupu E1</translation>
+    </message>
+    <message>
+        <source>Input E2 mode</source>
+        <translation>Režim vstupu E2</translation>
+    </message>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Allow motor restart</source>
+        <translation>Povolit nový start motoru</translation>
+    </message>
+    <message>
+        <source>Throttle idle</source>
+        <translation>Volnoběh plynu</translation>
+    </message>
+    <message>
+        <source>Shutdown altitude</source>
+        <translation>Výška vypnutí</translation>
+    </message>
+    <message>
+        <source>Shutdown time</source>
+        <translation>Doba vypnutí</translation>
+    </message>
+    <message>
+        <source>Task start type</source>
+        <translation>Typ startu úlohy</translation>
+    </message>
+    <message>
+        <source>Limiter type</source>
+        <translation>Typ omezovače</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>Vypínač</translation>
+    </message>
+    <message>
+        <source>Switch type</source>
+        <translation>Typ vypínače</translation>
+    </message>
+    <message>
+        <source>Touch sensitivity</source>
+        <translation>Citlivost dotyku</translation>
+    </message>
+    <message>
+        <source>Capacity reset</source>
+        <translation>Nulování kapacity</translation>
+    </message>
+    <message>
+        <source>Device on the I2C input</source>
+        <translation>Zařízení na vstupu I2C</translation>
+    </message>
+    <message>
+        <source>Other telemetry systems</source>
+        <translation>Jiné telemetrické systémy</translation>
+    </message>
+    <message>
+        <source>Multiplex voltage slot</source>
+        <translation>Slot napětí Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex current slot</source>
+        <translation>Slot proudu Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex capacity slot</source>
+        <translation>Slot kapacity Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex altitude slot</source>
+        <translation>Slot výšky Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex vario slot</source>
+        <translation>Slot varia Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex temperature slot</source>
+        <translation>Slot teploty Multiplex</translation>
+    </message>
+    <message>
+        <source>PowerBox telemetry ID</source>
+        <translation>ID telemetrie PowerBox</translation>
+    </message>
+    <message>
+        <source>Futaba telemetry slot 1</source>
+        <translation>Slot telemetrie Futaba 1</translation>
+    </message>
+    <message>
+        <source>Futaba telemetry slot 2</source>
+        <translation>Slot telemetrie Futaba 2</translation>
+    </message>
+    <message>
+        <source>Futaba telemetry slot 3</source>
+        <translation>Slot telemetrie Futaba 3</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Maximum energy</source>
+        <translation>Maximální energie</translation>
+    </message>
+    <message>
+        <source>Maximum power</source>
+        <translation>Maximální výkon</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Minimum vario</source>
+        <translation>Minimální vario</translation>
+    </message>
+    <message>
+        <source>Maximum vario</source>
+        <translation>Maximální vario</translation>
+    </message>
+    <message>
+        <source>Minimum altitude</source>
+        <translation>Minimální výška</translation>
+    </message>
+    <message>
+        <source>Maximum altitude</source>
+        <translation>Maximální výška</translation>
+    </message>
+    <message>
+        <source>Last motor time</source>
+        <translation>Poslední doba motoru</translation>
+    </message>
+    <message>
+        <source>Log counter</source>
+        <translation>Počet záznamů</translation>
+    </message>
+</context>
+<context>
+    <name>Brenavo_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Arming state</source>
+        <translation>Stav aktivace</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Kapacita</translation>
+    </message>
+    <message>
+        <source>Energy</source>
+        <translation>Energie</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Receiver voltage</source>
+        <translation>Napětí přijímače</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Vario</source>
+        <translation>Vario</translation>
+    </message>
+    <message>
+        <source>Compensated vario</source>
+        <translation>Kompenzované vario</translation>
+    </message>
+    <message>
+        <source>Relative altitude</source>
+        <translation>Relativní výška</translation>
+    </message>
+    <message>
+        <source>Absolute altitude</source>
+        <translation>Absolutní výška</translation>
+    </message>
+    <message>
+        <source>Range-finder altitude</source>
+        <translation>Výška z dálkoměru</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Tlak</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Rychlost</translation>
+    </message>
+    <message>
+        <source>Throttle in</source>
+        <translation>Plyn vstup</translation>
+    </message>
+    <message>
+        <source>Throttle out</source>
+        <translation>Plyn výstup</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Šum</translation>
+    </message>
+    <message>
+        <source>Average over 1 s</source>
+        <translation>Průměr za 1 s</translation>
+    </message>
+    <message>
+        <source>Average over 3 s</source>
+        <translation>Průměr za 3 s</translation>
+    </message>
+    <message>
+        <source>Average over 10 s</source>
+        <translation>Průměr za 10 s</translation>
+    </message>
+    <message>
+        <source>Vario mode</source>
+        <translation>Režim varia</translation>
+    </message>
+    <message>
+        <source>Landing check</source>
+        <translation>Kontrola přistání</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>Časovače</translation>
+    </message>
+    <message>
+        <source>Motor time</source>
+        <translation>Doba motoru</translation>
+    </message>
+    <message>
+        <source>Motor task time</source>
+        <translation>Doba motorové úlohy</translation>
+    </message>
+    <message>
+        <source>Motor task 2 time</source>
+        <translation>Doba motorové úlohy 2</translation>
+    </message>
+    <message>
+        <source>Task time</source>
+        <translation>Doba úlohy</translation>
+    </message>
+    <message>
+        <source>Task 2 time</source>
+        <translation>Doba úlohy 2</translation>
+    </message>
+    <message>
+        <source>Touchdown time</source>
+        <translation>Čas přistání</translation>
+    </message>
+    <message>
+        <source>Fail-safe time</source>
+        <translation>Doba fail-safe</translation>
+    </message>
+    <message>
+        <source>Last channel time</source>
+        <translation>Čas posledního kanálu</translation>
+    </message>
+    <message>
+        <source>Inertial sensors</source>
+        <translation>Inerciální senzory</translation>
+    </message>
+    <message>
+        <source>Acceleration X</source>
+        <translation>Zrychlení X</translation>
+    </message>
+    <message>
+        <source>Acceleration Y</source>
+        <translation>Zrychlení Y</translation>
+    </message>
+    <message>
+        <source>Acceleration Z</source>
+        <translation>Zrychlení Z</translation>
+    </message>
+    <message>
+        <source>Total acceleration</source>
+        <translation>Celkové zrychlení</translation>
+    </message>
+    <message>
+        <source>Rotation rate X</source>
+        <translation>Úhlová rychlost X</translation>
+    </message>
+    <message>
+        <source>Rotation rate Y</source>
+        <translation>Úhlová rychlost Y</translation>
+    </message>
+    <message>
+        <source>Rotation rate Z</source>
+        <translation>Úhlová rychlost Z</translation>
+    </message>
+    <message>
+        <source>Gyro temperature</source>
+        <translation>Teplota gyroskopu</translation>
+    </message>
+    <message>
+        <source>Roll</source>
+        <translation>Klonění</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Klopení</translation>
+    </message>
+    <message>
+        <source>Yaw</source>
+        <translation>Zatáčení</translation>
+    </message>
+    <message>
+        <source>Roll input</source>
+        <translation>Vstup klonění</translation>
+    </message>
+    <message>
+        <source>Pitch input</source>
+        <translation>Vstup klopení</translation>
+    </message>
+    <message>
+        <source>Yaw input</source>
+        <translation>Vstup zatáčení</translation>
+    </message>
+    <message>
+        <source>Throttle input</source>
+        <translation>Vstup plynu</translation>
+    </message>
+    <message>
+        <source>Flight mode</source>
+        <translation>Letový režim</translation>
+    </message>
+    <message>
+        <source>Calibration state</source>
+        <translation>Stav kalibrace</translation>
+    </message>
+    <message>
+        <source>Roll tuning</source>
+        <translation>Ladění klonění</translation>
+    </message>
+    <message>
+        <source>Pitch tuning</source>
+        <translation>Ladění klopení</translation>
+    </message>
+    <message>
+        <source>Yaw tuning</source>
+        <translation>Ladění zatáčení</translation>
+    </message>
+    <message>
+        <source>Vibration axis</source>
+        <translation>Osa vibrací</translation>
+    </message>
+    <message>
+        <source>Magnetometer calibration</source>
+        <translation>Kalibrace magnetometru</translation>
+    </message>
+    <message>
+        <source>Accelerometer calibration</source>
+        <translation>Kalibrace akcelerometru</translation>
+    </message>
+    <message>
+        <source>Gyro calibration</source>
+        <translation>Kalibrace gyroskopu</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Poloha</translation>
+    </message>
+    <message>
+        <source>Satellites</source>
+        <translation>Satelity</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Zeměpisná šířka</translation>
+    </message>
+    <message>
+        <source>South</source>
+        <translation>Jih</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Zeměpisná délka</translation>
+    </message>
+    <message>
+        <source>West</source>
+        <translation>Západ</translation>
+    </message>
+    <message>
+        <source>Distance from home</source>
+        <translation>Vzdálenost od domova</translation>
+    </message>
+    <message>
+        <source>Heading</source>
+        <translation>Kurz</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>Azimut</translation>
+    </message>
+    <message>
+        <source>Ground speed</source>
+        <translation>Rychlost nad zemí</translation>
+    </message>
+    <message>
+        <source>Position north</source>
+        <translation>Poloha na sever</translation>
+    </message>
+    <message>
+        <source>Position east</source>
+        <translation>Poloha na východ</translation>
+    </message>
+    <message>
+        <source>Timestamp</source>
+        <translation>Časová značka</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Stav</translation>
+    </message>
+    <message>
+        <source>Settings changed</source>
+        <translation>Nastavení změněno</translation>
+    </message>
+    <message>
+        <source>Values valid</source>
+        <translation>Hodnoty platné</translation>
+    </message>
+    <message>
+        <source>Sensor used</source>
+        <translation>Použitý senzor</translation>
+    </message>
+    <message>
+        <source>Flash request</source>
+        <translation>Požadavek na paměť Flash</translation>
+    </message>
+    <message>
+        <source>Barometer valid</source>
+        <translation>Barometr platný</translation>
+    </message>
+    <message>
+        <source>Inertial unit valid</source>
+        <translation>Inerciální jednotka platná</translation>
+    </message>
+    <message>
+        <source>Reboot needed</source>
+        <translation>Nutný restart</translation>
+    </message>
+    <message>
+        <source>Logging</source>
+        <translation>Záznam</translation>
+    </message>
+    <message>
+        <source>Free memory</source>
+        <translation>Volná paměť</translation>
+    </message>
+    <message>
+        <source>Available memory</source>
+        <translation>Dostupná paměť</translation>
+    </message>
+    <message>
+        <source>Debug 1</source>
+        <translation>Ladění 1</translation>
+    </message>
+    <message>
+        <source>Debug 2</source>
+        <translation>Ladění 2</translation>
+    </message>
+    <message>
+        <source>Debug 3</source>
+        <translation>Ladění 3</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum voltage</source>
+        <translation>Minimální napětí</translation>
+    </message>
+    <message>
+        <source>Maximum voltage</source>
+        <translation>Maximální napětí</translation>
+    </message>
+    <message>
+        <source>Minimum receiver voltage</source>
+        <translation>Minimální napětí přijímače</translation>
+    </message>
+    <message>
+        <source>Maximum receiver voltage</source>
+        <translation>Maximální napětí přijímače</translation>
+    </message>
+    <message>
+        <source>Minimum current</source>
+        <translation>Minimální proud</translation>
+    </message>
+    <message>
+        <source>Maximum current</source>
+        <translation>Maximální proud</translation>
+    </message>
+    <message>
+        <source>Maximum capacity</source>
+        <translation>Maximální kapacita</translation>
+    </message>
+    <message>
+        <source>Maximum fade-outs</source>
+        <translation>Maximum výpadků</translation>
+    </message>
+    <message>
+        <source>Maximum speed</source>
+        <translation>Maximální rychlost</translation>
+    </message>
+    <message>
+        <source>Maximum G-force</source>
+        <translation>Maximální přetížení</translation>
+    </message>
+    <message>
+        <source>Maximum roll rate</source>
+        <translation>Maximální rychlost klonění</translation>
+    </message>
+    <message>
+        <source>Maximum pitch rate</source>
+        <translation>Maximální rychlost klopení</translation>
+    </message>
+    <message>
+        <source>Maximum yaw rate</source>
+        <translation>Maximální rychlost zatáčení</translation>
+    </message>
+    <message>
+        <source>Last voltage</source>
+        <translation>Poslední napětí</translation>
+    </message>
+    <message>
+        <source>Last F5J start altitude</source>
+        <translation>Poslední startovní výška F5J</translation>
+    </message>
+    <message>
+        <source>Last motor-off altitude</source>
+        <translation>Poslední výška vypnutí motoru</translation>
+    </message>
+    <message>
+        <source>Last motor task time</source>
+        <translation>Poslední doba motorové úlohy</translation>
+    </message>
+    <message>
+        <source>Last motor task 2 time</source>
+        <translation>Poslední doba motorové úlohy 2</translation>
+    </message>
+    <message>
+        <source>Last task time</source>
+        <translation>Poslední doba úlohy</translation>
+    </message>
+    <message>
+        <source>Last task 2 time</source>
+        <translation>Poslední doba úlohy 2</translation>
+    </message>
+    <message>
+        <source>Telemetry type</source>
+        <translation>Typ telemetrie</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+    <message>
+        <source>Format Flash</source>
+        <translation>Formátovat Flash</translation>
+    </message>
+    <message>
+        <source>Really format the Flash memory?&lt;br&gt;&lt;br&gt;All its contents will be lost, including configuration.</source>
+        <translation>Opravdu formátovat paměť Flash?&lt;br&gt;&lt;br&gt;Celý její obsah bude ztracen, včetně konfigurace.</translation>
+    </message>
+    <message>
+        <source>Delete logs</source>
+        <translation>Smazat záznamy</translation>
+    </message>
+    <message>
+        <source>Really delete all log files?</source>
+        <translation>Opravdu smazat všechny soubory záznamů?</translation>
+    </message>
+    <message>
+        <source>Start/Stop</source>
+        <translation>Start/Stop</translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>ORV Manager</source>
@@ -182,6 +875,25 @@
     <message>
         <source>Please update your &lt;b&gt;%1&lt;/b&gt; V%2.%3 &lt;i&gt;(Required %4.%5)&lt;/i&gt;</source>
         <translation>Aktualizujte prosím své zařízení &lt;b&gt;%1&lt;/b&gt; V%2.%3 &lt;i&gt;(vyžadováno %4.%5)&lt;/i&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePage</name>
+    <message>
+        <source>Device defaults have been set.</source>
+        <translation>Výchozí nastavení zařízení bylo obnoveno.</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Zařízení</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Název</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Verze firmwaru</translation>
     </message>
 </context>
 <context>
@@ -731,6 +1443,431 @@
     </message>
 </context>
 <context>
+    <name>GPS_Home</name>
+    <message>
+        <source>GPS logger</source>
+        <translation>GPS logger</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Satellites</source>
+        <translation>Satelity</translation>
+    </message>
+    <message>
+        <source>Distance from home</source>
+        <translation>Vzdálenost od domova</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>GPS_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Receiver</source>
+        <translation>Přijímač</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Receiver profile</source>
+        <translation>Profil přijímače</translation>
+    </message>
+    <message>
+        <source>Satellite systems</source>
+        <translation>Satelitní systémy</translation>
+    </message>
+    <message>
+        <source>Type of SBAS (0 = all)</source>
+        <translation>Typ SBAS (0 = všechny)</translation>
+    </message>
+    <message>
+        <source>Minimum HDOP</source>
+        <translation>Minimální HDOP</translation>
+    </message>
+    <message>
+        <source>Minimum satellites</source>
+        <translation>Minimální počet satelitů</translation>
+    </message>
+    <message>
+        <source>Speed measurement</source>
+        <translation>Měření rychlosti</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>2D</source>
+        <translation>2D</translation>
+    </message>
+    <message>
+        <source>Board rotation</source>
+        <translation>Natočení desky</translation>
+    </message>
+    <message>
+        <source>Fast mode</source>
+        <translation>Rychlý režim</translation>
+    </message>
+    <message>
+        <source>Home location</source>
+        <translation>Domovská poloha</translation>
+    </message>
+    <message>
+        <source>Automatic after fix</source>
+        <translation>Automaticky po zaměření</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Ručně</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Zeměpisná šířka</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Zeměpisná délka</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Výška</translation>
+    </message>
+    <message>
+        <source>Magnetic field X</source>
+        <translation>Magnetické pole X</translation>
+    </message>
+    <message>
+        <source>Magnetic field Y</source>
+        <translation>Magnetické pole Y</translation>
+    </message>
+    <message>
+        <source>Magnetic field Z</source>
+        <translation>Magnetické pole Z</translation>
+    </message>
+    <message>
+        <source>Time and logging</source>
+        <translation>Čas a záznam</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>Časové pásmo</translation>
+    </message>
+    <message>
+        <source>Daylight saving time</source>
+        <translation>Letní čas</translation>
+    </message>
+    <message>
+        <source>Time zone index</source>
+        <translation>Index časového pásma</translation>
+    </message>
+    <message>
+        <source>Logging period</source>
+        <translation>Perioda záznamu</translation>
+    </message>
+    <message>
+        <source>Logging type</source>
+        <translation>Typ záznamu</translation>
+    </message>
+    <message>
+        <source>Free memory</source>
+        <translation>Volná paměť</translation>
+    </message>
+    <message>
+        <source>Available memory</source>
+        <translation>Dostupná paměť</translation>
+    </message>
+    <message>
+        <source>Other telemetry systems</source>
+        <translation>Jiné telemetrické systémy</translation>
+    </message>
+    <message>
+        <source>Multiplex speed slot</source>
+        <translation>Slot rychlosti Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex altitude slot</source>
+        <translation>Slot výšky Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex distance slot</source>
+        <translation>Slot vzdálenosti Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex satellites slot</source>
+        <translation>Slot satelitů Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex course slot</source>
+        <translation>Slot kurzu Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex temperature slot</source>
+        <translation>Slot teploty Multiplex</translation>
+    </message>
+    <message>
+        <source>PowerBox telemetry ID</source>
+        <translation>ID telemetrie PowerBox</translation>
+    </message>
+    <message>
+        <source>Futaba telemetry slot</source>
+        <translation>Slot telemetrie Futaba</translation>
+    </message>
+    <message>
+        <source>Telemetry type</source>
+        <translation>Typ telemetrie</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Maximum speed</source>
+        <translation>Maximální rychlost</translation>
+    </message>
+    <message>
+        <source>Maximum distance</source>
+        <translation>Maximální vzdálenost</translation>
+    </message>
+    <message>
+        <source>Minimum altitude</source>
+        <translation>Minimální výška</translation>
+    </message>
+    <message>
+        <source>Maximum altitude</source>
+        <translation>Maximální výška</translation>
+    </message>
+    <message>
+        <source>Last trip</source>
+        <translation>Poslední trasa</translation>
+    </message>
+    <message>
+        <source>Magnetometer offset X</source>
+        <translation>Posun magnetometru X</translation>
+    </message>
+    <message>
+        <source>Magnetometer offset Y</source>
+        <translation>Posun magnetometru Y</translation>
+    </message>
+    <message>
+        <source>Magnetometer offset Z</source>
+        <translation>Posun magnetometru Z</translation>
+    </message>
+    <message>
+        <source>Set Home Location</source>
+        <translation>Nastavit domovskou polohu</translation>
+    </message>
+    <message>
+        <source>Home location set.</source>
+        <translation>Domovská poloha byla nastavena.</translation>
+    </message>
+    <message>
+        <source>Format Flash</source>
+        <translation>Formátovat Flash</translation>
+    </message>
+    <message>
+        <source>Really format the Flash memory?&lt;br&gt;&lt;br&gt;All its contents will be lost, including configuration.</source>
+        <translation>Opravdu formátovat paměť Flash?&lt;br&gt;&lt;br&gt;Celý její obsah bude ztracen, včetně konfigurace.</translation>
+    </message>
+    <message>
+        <source>Flash command executed.</source>
+        <translation>Příkaz pro paměť Flash byl proveden.</translation>
+    </message>
+    <message>
+        <source>Delete logs</source>
+        <translation>Smazat záznamy</translation>
+    </message>
+    <message>
+        <source>Really delete all log files?</source>
+        <translation>Opravdu smazat všechny soubory záznamů?</translation>
+    </message>
+</context>
+<context>
+    <name>GPS_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Poloha</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Satellites</source>
+        <translation>Satelity</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Zeměpisná šířka</translation>
+    </message>
+    <message>
+        <source>South</source>
+        <translation>Jih</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Zeměpisná délka</translation>
+    </message>
+    <message>
+        <source>West</source>
+        <translation>Západ</translation>
+    </message>
+    <message>
+        <source>Position north</source>
+        <translation>Poloha na sever</translation>
+    </message>
+    <message>
+        <source>Position east</source>
+        <translation>Poloha na východ</translation>
+    </message>
+    <message>
+        <source>Distance from home</source>
+        <translation>Vzdálenost od domova</translation>
+    </message>
+    <message>
+        <source>Heading</source>
+        <translation>Kurz</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>Azimut</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Rychlost</translation>
+    </message>
+    <message>
+        <source>Relative altitude</source>
+        <translation>Relativní výška</translation>
+    </message>
+    <message>
+        <source>Absolute altitude</source>
+        <translation>Absolutní výška</translation>
+    </message>
+    <message>
+        <source>Vario</source>
+        <translation>Vario</translation>
+    </message>
+    <message>
+        <source>Trip</source>
+        <translation>Trasa</translation>
+    </message>
+    <message>
+        <source>HDOP</source>
+        <translation>HDOP</translation>
+    </message>
+    <message>
+        <source>VDOP</source>
+        <translation>VDOP</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Jednotka</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Čas</translation>
+    </message>
+    <message>
+        <source>Timestamp</source>
+        <translation>Časová značka</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Magnetometer X</source>
+        <translation>Magnetometr X</translation>
+    </message>
+    <message>
+        <source>Magnetometer Y</source>
+        <translation>Magnetometr Y</translation>
+    </message>
+    <message>
+        <source>Magnetometer Z</source>
+        <translation>Magnetometr Z</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Settings changed</source>
+        <translation>Nastavení změněno</translation>
+    </message>
+    <message>
+        <source>Flash request</source>
+        <translation>Požadavek na paměť Flash</translation>
+    </message>
+    <message>
+        <source>Flash error</source>
+        <translation>Chyba paměti Flash</translation>
+    </message>
+    <message>
+        <source>Home location updated</source>
+        <translation>Domovská poloha aktualizována</translation>
+    </message>
+    <message>
+        <source>Telemetry valid</source>
+        <translation>Telemetrie platná</translation>
+    </message>
+    <message>
+        <source>Receiver hardware version</source>
+        <translation>Hardwarová verze přijímače</translation>
+    </message>
+    <message>
+        <source>Receiver software version</source>
+        <translation>Softwarová verze přijímače</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+    <message>
+        <source>Set Home Location</source>
+        <translation>Nastavit domovskou polohu</translation>
+    </message>
+    <message>
+        <source>Home location set.</source>
+        <translation>Domovská poloha byla nastavena.</translation>
+    </message>
+</context>
+<context>
     <name>InstallerLauncher</name>
     <message>
         <source>Error</source>
@@ -739,6 +1876,186 @@
     <message>
         <source>Unable to start the updater, please update manually.</source>
         <translation>Aktualizaci nelze spustit, aktualizujte prosím ručně.</translation>
+    </message>
+</context>
+<context>
+    <name>Kor4_Home</name>
+    <message>
+        <source>Reboot needed to apply new settings</source>
+        <translation>Pro použití nového nastavení je nutný restart</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>Kor6_Home</name>
+    <message>
+        <source>Servo outputs</source>
+        <translation>Výstupy serv</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>Kor6_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>Výstup %1</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Servo output period (0 = automatic)</source>
+        <translation>Perioda výstupu serv (0 = automaticky)</translation>
+    </message>
+    <message>
+        <source>Fail-safe delay (0 = fail-safe off)</source>
+        <translation>Zpoždění fail-safe (0 = fail-safe vypnut)</translation>
+    </message>
+    <message>
+        <source>Input channel (1 to 24)</source>
+        <translation>Vstupní kanál (1 až 24)</translation>
+    </message>
+    <message>
+        <source>Output function</source>
+        <translation>Funkce výstupu</translation>
+    </message>
+    <message>
+        <source>Fail-safe type</source>
+        <translation>Typ fail-safe</translation>
+    </message>
+    <message>
+        <source>Fail-safe value</source>
+        <translation>Hodnota fail-safe</translation>
+    </message>
+    <message>
+        <source>Apply Fail-Safe from current input</source>
+        <translation>Použít Fail-Safe z aktuálního vstupu</translation>
+    </message>
+    <message>
+        <source>Really apply Fail-Safe positions from current input?</source>
+        <translation>Opravdu použít polohy Fail-Safe z aktuálního vstupu?</translation>
+    </message>
+</context>
+<context>
+    <name>Kor6_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Packet counter</source>
+        <translation>Počítadlo paketů</translation>
+    </message>
+    <message>
+        <source>Settings changed</source>
+        <translation>Nastavení změněno</translation>
+    </message>
+    <message>
+        <source>Fade-outs</source>
+        <translation>Výpadky</translation>
+    </message>
+    <message>
+        <source>Servo data rate</source>
+        <translation>Frekvence dat serv</translation>
+    </message>
+    <message>
+        <source>Fail-safe time</source>
+        <translation>Doba fail-safe</translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <translation>Výstupy</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>Výstup %1</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum voltage</source>
+        <translation>Minimální napětí</translation>
+    </message>
+    <message>
+        <source>Maximum voltage</source>
+        <translation>Maximální napětí</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Temperature offset</source>
+        <translation>Posun teploty</translation>
+    </message>
+    <message>
+        <source>Telemetry type</source>
+        <translation>Typ telemetrie</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
     </message>
 </context>
 <context>
@@ -1029,10 +2346,564 @@
     </message>
 </context>
 <context>
+    <name>Pellix_Home</name>
+    <message>
+        <source>Variometer</source>
+        <translation>Variometr</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Relative altitude</source>
+        <translation>Relativní výška</translation>
+    </message>
+    <message>
+        <source>Vario</source>
+        <translation>Vario</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>Pellix_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Vario sensitivity</source>
+        <translation>Citlivost varia</translation>
+    </message>
+    <message>
+        <source>Round altitude to whole metres</source>
+        <translation>Zaokrouhlit výšku na celé metry</translation>
+    </message>
+    <message>
+        <source>Sea level pressure (hPa)</source>
+        <translation>Tlak na hladině moře (hPa)</translation>
+    </message>
+    <message>
+        <source>Vario zero-rate offset</source>
+        <translation>Posun nuly varia</translation>
+    </message>
+    <message>
+        <source>Alarms</source>
+        <translation>Alarmy</translation>
+    </message>
+    <message>
+        <source>Alarm interval</source>
+        <translation>Interval alarmu</translation>
+    </message>
+    <message>
+        <source>Altitude alarm</source>
+        <translation>Alarm výšky</translation>
+    </message>
+    <message>
+        <source>Vario alarm</source>
+        <translation>Alarm varia</translation>
+    </message>
+    <message>
+        <source>Other telemetry systems</source>
+        <translation>Jiné telemetrické systémy</translation>
+    </message>
+    <message>
+        <source>PowerBox telemetry ID</source>
+        <translation>ID telemetrie PowerBox</translation>
+    </message>
+    <message>
+        <source>Futaba telemetry slot</source>
+        <translation>Slot telemetrie Futaba</translation>
+    </message>
+    <message>
+        <source>Multiplex altitude slot</source>
+        <translation>Slot výšky Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex vario slot</source>
+        <translation>Slot varia Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex temperature slot</source>
+        <translation>Slot teploty Multiplex</translation>
+    </message>
+</context>
+<context>
+    <name>Pellix_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Vario</source>
+        <translation>Vario</translation>
+    </message>
+    <message>
+        <source>Relative altitude</source>
+        <translation>Relativní výška</translation>
+    </message>
+    <message>
+        <source>Absolute altitude</source>
+        <translation>Absolutní výška</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Tlak</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Šum</translation>
+    </message>
+    <message>
+        <source>Sensor used</source>
+        <translation>Použitý senzor</translation>
+    </message>
+    <message>
+        <source>Average over 1 s</source>
+        <translation>Průměr za 1 s</translation>
+    </message>
+    <message>
+        <source>Average over 3 s</source>
+        <translation>Průměr za 3 s</translation>
+    </message>
+    <message>
+        <source>Average over 10 s</source>
+        <translation>Průměr za 10 s</translation>
+    </message>
+    <message>
+        <source>Telemetry type</source>
+        <translation>Typ telemetrie</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum vario</source>
+        <translation>Minimální vario</translation>
+    </message>
+    <message>
+        <source>Maximum vario</source>
+        <translation>Maximální vario</translation>
+    </message>
+    <message>
+        <source>Minimum altitude</source>
+        <translation>Minimální výška</translation>
+    </message>
+    <message>
+        <source>Maximum altitude</source>
+        <translation>Maximální výška</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>(%1 folders, %2 logs)</source>
         <translation>(složek: %1, záznamů: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>Quendari_TWIN_Home</name>
+    <message>
+        <source>Twin voltage and current sensor</source>
+        <translation>Dvojitý senzor napětí a proudu</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage 1</source>
+        <translation>Napětí 1</translation>
+    </message>
+    <message>
+        <source>Voltage 2</source>
+        <translation>Napětí 2</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>Quendari_TWIN_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>Vypínač</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Switch type</source>
+        <translation>Typ vypínače</translation>
+    </message>
+    <message>
+        <source>Touch</source>
+        <translation>Dotyk</translation>
+    </message>
+    <message>
+        <source>Button</source>
+        <translation>Tlačítko</translation>
+    </message>
+    <message>
+        <source>Touch type</source>
+        <translation>Typ dotyku</translation>
+    </message>
+    <message>
+        <source>Touch sensitivity</source>
+        <translation>Citlivost dotyku</translation>
+    </message>
+    <message>
+        <source>Last on-state</source>
+        <translation>Poslední stav zapnutí</translation>
+    </message>
+    <message>
+        <source>Capacity reset</source>
+        <translation>Nulování kapacity</translation>
+    </message>
+    <message>
+        <source>Type of charging</source>
+        <translation>Typ nabíjení</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <source>LiIon/LiPol</source>
+        <translation>LiIon/LiPol</translation>
+    </message>
+    <message>
+        <source>LiFe</source>
+        <translation>LiFe</translation>
+    </message>
+    <message>
+        <source>Temperature offset</source>
+        <translation>Posun teploty</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Ochrana</translation>
+    </message>
+    <message>
+        <source>Voltage switching between batteries</source>
+        <translation>Napětí přepnutí mezi bateriemi</translation>
+    </message>
+    <message>
+        <source>Safe switch-off</source>
+        <translation>Bezpečné vypnutí</translation>
+    </message>
+    <message>
+        <source>Switch-off voltage</source>
+        <translation>Napětí pro vypnutí</translation>
+    </message>
+    <message>
+        <source>Over-current protection</source>
+        <translation>Ochrana proti nadproudu</translation>
+    </message>
+    <message>
+        <source>Shut-down current</source>
+        <translation>Proud pro vypnutí</translation>
+    </message>
+    <message>
+        <source>Telemetry and inputs</source>
+        <translation>Telemetrie a vstupy</translation>
+    </message>
+    <message>
+        <source>Multiplex voltage 1 slot</source>
+        <translation>Slot napětí 1 Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex current 1 slot</source>
+        <translation>Slot proudu 1 Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex capacity 1 slot</source>
+        <translation>Slot kapacity 1 Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex voltage 2 slot</source>
+        <translation>Slot napětí 2 Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex current 2 slot</source>
+        <translation>Slot proudu 2 Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex capacity 2 slot</source>
+        <translation>Slot kapacity 2 Multiplex</translation>
+    </message>
+    <message>
+        <source>Hysteresis type</source>
+        <translation>Typ hystereze</translation>
+    </message>
+    <message>
+        <source>PowerBox telemetry ID</source>
+        <translation>ID telemetrie PowerBox</translation>
+    </message>
+    <message>
+        <source>Futaba telemetry slot 1</source>
+        <translation>Slot telemetrie Futaba 1</translation>
+    </message>
+    <message>
+        <source>Futaba telemetry slot 2</source>
+        <translation>Slot telemetrie Futaba 2</translation>
+    </message>
+    <message>
+        <source>Input E1 type</source>
+        <translation>Typ vstupu E1</translation>
+    </message>
+    <message>
+        <source>Input E2 type</source>
+        <translation>Typ vstupu E2</translation>
+    </message>
+    <message>
+        <source>Input E1 channel</source>
+        <translation>Kanál vstupu E1</translation>
+    </message>
+    <message>
+        <source>Input E2 channel</source>
+        <translation>Kanál vstupu E2</translation>
+    </message>
+    <message>
+        <source>Telemetry type</source>
+        <translation>Typ telemetrie</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrace</translation>
+    </message>
+    <message>
+        <source>Calibration status</source>
+        <translation>Stav kalibrace</translation>
+    </message>
+    <message>
+        <source>Current 1 zero</source>
+        <translation>Proud 1 – nula</translation>
+    </message>
+    <message>
+        <source>Current 1 slope</source>
+        <translation>Proud 1 – strmost</translation>
+    </message>
+    <message>
+        <source>Voltage 1 zero</source>
+        <translation>Napětí 1 – nula</translation>
+    </message>
+    <message>
+        <source>Voltage 1 slope</source>
+        <translation>Napětí 1 – strmost</translation>
+    </message>
+    <message>
+        <source>Current 2 zero</source>
+        <translation>Proud 2 – nula</translation>
+    </message>
+    <message>
+        <source>Current 2 slope</source>
+        <translation>Proud 2 – strmost</translation>
+    </message>
+    <message>
+        <source>Voltage 2 zero</source>
+        <translation>Napětí 2 – nula</translation>
+    </message>
+    <message>
+        <source>Voltage 2 slope</source>
+        <translation>Napětí 2 – strmost</translation>
+    </message>
+    <message>
+        <source>DAC calibration value</source>
+        <translation>Kalibrační hodnota DAC</translation>
+    </message>
+</context>
+<context>
+    <name>Quendari_TWIN_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage 1</source>
+        <translation>Napětí 1</translation>
+    </message>
+    <message>
+        <source>Current 1</source>
+        <translation>Proud 1</translation>
+    </message>
+    <message>
+        <source>Capacity 1</source>
+        <translation>Kapacita 1</translation>
+    </message>
+    <message>
+        <source>Voltage 2</source>
+        <translation>Napětí 2</translation>
+    </message>
+    <message>
+        <source>Current 2</source>
+        <translation>Proud 2</translation>
+    </message>
+    <message>
+        <source>Capacity 2</source>
+        <translation>Kapacita 2</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Switching count</source>
+        <translation>Počet přepnutí</translation>
+    </message>
+    <message>
+        <source>Input E1</source>
+        <translation>Vstup E1</translation>
+    </message>
+    <message>
+        <source>Input E2</source>
+        <translation>Vstup E2</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum voltage 1</source>
+        <translation>Minimální napětí 1</translation>
+    </message>
+    <message>
+        <source>Maximum voltage 1</source>
+        <translation>Maximální napětí 1</translation>
+    </message>
+    <message>
+        <source>Minimum current 1</source>
+        <translation>Minimální proud 1</translation>
+    </message>
+    <message>
+        <source>Maximum current 1</source>
+        <translation>Maximální proud 1</translation>
+    </message>
+    <message>
+        <source>Maximum capacity 1</source>
+        <translation>Maximální kapacita 1</translation>
+    </message>
+    <message>
+        <source>Battery 1 time</source>
+        <translation>Doba baterie 1</translation>
+    </message>
+    <message>
+        <source>Last voltage 1</source>
+        <translation>Poslední napětí 1</translation>
+    </message>
+    <message>
+        <source>Minimum voltage 2</source>
+        <translation>Minimální napětí 2</translation>
+    </message>
+    <message>
+        <source>Maximum voltage 2</source>
+        <translation>Maximální napětí 2</translation>
+    </message>
+    <message>
+        <source>Minimum current 2</source>
+        <translation>Minimální proud 2</translation>
+    </message>
+    <message>
+        <source>Maximum current 2</source>
+        <translation>Maximální proud 2</translation>
+    </message>
+    <message>
+        <source>Maximum capacity 2</source>
+        <translation>Maximální kapacita 2</translation>
+    </message>
+    <message>
+        <source>Battery 2 time</source>
+        <translation>Doba baterie 2</translation>
+    </message>
+    <message>
+        <source>Last voltage 2</source>
+        <translation>Poslední napětí 2</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
     </message>
 </context>
 <context>
@@ -1149,6 +3020,142 @@ Chyba: %1</translation>
     <message>
         <source>Alarm code: %1</source>
         <translation>Kód alarmu: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Telvo_Boot</name>
+    <message>
+        <source>Competition</source>
+        <translation>Soutěž</translation>
+    </message>
+    <message>
+        <source>Last flight</source>
+        <translation>Poslední let</translation>
+    </message>
+    <message>
+        <source>F5J altitude</source>
+        <translation>Výška F5J</translation>
+    </message>
+    <message>
+        <source>Motor-off altitude</source>
+        <translation>Výška vypnutí motoru</translation>
+    </message>
+    <message>
+        <source>Motor-on time</source>
+        <translation>Doba chodu motoru</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Motor time</source>
+        <translation>Doba motoru</translation>
+    </message>
+    <message>
+        <source>Throttle in</source>
+        <translation>Plyn vstup</translation>
+    </message>
+    <message>
+        <source>Throttle out</source>
+        <translation>Plyn výstup</translation>
+    </message>
+    <message>
+        <source>Relative altitude</source>
+        <translation>Relativní výška</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+</context>
+<context>
+    <name>Telvo_Home</name>
+    <message>
+        <source>Flight analysis sensor</source>
+        <translation>Senzor pro analýzu letu</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Relative altitude</source>
+        <translation>Relativní výška</translation>
+    </message>
+    <message>
+        <source>Vario</source>
+        <translation>Vario</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Device mode</source>
+        <translation>Režim zařízení</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Competition</source>
+        <translation>Soutěž</translation>
+    </message>
+</context>
+<context>
+    <name>Telvo_Settings</name>
+    <message>
+        <source>Motor cut-off</source>
+        <translation>Vypnutí motoru</translation>
+    </message>
+    <message>
+        <source>Device mode</source>
+        <translation>Režim zařízení</translation>
+    </message>
+    <message>
+        <source>Allow motor restart</source>
+        <translation>Povolit nový start motoru</translation>
+    </message>
+    <message>
+        <source>Throttle low signal</source>
+        <translation>Signál minimálního plynu</translation>
+    </message>
+    <message>
+        <source>Motor-off time</source>
+        <translation>Doba do vypnutí motoru</translation>
+    </message>
+    <message>
+        <source>Motor-off altitude</source>
+        <translation>Výška vypnutí motoru</translation>
+    </message>
+</context>
+<context>
+    <name>Telvo_Telemetry</name>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Throttle in</source>
+        <translation>Plyn vstup</translation>
+    </message>
+    <message>
+        <source>Throttle out</source>
+        <translation>Plyn výstup</translation>
+    </message>
+    <message>
+        <source>Motor time</source>
+        <translation>Doba motoru</translation>
     </message>
 </context>
 <context>

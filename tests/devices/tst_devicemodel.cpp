@@ -4,6 +4,7 @@
 
 #include "DeviceFixtures.h"
 #include "DeviceModel.h"
+#include "ParamValue.h"
 
 namespace {
 
@@ -265,6 +266,59 @@ private slots:
             keys << p.key;
         QCOMPARE(keys, (QStringList{"actState", "actHz", "actChannel2"})); // list order
         QCOMPARE(int(sent[1].address), 2060);
+    }
+
+    // Decimals and unit of a label's template; labels that only describe
+    // a range or hold no brackets show the raw number.
+    void labelTemplates_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("two decimals, spaced unit") << "Voltage [X.XX V]" << 2 << " V";
+        QTest::newRow("unit glued to the number") << "Alarm interval [X.Xs]" << 1 << " s";
+        QTest::newRow("no decimals") << "Minimum temperature [X°C]" << 0 << QString::fromUtf8(" °C");
+        QTest::newRow("unit only") << "Fail-Safe time [ms]" << 0 << " ms";
+        QTest::newRow("range, not a unit") << QString::fromUtf8("Heading [0°-360°]") << 0 << "";
+        QTest::newRow("brackets before other text") << "Fail-safe delay (0 = F-S disabled) [X.Xs]" << 1 << " s";
+        QTest::newRow("no template") << "Servo output period. 0 = automatic" << 0 << "";
+        QTest::newRow("empty") << "" << 0 << "";
+        QTest::newRow("X alone") << "HDOP [X.X]" << 1 << "";
+    }
+    void labelTemplates()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, decimals);
+        QFETCH(QString, unit);
+        const LabelFormat f = labelFormat(label);
+        QCOMPARE(f.decimals, decimals);
+        QCOMPARE(f.unit, unit);
+    }
+
+    // What a page learns of a key from the map.
+    void describe()
+    {
+        DeviceModel model;
+        QVERIFY(model.describe(QStringLiteral("actVoltage")).isEmpty());
+        QVERIFY(model.setDevice(testUnit("Pellix", 0xEA84, 1, 0x0107)));
+        const QVariantMap id = model.describe(QStringLiteral("powerboxId"));
+        QCOMPARE(id.value("address").toInt(), 4);
+        QCOMPARE(id.value("size").toInt(), 1);
+        QCOMPARE(id.value("writable").toBool(), true);
+        QCOMPARE(id.value("live").toBool(), false);
+        QCOMPARE(id.value("unsigned").toInt(), 1);
+        QCOMPARE(id.value("from").toInt(), 0);
+        QCOMPARE(id.value("to").toInt(), 255);
+        const QVariantMap offset = model.describe(QStringLiteral("varioOffset"));
+        QCOMPARE(offset.value("unsigned").toInt(), 0);
+        QCOMPARE(offset.value("from").toInt(), -100);
+        QCOMPARE(offset.value("decimals").toInt(), 1);
+        QCOMPARE(offset.value("unit").toString(), QStringLiteral(" m/s"));
+        const QVariantMap vario = model.describe(QStringLiteral("actVario"));
+        QCOMPARE(vario.value("live").toBool(), true);
+        QCOMPARE(vario.value("writable").toBool(), false);
+        QVERIFY(!vario.contains("from"));
+        QVERIFY(model.describe(QStringLiteral("noSuchKey")).isEmpty());
     }
 
     void deviceTypeKnown()

@@ -1,0 +1,153 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.12
+import Orvatek 1.0
+import ".."
+
+// The one way the family pages are built: the unit's identity on a home
+// page, a list of registers, buttons to the family's other pages and the
+// family's commands, then whatever a page adds of its own (`extra`).
+//   pages     [{ text, file }]: file relative to this folder
+//   commands  [{ text, register, value, size, question, done, requires, name }]
+//             question asked first (No sends nothing); done is the message
+//             shown once the unit confirms, or "reread" to read every value
+//             again; requires names a key that must be above 0 to enable it
+// A home page answers the confirmed reset to defaults (`commandBase`).
+ScrollablePage {
+    id: page
+
+    property bool home: false
+    property int commandBase: 2200
+    property var entries: []
+    property var pages: []
+    property var commands: []
+    property Component extra: null
+    property int refreshInterval: 500
+    readonly property bool profiling: DeviceModel.profiler !== undefined && DeviceModel.profiler !== null
+                                      && DeviceModel.profiler.profiling === true
+    // Settings stay untouched while a profile runs.
+    property bool controlsEnabled: !profiling
+    // Commands sent from this page and not yet confirmed, by register.
+    property var waiting: ({})
+
+    function openPage(file) {
+        page.parent.push(Qt.resolvedUrl(file))
+    }
+    function run(command) {
+        if (command.question && !pageHost.confirm(page.title, command.question))
+            return
+        var pending = page.waiting
+        pending[command.register] = command
+        page.waiting = pending
+        DeviceModel.command(command.register, command.value === undefined ? 1 : command.value, 0,
+                            command.size === undefined ? 1 : command.size)
+    }
+    function confirmed(addr) {
+        var command = page.waiting[addr]
+        if (command === undefined)
+            return false
+        var pending = page.waiting
+        delete pending[addr]
+        page.waiting = pending
+        if (command.done === "reread")
+            DeviceModel.refresh()
+        else if (command.done)
+            DeviceModel.message = command.done
+        return true
+    }
+
+    // Not a child: the frame's default property takes the page's content.
+    property Connections confirmations: Connections {
+        target: DeviceModel
+        function onCommandExecuted(addr, value, meaning) {
+            if (page.confirmed(addr))
+                return
+            if (page.home && addr === page.commandBase)
+                DeviceModel.message = qsTr("Device defaults have been set.")
+        }
+    }
+
+    content: Component {
+        ColumnLayout {
+            spacing: 10
+
+            GridLayout {
+                visible: page.home
+                columns: 2
+                columnSpacing: 20
+                Layout.fillWidth: true
+
+                OrvSection {
+                    text: qsTr("Device")
+                }
+                Label {
+                    text: qsTr("Name")
+                }
+                Label {
+                    objectName: "identityName"
+                    text: DeviceModel.deviceName
+                    horizontalAlignment: Text.AlignRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: qsTr("Firmware version")
+                }
+                Label {
+                    objectName: "identityVersion"
+                    text: DeviceModel.version
+                    horizontalAlignment: Text.AlignRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            OrvRegisterList {
+                objectName: "registers"
+                entries: page.entries
+                refreshInterval: page.refreshInterval
+                controlsEnabled: page.controlsEnabled
+                visible: page.entries.length > 0
+            }
+
+            Loader {
+                sourceComponent: page.extra
+                active: page.extra !== null
+                visible: active
+                Layout.fillWidth: true
+            }
+
+            Flow {
+                visible: page.commands.length > 0
+                spacing: 10
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+
+                Repeater {
+                    model: page.commands
+                    Button {
+                        objectName: modelData.name ? modelData.name : "command_" + modelData.register
+                        text: modelData.text
+                        enabled: DeviceModel.loaded === 100 && page.controlsEnabled
+                                 && (modelData.requires === undefined || DeviceModel.reg[modelData.requires] > 0)
+                        onClicked: page.run(modelData)
+                    }
+                }
+            }
+
+            Flow {
+                visible: page.pages.length > 0
+                spacing: 10
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+
+                Repeater {
+                    model: page.pages
+                    Button {
+                        objectName: "open_" + modelData.file
+                        text: modelData.text
+                        onClicked: page.openPage(modelData.file)
+                    }
+                }
+            }
+        }
+    }
+}

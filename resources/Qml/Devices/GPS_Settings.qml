@@ -1,0 +1,65 @@
+import QtQuick 2.15
+
+DevicePage {
+    id: root
+    title: qsTr("Settings")
+    entries: [
+        { section: qsTr("Receiver") },
+        { key: "language", label: qsTr("Language") },
+        { key: "gpsProfile", label: qsTr("Receiver profile") },
+        { key: "gpsUsedSystems", label: qsTr("Satellite systems") },
+        { key: "gpsSBAS", label: qsTr("Type of SBAS (0 = all)") },
+        { key: "minHDOP", label: qsTr("Minimum HDOP") },
+        { key: "minSats", label: qsTr("Minimum satellites") },
+        { key: "speedMeas", label: qsTr("Speed measurement"), values: [qsTr("3D"), qsTr("2D")] },
+        { key: "boardRotation", label: qsTr("Board rotation") },
+        { key: "fastMode", label: qsTr("Fast mode") },
+        { section: qsTr("Home location") },
+        { key: "homeLocationType", label: qsTr("Home location"),
+          values: [qsTr("Automatic after fix"), qsTr("Manual")] },
+        { key: "homeLocationLat", label: qsTr("Latitude"), decimals: 7, unit: "°",
+          from: -900000000, to: 900000000 },
+        { key: "homeLocationLon", label: qsTr("Longitude"), decimals: 7, unit: "°",
+          from: -1800000000, to: 1800000000 },
+        { key: "homeLocationAlt", label: qsTr("Altitude") },
+        { key: "homeLocationBeX", label: qsTr("Magnetic field X") },
+        { key: "homeLocationBeY", label: qsTr("Magnetic field Y") },
+        { key: "homeLocationBeZ", label: qsTr("Magnetic field Z") },
+        { section: qsTr("Time and logging") },
+        { key: "timeZone", label: qsTr("Time zone") },
+        { key: "applyDst", label: qsTr("Daylight saving time") },
+        { key: "autoTimezoneIdx", label: qsTr("Time zone index") },
+        { key: "dataPeriod", label: qsTr("Logging period") },
+        { key: "loggingType", label: qsTr("Logging type") },
+        { key: "freeMemory", label: qsTr("Free memory") },
+        { key: "availableMemory", label: qsTr("Available memory") },
+        { section: qsTr("Other telemetry systems") },
+        { key: "mpxSpeedId", label: qsTr("Multiplex speed slot") },
+        { key: "mpxAltitudeId", label: qsTr("Multiplex altitude slot") },
+        { key: "mpxDistanceId", label: qsTr("Multiplex distance slot") },
+        { key: "mpxSatsId", label: qsTr("Multiplex satellites slot") },
+        { key: "mpxCourseId", label: qsTr("Multiplex course slot") },
+        { key: "mpxTempId", label: qsTr("Multiplex temperature slot") },
+        { key: "powerboxId", label: qsTr("PowerBox telemetry ID") },
+        { key: "futabaSlot", label: qsTr("Futaba telemetry slot") },
+        { key: "telemetryType", label: qsTr("Telemetry type") },
+        { section: qsTr("Statistics") },
+        { key: "maxSpeed", label: qsTr("Maximum speed") },
+        { key: "maxDistance", label: qsTr("Maximum distance") },
+        { key: "minAltitude", label: qsTr("Minimum altitude") },
+        { key: "maxAltitude", label: qsTr("Maximum altitude") },
+        { key: "lastTrip", label: qsTr("Last trip") },
+        { key: "magOffsetX", label: qsTr("Magnetometer offset X") },
+        { key: "magOffsetY", label: qsTr("Magnetometer offset Y") },
+        { key: "magOffsetZ", label: qsTr("Magnetometer offset Z") }
+    ]
+    commands: [
+        { text: qsTr("Set Home Location"), register: GPS_Properties.setHomeLocation, value: 1, size: 1,
+          done: qsTr("Home location set.") },
+        { text: qsTr("Format Flash"), register: GPS_Properties.formatFlash, value: 1, size: 1,
+          question: qsTr("Really format the Flash memory?<br><br>All its contents will be lost, including configuration."),
+          done: qsTr("Flash command executed.") },
+        { text: qsTr("Delete logs"), register: GPS_Properties.deleteLogs, value: 1, size: 1,
+          question: qsTr("Really delete all log files?"), done: qsTr("Flash command executed.") }
+    ]
+}

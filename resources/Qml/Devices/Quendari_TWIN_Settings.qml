@@ -1,0 +1,50 @@
+import QtQuick 2.15
+
+DevicePage {
+    id: root
+    title: qsTr("Settings")
+    entries: [
+        { section: qsTr("Switch") },
+        { key: "language", label: qsTr("Language") },
+        { key: "switchType", label: qsTr("Switch type"), values: [qsTr("Touch"), qsTr("Switch"), qsTr("Button")] },
+        { key: "touchType", label: qsTr("Touch type") },
+        { key: "touchSensitivity", label: qsTr("Touch sensitivity") },
+        { key: "lastOnState", label: qsTr("Last on-state") },
+        { key: "resetCapacityType", label: qsTr("Capacity reset") },
+        { key: "chargeType", label: qsTr("Type of charging"), values: [qsTr("Off"), qsTr("LiIon/LiPol"), qsTr("LiFe")] },
+        { key: "temperatureOffset", label: qsTr("Temperature offset") },
+        { section: qsTr("Protection") },
+        { key: "switchOverVoltage", label: qsTr("Voltage switching between batteries") },
+        { key: "useSafeSwitchOff", label: qsTr("Safe switch-off") },
+        { key: "switchOffVoltage", label: qsTr("Switch-off voltage") },
+        { key: "overCurrentProtection", label: qsTr("Over-current protection") },
+        { key: "overCurrentValue", label: qsTr("Shut-down current") },
+        { section: qsTr("Telemetry and inputs") },
+        { key: "mpxVoltageId", label: qsTr("Multiplex voltage 1 slot") },
+        { key: "mpxCurrentId", label: qsTr("Multiplex current 1 slot") },
+        { key: "mpxCapacityId", label: qsTr("Multiplex capacity 1 slot") },
+        { key: "mpxVoltage2Id", label: qsTr("Multiplex voltage 2 slot") },
+        { key: "mpxCurrent2Id", label: qsTr("Multiplex current 2 slot") },
+        { key: "mpxCapacity2Id", label: qsTr("Multiplex capacity 2 slot") },
+        { key: "hystType", label: qsTr("Hysteresis type") },
+        { key: "powerboxId", label: qsTr("PowerBox telemetry ID") },
+        { key: "futabaSlot1", label: qsTr("Futaba telemetry slot 1") },
+        { key: "futabaSlot2", label: qsTr("Futaba telemetry slot 2") },
+        { key: "e1Type", label: qsTr("Input E1 type") },
+        { key: "e2Type", label: qsTr("Input E2 type") },
+        { key: "e1Channel", label: qsTr("Input E1 channel") },
+        { key: "e2Channel", label: qsTr("Input E2 channel") },
+        { key: "telemetryType", label: qsTr("Telemetry type") },
+        { section: qsTr("Calibration") },
+        { key: "calibrationStatus", label: qsTr("Calibration status") },
+        { key: "currentZeroCoef1", label: qsTr("Current 1 zero") },
+        { key: "currentSlopeCoef1", label: qsTr("Current 1 slope") },
+        { key: "voltageZeroCoef1", label: qsTr("Voltage 1 zero") },
+        { key: "voltageSlopeCoef1", label: qsTr("Voltage 1 slope") },
+        { key: "currentZeroCoef2", label: qsTr("Current 2 zero") },
+        { key: "currentSlopeCoef2", label: qsTr("Current 2 slope") },
+        { key: "voltageZeroCoef2", label: qsTr("Voltage 2 zero") },
+        { key: "voltageSlopeCoef2", label: qsTr("Voltage 2 slope") },
+        { key: "dacCalibrationValue", label: qsTr("DAC calibration value") }
+    ]
+}
