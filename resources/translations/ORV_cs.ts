@@ -1028,6 +1028,13 @@
     </message>
 </context>
 <context>
+    <name>Dial</name>
+    <message>
+        <source>Drag sensor param here</source>
+        <translation>Sem přetáhněte parametr senzoru</translation>
+    </message>
+</context>
+<context>
     <name>DialogAbout</name>
     <message>
         <source>About</source>
@@ -3251,6 +3258,52 @@ Chyba: %1</translation>
     </message>
 </context>
 <context>
+    <name>WidgetDial</name>
+    <message>
+        <source>Display error</source>
+        <translation>Chyba zobrazení</translation>
+    </message>
+    <message>
+        <source>Error encountered while loading graphics</source>
+        <translation>Při načítání grafiky došlo k chybě</translation>
+    </message>
+    <message>
+        <source>Latest values</source>
+        <translation>Poslední hodnoty</translation>
+    </message>
+    <message>
+        <source>Values under cursor</source>
+        <translation>Hodnoty pod kurzorem</translation>
+    </message>
+    <message>
+        <source>Properties...</source>
+        <translation>Vlastnosti...</translation>
+    </message>
+    <message>
+        <source>Remove sensor</source>
+        <translation>Odebrat senzor</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDialProperties</name>
+    <message>
+        <source>Dial properties</source>
+        <translation>Vlastnosti budíku</translation>
+    </message>
+    <message>
+        <source>Automatic range</source>
+        <translation>Automatický rozsah</translation>
+    </message>
+    <message>
+        <source>Manual range: Maximum</source>
+        <translation>Ruční rozsah: maximum</translation>
+    </message>
+    <message>
+        <source>Manual range: Minimum</source>
+        <translation>Ruční rozsah: minimum</translation>
+    </message>
+</context>
+<context>
     <name>WidgetExBusConfig</name>
     <message>
         <source>%1: Device Properties</source>
@@ -3333,6 +3386,36 @@ Chyba: %1</translation>
     <message>
         <source>Device Config</source>
         <translation>Nastavení zařízení</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetHorizon</name>
+    <message>
+        <source>Properties</source>
+        <translation>Vlastnosti</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetHorizonProperties</name>
+    <message>
+        <source>Horizon properties</source>
+        <translation>Vlastnosti umělého horizontu</translation>
+    </message>
+    <message>
+        <source>Selected sensors</source>
+        <translation>Vybrané senzory</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Klopení</translation>
+    </message>
+    <message>
+        <source>Roll</source>
+        <translation>Klonění</translation>
+    </message>
+    <message>
+        <source>Not set</source>
+        <translation>Nenastaveno</translation>
     </message>
 </context>
 <context>
