@@ -6,6 +6,7 @@
 #include "FakePrompts.h"
 #include "Json.h"
 #include "Screenshots.h"
+#include "TestLeaves.h"
 #include "TelemetryData.h"
 #include "TelemetryRecords.h"
 #include "WidgetDial.h"
@@ -45,30 +46,6 @@ QQuickItem *pageItem(QObject *root, const QString &name)
 double prop(QObject *root, const char *name)
 {
     return root->property(name).toDouble();
-}
-
-// The widget's members as the layout file holds them, and back.
-QByteArray saved(SerializableWidget &widget)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    Json json;
-    json.beginWrite(jsonWriteDevice, &buffer);
-    json.beginObject();
-    widget.saveProperties(json, false);
-    json.endObject();
-    json.endWrite();
-    return out;
-}
-
-void load(SerializableWidget &widget, QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    Json json;
-    json.read(jsonReadDevice, nullptr, &buffer, nullptr);
-    JsonObject *object = JsonValue::toObject(json.root());
-    QVERIFY(object);
-    widget.loadProperties(object);
 }
 
 // Runs step on the next modal dialog of type T once it is up.
@@ -301,14 +278,14 @@ private slots:
     {
         drop(Gps, 6);
         m_dial->setProperties({false, false, -0.125, 0.125});
-        const QByteArray bytes = saved(*m_dial);
+        const QByteArray bytes = layoutObject(*m_dial);
         const QJsonObject object = QJsonDocument::fromJson(bytes).object();
         QCOMPARE(object.value("Sensor").toInt(), -1);
         QCOMPARE(object.value("Param").toInt(), 6);
         QCOMPARE(object.value("Props").toArray(), (QJsonArray{0, -13, 13, 0}));
 
         auto other = newDial();
-        load(*other, bytes);
+        QCOMPARE(loadLayoutObject(*other, bytes), ErrSuccess);
         QCOMPARE(other->boundPair(), (TelemetrySimplePair{Gps, 6}));
         QCOMPARE(other->variable(), var(Gps, 6));
         QCOMPARE(other->properties().autoRange, false);
@@ -317,26 +294,18 @@ private slots:
         QCOMPARE(other->properties().maximum, 0.13);
         QCOMPARE(other->pageRoot()->property("sensorLoaded").toBool(), true);
         QCOMPARE(other->pageRoot()->property("firstLoad").toBool(), false);
-        QCOMPARE(saved(*other), bytes);
+        QCOMPARE(layoutObject(*other), bytes);
 
         // Bounds beyond the file's integers are kept as the nearest one.
         other->setProperties({false, true, -1e12, 1e12});
-        QCOMPARE(QJsonDocument::fromJson(saved(*other)).object().value("Props").toArray(),
+        QCOMPARE(QJsonDocument::fromJson(layoutObject(*other)).object().value("Props").toArray(),
                  (QJsonArray{0, -2147483647 - 1, 2147483647, 1}));
 
         // Without "Param" nothing changes; an export writes nothing.
-        load(*other, R"({"Sensor":100001,"Props":[1,0,0,1]})");
+        QCOMPARE(loadLayoutObject(*other, R"({"Sensor":100001,"Props":[1,0,0,1]})"), ErrSuccess);
         QCOMPARE(other->boundPair(), (TelemetrySimplePair{Gps, 6}));
         QCOMPARE(other->properties().autoRange, false);
-        QByteArray exported;
-        QBuffer buffer(&exported);
-        Json json;
-        json.beginWrite(jsonWriteDevice, &buffer);
-        json.beginObject();
-        other->saveProperties(json, true);
-        json.endObject();
-        json.endWrite();
-        QCOMPARE(QJsonDocument::fromJson(exported).object(), QJsonObject());
+        QCOMPARE(QJsonDocument::fromJson(layoutObject(*other, true)).object(), QJsonObject());
     }
 
     void brokenPage()
@@ -434,7 +403,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(QMetaObject::invokeMethod(dial->pageRoot(), "sensorDropped", Q_ARG(int, int(Rx)), Q_ARG(int, 1)));
-        load(*horizon, R"({"RollSensor":[100001,20],"PitchSensor":[100001,21]})");
+        QCOMPARE(loadLayoutObject(*horizon, R"({"RollSensor":[100001,20],"PitchSensor":[100001,21]})"), ErrSuccess);
         emit m_hub->mouseOverTimestampRequest(2000, true);
         QTest::qWait(1500); // the needle's spring settles
         QVERIFY(!saveScreenshot(&window, "dial-horizon-en").isEmpty());

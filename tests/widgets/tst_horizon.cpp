@@ -5,6 +5,7 @@
 #include "TelemetryData.h"
 #include "TelemetryDrag.h"
 #include "TelemetryRecords.h"
+#include "TestLeaves.h"
 #include "WidgetHorizon.h"
 #include "WidgetManager.h"
 
@@ -99,7 +100,7 @@ private slots:
 
     void cursorMoves()
     {
-        load(R"({"RollSensor":[270346,1],"PitchSensor":[270346,2]})");
+        QCOMPARE(loadLayoutObject(*m_horizon, R"({"RollSensor":[270346,1],"PitchSensor":[270346,2]})"), ErrSuccess);
         QCOMPARE(m_horizon->rollPair(), (TelemetrySimplePair{Imu, 1}));
 
         // Overriding: both values at that time, interpolated, in the base unit.
@@ -117,7 +118,7 @@ private slots:
         QCOMPARE(roll(), 30.0);
 
         // One variable missing: level on every move.
-        load(R"({"PitchSensor":[270346,77]})");
+        QCOMPARE(loadLayoutObject(*m_horizon, R"({"PitchSensor":[270346,77]})"), ErrSuccess);
         emit m_hub->mouseOverTimestampRequest(1250, true);
         QCOMPARE(roll(), 0.0);
         QCOMPARE(pitch(), 0.0);
@@ -125,7 +126,7 @@ private slots:
 
     void liveValuesOnlyWhileFresh()
     {
-        load(R"({"RollSensor":[270346,1],"PitchSensor":[270346,2]})");
+        QCOMPARE(loadLayoutObject(*m_horizon, R"({"RollSensor":[270346,1],"PitchSensor":[270346,2]})"), ErrSuccess);
         emit m_hub->mouseOverTimestampRequest(-1, false);
         // The pitch's newest sample is at 3 s, the roll's at 2 s: at 6 s the
         // roll is 4 s old, still current.
@@ -144,7 +145,7 @@ private slots:
 
     void dialogListsAndEmits()
     {
-        load(R"({"RollSensor":[270346,1],"PitchSensor":[-1,8]})");
+        QCOMPARE(loadLayoutObject(*m_horizon, R"({"RollSensor":[270346,1],"PitchSensor":[-1,8]})"), ErrSuccess);
         WidgetHorizonProperties dialog;
         dialog.setTelemetryData(m_store.get());
         dialog.fill(m_horizon->rollPair(), m_horizon->pitchPair());
@@ -190,7 +191,7 @@ private slots:
 
     void dropOpensTheDialogOnTheCurrentPair()
     {
-        load(R"({"RollSensor":[270346,1],"PitchSensor":[270346,2]})");
+        QCOMPARE(loadLayoutObject(*m_horizon, R"({"RollSensor":[270346,1],"PitchSensor":[270346,2]})"), ErrSuccess);
         const QPoint pos(150, 150);
         std::unique_ptr<QMimeData> other(new QMimeData);
         other->setText(QStringLiteral("x"));
@@ -234,46 +235,21 @@ private slots:
 
     void layoutKeys()
     {
-        load(R"({"RollSensor":[-1,8],"PitchSensor":[270346]})");
+        QCOMPARE(loadLayoutObject(*m_horizon, R"({"RollSensor":[-1,8],"PitchSensor":[270346]})"), ErrSuccess);
         QCOMPARE(m_horizon->rollPair(), (TelemetrySimplePair{Gps, 8}));
         // A missing element keeps the value.
         QCOMPARE(m_horizon->pitchPair(), (TelemetrySimplePair{Imu, 0}));
-        const QByteArray bytes = saved(false);
+        const QByteArray bytes = layoutObject(*m_horizon);
         QCOMPARE(QJsonDocument::fromJson(bytes).object(),
                  QJsonDocument::fromJson(R"({"RollSensor":[-1,8],"PitchSensor":[270346,0]})").object());
         QVERIFY(bytes.indexOf("RollSensor") < bytes.indexOf("PitchSensor"));
         WidgetHorizon other;
-        load(other, bytes);
+        QCOMPARE(loadLayoutObject(other, bytes), ErrSuccess);
         QCOMPARE(other.rollPair(), m_horizon->rollPair());
         QCOMPARE(other.pitchPair(), m_horizon->pitchPair());
-        QCOMPARE(QJsonDocument::fromJson(saved(true)).object(), QJsonObject());
+        QCOMPARE(QJsonDocument::fromJson(layoutObject(*m_horizon, true)).object(), QJsonObject());
     }
 
-private:
-    void load(const QByteArray &text) { load(*m_horizon, text); }
-
-    static void load(WidgetHorizon &horizon, QByteArray bytes)
-    {
-        QBuffer buffer(&bytes);
-        Json json;
-        json.read(jsonReadDevice, nullptr, &buffer, nullptr);
-        JsonObject *object = JsonValue::toObject(json.root());
-        QVERIFY(object);
-        horizon.loadProperties(object);
-    }
-
-    QByteArray saved(bool isExport)
-    {
-        QByteArray out;
-        QBuffer buffer(&out);
-        Json json;
-        json.beginWrite(jsonWriteDevice, &buffer);
-        json.beginObject();
-        m_horizon->saveProperties(json, isExport);
-        json.endObject();
-        json.endWrite();
-        return out;
-    }
 };
 
 QTEST_MAIN(TestHorizon)
