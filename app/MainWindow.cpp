@@ -6,6 +6,7 @@
 #include "DialogDeviceFtp.h"
 #include "DialogExportExcel.h"
 #include "DialogKMLExport.h"
+#include "DialogMapWizard.h"
 #include "GPSMapsCache.h"
 #include "InstallerLauncher.h"
 #include "Json.h"
@@ -678,6 +679,12 @@ void MainWindow::on_actionDefault_layout_triggered()
 void MainWindow::on_actionClearMaps_triggered()
 {
     GPSMapsCache::clearCache();
+}
+
+void MainWindow::on_actionGPS_Logger_App_triggered()
+{
+    auto *wizard = new DialogMapWizard(this);
+    wizard->showNormal();
 }
 
 void MainWindow::on_actionAbout_triggered()

@@ -100,6 +100,8 @@ private slots:
     void on_actionAbout_triggered();
     void on_actionExport_to_Excel_triggered();
     void exportGPS();
+    // The transmitter app wizard; it deletes itself when closed.
+    void on_actionGPS_Logger_App_triggered();
 
 private:
     void buildForm();

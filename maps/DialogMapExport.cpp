@@ -36,7 +36,8 @@ DialogMapExport::DialogMapExport(QWidget *parent)
 {
     ui->setupUi(this);
 
-    m_progress = new QProgressDialog(this, windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_progress = new QProgressDialog(this);
+    m_progress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setCancelButton(nullptr);
     m_progress->setLabelText(tr("Downloading files"));

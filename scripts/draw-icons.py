@@ -409,3 +409,6 @@ for name, text in svgs.items():
     print(name)
 ico(os.path.join(OUT, "favicon.ico"), render(window_icon, 32))
 print("favicon.ico")
+# The same for windows that take a PNG (the transmitter app wizard).
+png(os.path.join(OUT, "favicon.png"), render(window_icon, 32))
+print("favicon.png")
