@@ -35,6 +35,9 @@ DialogMapExport::DialogMapExport(QWidget *parent)
     , ui(new Ui::DialogMapExport)
 {
     ui->setupUi(this);
+    // Room for the widest value in the font in force.
+    for (QDoubleSpinBox *spin : {ui->latSpin, ui->lonSpin})
+        spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("-180.000000\u00b0")) + 40);
 
     m_progress = new QProgressDialog(this);
     m_progress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);

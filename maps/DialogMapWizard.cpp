@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,6 +104,9 @@ DialogMapWizard::DialogMapWizard(QWidget *parent, int pollIntervalMs)
     connect(&m_checker, &TxChecker::transmitterRemoved, this, [this](uint32_t id) { removeTransmitter(id); });
     m_checker.workerThread().start(QThread::InheritPriority);
     connect(this, &QWizard::currentIdChanged, this, [this](int id) { pageEntered(id); });
+    // Wide enough for the export's row of controls in the font in force.
+    const int needed = m_export->minimumSizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 24;
+    resize(qMax(needed, minimumWidth()), qMax(sizeHint().height(), minimumHeight()));
 }
 
 DialogMapWizard::~DialogMapWizard() = default;

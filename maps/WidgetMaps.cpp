@@ -523,6 +523,8 @@ int WidgetMaps::worldGap() const
 void WidgetMaps::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // White where no square is, whatever an application style sheet says.
+    painter.fillRect(rect(), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const int gap = worldGap();

@@ -1378,6 +1378,109 @@
     </message>
 </context>
 <context>
+    <name>DialogMapWizard</name>
+    <message>
+        <source>GPS Logger App</source>
+        <translation>Aplikace GPS Logger</translation>
+    </message>
+    <message>
+        <source>Introduction</source>
+        <translation>Úvod</translation>
+    </message>
+    <message>
+        <source>This wizard will guide you through the installation of the GPS Logger App. You will be able to download the offline maps for a specific place.</source>
+        <translation>Tento průvodce vás provede instalací aplikace GPS Logger. Budete moci stáhnout offline mapy pro zvolené místo.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Detected transmitters:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Nalezené vysílače:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Install the GPS Logger App</source>
+        <translation>Instalace aplikace GPS Logger</translation>
+    </message>
+    <message>
+        <source>Select the desired action. The ORV Manager autodetects the application. In case of correct installation click &quot;No action&quot; and press &quot;Next&quot;.</source>
+        <translation>Zvolte požadovanou akci. ORV Manager aplikaci rozpozná sám. Je-li nainstalována správně, zvolte „Žádná akce“ a stiskněte „Další“.</translation>
+    </message>
+    <message>
+        <source>Select action</source>
+        <translation>Zvolte akci</translation>
+    </message>
+    <message>
+        <source>No action</source>
+        <translation>Žádná akce</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Instalovat</translation>
+    </message>
+    <message>
+        <source>Update/Reinstall</source>
+        <translation>Aktualizovat/Přeinstalovat</translation>
+    </message>
+    <message>
+        <source>Uninstall</source>
+        <translation>Odinstalovat</translation>
+    </message>
+    <message>
+        <source>Performing selected actions</source>
+        <translation>Provádění zvolených akcí</translation>
+    </message>
+    <message>
+        <source>Please wait until all operations are finished.</source>
+        <translation>Počkejte prosím, až budou všechny operace dokončeny.</translation>
+    </message>
+    <message>
+        <source>Download map tiles</source>
+        <translation>Stažení mapových dlaždic</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Přeskočit</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Zavřít</translation>
+    </message>
+    <message>
+        <source>(Incompatible hardware)</source>
+        <translation>(Nekompatibilní hardware)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;	VX/VS Version %2	%3</source>
+        <translation>„%1“	VX/VS verze %2	%3</translation>
+    </message>
+    <message>
+        <source>Reinstall   (You are using the latest version.)</source>
+        <translation>Přeinstalovat   (Používáte nejnovější verzi.)</translation>
+    </message>
+    <message>
+        <source>Update   (A different version has been detected. Please make an update.)</source>
+        <translation>Aktualizovat   (Byla nalezena jiná verze. Proveďte prosím aktualizaci.)</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Potvrzení</translation>
+    </message>
+    <message>
+        <source>Really uninstall GPS Logger App and all its settings?</source>
+        <translation>Opravdu odinstalovat aplikaci GPS Logger a všechna její nastavení?</translation>
+    </message>
+    <message>
+        <source>Copying files</source>
+        <translation>Kopírování souborů</translation>
+    </message>
+    <message>
+        <source>Installation failed</source>
+        <translation>Instalace selhala</translation>
+    </message>
+    <message>
+        <source>Unable to copy application files.&lt;br&gt;Aborting.&lt;ul&gt;&lt;li&gt;Source: %1&lt;/li&gt;&lt;li&gt;Destination: %2&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Soubory aplikace nelze zkopírovat.&lt;br&gt;Přerušeno.&lt;ul&gt;&lt;li&gt;Zdroj: %1&lt;/li&gt;&lt;li&gt;Cíl: %2&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+</context>
+<context>
     <name>ExBusTableModel</name>
     <message>
         <source>Address</source>

@@ -1,0 +1,338 @@
+#include "Config.h"
+#include "DarkStyle.h"
+#include "DialogMapExport.h"
+#include "DialogMapWizard.h"
+#include "platform/DriveProbe.h"
+
+#include "FakePrompts.h"
+#include "MapTestServices.h"
+#include "Screenshots.h"
+#include "TestFiles.h"
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+const QString updateText = QStringLiteral("Update   (A different version has been detected. Please make an update.)");
+const QString reinstallText = QStringLiteral("Reinstall   (You are using the latest version.)");
+
+// The app tree as the repository holds it.
+QString appSourceFolder()
+{
+    return QDir(qEnvironmentVariable("ORV_TEST_DATA")).absoluteFilePath(QStringLiteral("../../resources/Apps/GPS_LOGGER"));
+}
+
+// "sum  relative/path" lines of sha256sum over every file below folder.
+QStringList checksums(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    QProcess sum;
+    sum.setWorkingDirectory(folder);
+    sum.start(QStringLiteral("sha256sum"), files);
+    if (!sum.waitForFinished(30000))
+        return {QStringLiteral("sha256sum failed")};
+    return QString::fromLatin1(sum.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestMapWizard : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    FakeDriveProbe m_probe;
+
+    // A transmitter's drive below the test folder.
+    DriveDescription plugIn(const QString &name, quint32 id, int hw = 690, const QString &version = QStringLiteral("5.04"))
+    {
+        const QString folder = m_home.filePath(QStringLiteral("drives/") + name);
+        QDir().mkpath(folder + QStringLiteral("/Config"));
+        writeTestFile(folder + QStringLiteral("/Config/config.jsn"),
+                      QStringLiteral(R"({"version":"%1","hw":%2})").arg(version).arg(hw).toUtf8());
+        DriveDescription d;
+        d.root = folder + QLatin1Char('/');
+        d.id = id;
+        d.removable = true;
+        d.vendor = QStringLiteral("VANTIX");
+        d.product = QStringLiteral("VX/VS Flash");
+        m_probe.addDrive(d);
+        return d;
+    }
+
+    static QStringList listTexts(DialogMapWizard *wizard)
+    {
+        QStringList texts;
+        for (int i = 0; i < wizard->transmitterList()->count(); ++i)
+            texts << wizard->transmitterList()->item(i)->text();
+        return texts;
+    }
+
+    // A wizard on the action page for the drive.
+    DialogMapWizard *atActionPage(const DriveDescription &drive)
+    {
+        auto *wizard = new DialogMapWizard(nullptr, 20);
+        wizard->show();
+        if (!QTest::qWaitFor([&] { return wizard->transmitterList()->count() > 0; }, 5000))
+            return wizard;
+        for (int i = 0; i < wizard->transmitterList()->count(); ++i) {
+            if (wizard->transmitterList()->item(i)->data(Qt::UserRole).toString() == drive.root)
+                wizard->transmitterList()->setCurrentRow(i);
+        }
+        wizard->next();
+        return wizard;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+        QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
+        QCoreApplication::setApplicationName(QStringLiteral("MapWizardTest"));
+        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(setMapServices({{"TileUrl", ""}}));
+        setDriveProbe(&m_probe);
+    }
+
+    void cleanupTestCase()
+    {
+        setDriveProbe(nullptr);
+        delete Config::instance();
+    }
+
+    void cleanup()
+    {
+        m_probe.setDrives({});
+        QDir(m_home.filePath("drives")).removeRecursively();
+    }
+
+    void listsTransmitters()
+    {
+        const DriveDescription old = plugIn(QStringLiteral("E"), 'E', 677, QStringLiteral("4.10"));
+        const DriveDescription current = plugIn(QStringLiteral("F"), 'F', 678);
+        QPointer<DialogMapWizard> wizard = new DialogMapWizard(nullptr, 20);
+        QCOMPARE(wizard->windowTitle(), QStringLiteral("GPS Logger App"));
+        QVERIFY(wizard->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(wizard->windowModality(), Qt::ApplicationModal);
+        wizard->show();
+        QTRY_COMPARE(wizard->transmitterList()->count(), 2);
+        QTest::qWait(100); // more polls: still one line each
+        QCOMPARE(listTexts(wizard),
+                 (QStringList{QStringLiteral("\"%1\"\tVX/VS Version 4.10\t(Incompatible hardware)").arg(old.root),
+                              QStringLiteral("\"%1\"\tVX/VS Version 5.04\t").arg(current.root)}));
+        QCOMPARE(wizard->transmitterList()->item(0)->data(Qt::UserRole + 1).toUInt(), uint('E'));
+        saveScreenshot(wizard, QStringLiteral("map-wizard"));
+
+        // Nothing chosen: no "Next", "&Skip" on.
+        wizard->transmitterList()->setCurrentRow(-1);
+        QVERIFY(!wizard->button(QWizard::NextButton)->isEnabled());
+        QVERIFY(wizard->button(QWizard::CustomButton1)->isEnabled());
+        QCOMPARE(wizard->button(QWizard::CustomButton1)->text(), QStringLiteral("&Skip"));
+        wizard->transmitterList()->setCurrentRow(1);
+        QVERIFY(wizard->button(QWizard::NextButton)->isEnabled());
+        QVERIFY(!wizard->button(QWizard::CustomButton1)->isEnabled());
+        QCOMPARE(wizard->exportView()->exportDir(), current.root + QStringLiteral("Maps"));
+
+        // A new version on the same letter is not listed anew...
+        writeTestFile(current.root + QStringLiteral("Config/config.jsn"), R"({"version":"5.07","hw":678})");
+        QTest::qWait(100);
+        QCOMPARE(wizard->transmitterList()->count(), 2);
+        QVERIFY(wizard->transmitterList()->item(1)->text().contains(QStringLiteral("VX/VS Version 5.04")));
+        m_probe.setDrives({});
+        QTRY_COMPARE(wizard->transmitterList()->count(), 0);
+        // ...unplugging the only chosen one clears the choice...
+        QVERIFY(!wizard->button(QWizard::NextButton)->isEnabled());
+        QVERIFY(wizard->button(QWizard::CustomButton1)->isEnabled());
+        QCOMPARE(wizard->exportView()->exportDir(), QString());
+        QCOMPARE(wizard->driveRoot(), QString());
+        // ...and plugged in again it shows its current version.
+        plugIn(QStringLiteral("F"), 'F', 700, QStringLiteral("5.10"));
+        QTRY_COMPARE(wizard->transmitterList()->count(), 1);
+        QVERIFY(wizard->transmitterList()->item(0)->text().contains(QStringLiteral("VX/VS Version 5.10")));
+
+        // "&Skip" goes to the map page.
+        wizard->transmitterList()->setCurrentRow(-1);
+        QTest::mouseClick(wizard->button(QWizard::CustomButton1), Qt::LeftButton);
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
+        QVERIFY(!wizard->button(QWizard::CustomButton1)->isEnabled());
+        QCOMPARE(wizard->button(QWizard::FinishButton)->text(), QStringLiteral("&Close"));
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+    }
+
+    void installCopiesTheTree()
+    {
+        const DriveDescription drive = plugIn(QStringLiteral("G"), 'G');
+        QPointer<DialogMapWizard> wizard = atActionPage(drive);
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::ActionPageId));
+        // Not installed: only "Install", and it is chosen.
+        QVERIFY(wizard->actionGroup()->isEnabled());
+        QVERIFY(wizard->actionButton(1)->isChecked());
+        QVERIFY(!wizard->actionButton(0)->isEnabled());
+        QVERIFY(!wizard->actionButton(2)->isEnabled());
+        QVERIFY(!wizard->actionButton(3)->isEnabled());
+        wizard->next();
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
+
+        const QStringList copied = checksums(drive.root + QStringLiteral("Apps"));
+        QCOMPARE(copied.size(), 117);
+        QCOMPARE(copied, checksums(appSourceFolder()));
+        // The app can replace its own files.
+        QVERIFY(QFileInfo(drive.root + QStringLiteral("Apps/DED-Iva/Res/pilot.png")).permissions()
+                & QFileDevice::WriteOwner);
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+    }
+
+    void installedAppIsCompared_data()
+    {
+        QTest::addColumn<int>("change"); // 0 identical, 1 a byte, 2 shorter
+        QTest::addColumn<int>("checked");
+        QTest::addColumn<QString>("updateLabel");
+
+        QTest::newRow("identical") << 0 << 0 << reinstallText;
+        QTest::newRow("one byte") << 1 << 2 << updateText;
+        QTest::newRow("shorter") << 2 << 2 << updateText;
+    }
+
+    void installedAppIsCompared()
+    {
+        QFETCH(int, change);
+        QFETCH(int, checked);
+        QFETCH(QString, updateLabel);
+        const DriveDescription drive = plugIn(QStringLiteral("H"), 'H');
+        QByteArray app = readTestFile(appSourceFolder() + QStringLiteral("/DED-Iva.lc"));
+        if (change == 1)
+            app[app.size() / 2] = char(app.at(app.size() / 2) ^ 1);
+        if (change == 2)
+            app.chop(1);
+        QDir().mkpath(drive.root + QStringLiteral("Apps"));
+        QVERIFY(writeTestFile(drive.root + QStringLiteral("Apps/DED-Iva.lc"), app));
+
+        QPointer<DialogMapWizard> wizard = atActionPage(drive);
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::ActionPageId));
+        QVERIFY(wizard->actionButton(checked)->isChecked());
+        QCOMPARE(wizard->actionButton(2)->text(), updateLabel);
+        QVERIFY(!wizard->actionButton(1)->isEnabled());
+        for (int i : {0, 2, 3})
+            QVERIFY(wizard->actionButton(i)->isEnabled());
+        if (change == 0) {
+            saveScreenshot(wizard, QStringLiteral("map-wizard-action"));
+            // "No action" passes the work page at once.
+            wizard->next();
+            QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
+            QCOMPARE(readTestFile(drive.root + QStringLiteral("Apps/DED-Iva.lc")), app);
+        }
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+    }
+
+    void uninstallAsks()
+    {
+        FakePrompts prompts;
+        const DriveDescription drive = plugIn(QStringLiteral("J"), 'J');
+        QDir().mkpath(drive.root + QStringLiteral("Apps/DED-Iva/Res"));
+        writeTestFile(drive.root + QStringLiteral("Apps/DED-Iva.lc"), "old");
+        writeTestFile(drive.root + QStringLiteral("Apps/DED-Iva/Res/a.wav"), "x");
+        writeTestFile(drive.root + QStringLiteral("Apps/Other.lc"), "kept");
+
+        // No: the work page stays, the app too.
+        prompts.buttonAnswers.enqueue(QMessageBox::No);
+        QPointer<DialogMapWizard> wizard = atActionPage(drive);
+        wizard->actionButton(3)->setChecked(true);
+        wizard->next();
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls[0].title, QStringLiteral("Confirmation"));
+        QCOMPARE(prompts.calls[0].text, QStringLiteral("Really uninstall GPS Logger App and all its settings?"));
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::WorkPageId));
+        QVERIFY(QFile::exists(drive.root + QStringLiteral("Apps/DED-Iva.lc")));
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+
+        // Yes: the app goes, the wizard closes; other apps stay.
+        prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+        wizard = atActionPage(drive);
+        wizard->actionButton(3)->setChecked(true);
+        wizard->next();
+        QTRY_VERIFY(wizard.isNull());
+        QVERIFY(!QFile::exists(drive.root + QStringLiteral("Apps/DED-Iva.lc")));
+        QVERIFY(!QDir(drive.root + QStringLiteral("Apps/DED-Iva")).exists());
+        QVERIFY(QFile::exists(drive.root + QStringLiteral("Apps/Other.lc")));
+    }
+
+    void failedCopyIsUndone()
+    {
+        FakePrompts prompts;
+        const DriveDescription drive = plugIn(QStringLiteral("K"), 'K');
+        // A plain file where the app's folder belongs.
+        QDir().mkpath(drive.root + QStringLiteral("Apps"));
+        writeTestFile(drive.root + QStringLiteral("Apps/DED-Iva"), "in the way");
+        QPointer<DialogMapWizard> wizard = atActionPage(drive);
+        QVERIFY(wizard->actionButton(1)->isChecked());
+        wizard->next();
+        QTRY_VERIFY(wizard.isNull());
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls[0].title, QStringLiteral("Installation failed"));
+        QCOMPARE(prompts.calls[0].icon, QMessageBox::Critical);
+        QVERIFY(prompts.calls[0].text.startsWith(QStringLiteral("Unable to copy application files.<br>Aborting.<ul><li>Source: ")));
+        QVERIFY(prompts.calls[0].text.contains(QStringLiteral("<li>Destination: ") + drive.root + QStringLiteral("Apps/DED-Iva/")));
+        QVERIFY(!QFile::exists(drive.root + QStringLiteral("Apps/DED-Iva.lc")));
+    }
+
+    void czechPicture()
+    {
+        plugIn(QStringLiteral("E"), 'E', 677, QStringLiteral("4.10"));
+        plugIn(QStringLiteral("F"), 'F', 690);
+        QTranslator czech;
+        QVERIFY(czech.load(QStringLiteral(":/Translations/ORV_cs.qm")));
+        QCoreApplication::installTranslator(&czech);
+        QPointer<DialogMapWizard> wizard = new DialogMapWizard(nullptr, 20);
+        wizard->show();
+        QTRY_COMPARE(wizard->transmitterList()->count(), 2);
+        QVERIFY(wizard->windowTitle() != QLatin1String("GPS Logger App"));
+        QVERIFY(wizard->transmitterList()->item(0)->text().endsWith(QStringLiteral(")")));
+        QVERIFY(!wizard->transmitterList()->item(0)->text().endsWith(QStringLiteral("(Incompatible hardware)")));
+        saveScreenshot(wizard, QStringLiteral("map-wizard-cs"));
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+        QCoreApplication::removeTranslator(&czech);
+    }
+
+    // Last: the program's style stays on the application.
+    void picturesInTheProgramStyle()
+    {
+        QApplication::setStyle(new DarkStyle);
+        const DriveDescription drive = plugIn(QStringLiteral("E"), 'E', 690);
+        plugIn(QStringLiteral("F"), 'F', 677, QStringLiteral("4.10"));
+        QPointer<DialogMapWizard> wizard = new DialogMapWizard(nullptr, 20);
+        wizard->show();
+        QTRY_COMPARE(wizard->transmitterList()->count(), 2);
+        saveScreenshot(wizard, QStringLiteral("map-wizard-dark"));
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+        wizard = atActionPage(drive);
+        saveScreenshot(wizard, QStringLiteral("map-wizard-action-dark"));
+        wizard->next();
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
+        saveScreenshot(wizard, QStringLiteral("map-wizard-maps-dark"));
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+    }
+};
+
+QTEST_MAIN(TestMapWizard)
+#include "tst_mapwizard.moc"
