@@ -1,5 +1,6 @@
 #include "Config.h"
 #include "DialogAbout.h"
+#include "DialogMapWizard.h"
 #include "FakePrompts.h"
 #include "Json.h"
 #include "LayoutDocument.h"
@@ -363,6 +364,23 @@ private slots:
         first->close();
         QTRY_VERIFY(first.isNull());
         QCOMPARE(w.findChildren<DialogAbout *>().size(), 1);
+    }
+
+    void transmitterWizardFromTools()
+    {
+        MainWindow w;
+        w.show();
+        QAction *open = action(w, "actionGPS_Logger_App");
+        QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+        open->trigger();
+        QPointer<DialogMapWizard> wizard = w.findChild<DialogMapWizard *>();
+        QVERIFY(wizard);
+        QVERIFY(wizard->isVisible());
+        QVERIFY(wizard->isWindow());
+        QCOMPARE(wizard->parentWidget(), &w);
+        QCOMPARE(wizard->windowModality(), Qt::ApplicationModal);
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
     }
 
     void shutDownWithAFloatingWindow()

@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -293,23 +292,58 @@ private slots:
         QVERIFY(!QFile::exists(drive.root + QStringLiteral("Apps/DED-Iva.lc")));
     }
 
-    void czechPicture()
+    // Every page in English and Czech, for a person to look at: the list
+    // of two drives, the action page with its longest label, the work page
+    // held by a refused uninstall, and the map page.
+    void picturesOfEveryPage_data()
     {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("cs") << QStringLiteral("cs");
+    }
+
+    void picturesOfEveryPage()
+    {
+        QFETCH(QString, language);
+        PictureLanguage words(language);
+        QVERIFY(words.isLoaded());
+        FakePrompts prompts;
+        prompts.buttonAnswers.enqueue(QMessageBox::No);
         plugIn(QStringLiteral("E"), 'E', 677, QStringLiteral("4.10"));
-        plugIn(QStringLiteral("F"), 'F', 690);
-        QTranslator czech;
-        QVERIFY(czech.load(QStringLiteral(":/Translations/ORV_cs.qm")));
-        QCoreApplication::installTranslator(&czech);
+        const DriveDescription drive = plugIn(QStringLiteral("F"), 'F', 690);
+        QDir().mkpath(drive.root + QStringLiteral("Apps"));
+        writeTestFile(drive.root + QStringLiteral("Apps/DED-Iva.lc"), "older");
+
         QPointer<DialogMapWizard> wizard = new DialogMapWizard(nullptr, 20);
         wizard->show();
         QTRY_COMPARE(wizard->transmitterList()->count(), 2);
-        QVERIFY(wizard->windowTitle() != QLatin1String("GPS Logger App"));
-        QVERIFY(wizard->transmitterList()->item(0)->text().endsWith(QStringLiteral(")")));
-        QVERIFY(!wizard->transmitterList()->item(0)->text().endsWith(QStringLiteral("(Incompatible hardware)")));
-        saveScreenshot(wizard, QStringLiteral("map-wizard-cs"));
+        const QString incompatible = wizard->transmitterList()->item(0)->text();
+        if (language == QLatin1String("cs")) {
+            QVERIFY(wizard->windowTitle() != QLatin1String("GPS Logger App"));
+            QVERIFY(incompatible.endsWith(QStringLiteral(")")));
+            QVERIFY(!incompatible.endsWith(QStringLiteral("(Incompatible hardware)")));
+        }
+        const QString suffix = QLatin1Char('-') + language;
+        QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-intro") + suffix).isEmpty());
+
+        wizard->transmitterList()->setCurrentRow(1);
+        wizard->next();
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::ActionPageId));
+        QVERIFY(wizard->actionButton(2)->isChecked());
+        QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-action") + suffix).isEmpty());
+
+        wizard->actionButton(3)->setChecked(true);
+        wizard->next();
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::WorkPageId));
+        QCOMPARE(prompts.calls.size(), 1);
+        QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-work") + suffix).isEmpty());
+
+        wizard->next();
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
+        QCOMPARE(wizard->exportView()->exportDir(), drive.root + QStringLiteral("Maps"));
+        QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-maps") + suffix).isEmpty());
         wizard->close();
         QTRY_VERIFY(wizard.isNull());
-        QCoreApplication::removeTranslator(&czech);
     }
 
     // Last: the program's style stays on the application.

@@ -23,21 +23,23 @@ struct Report
     uint32_t id = 0;
 };
 
-// Everything one watcher reports, with the thread it arrived in.
+// Everything one watcher reports, with the thread it arrived in. Reports
+// still queued when the recorder goes are dropped with its context.
 struct Recorder
 {
+    QObject context;
     QList<Report> connected;
     QList<uint32_t> removed;
     bool foreignThread = false;
 
-    explicit Recorder(TxChecker *checker, QObject *context)
+    explicit Recorder(TxChecker *checker)
     {
-        QObject::connect(checker, &TxChecker::transmitterConnected, context,
+        QObject::connect(checker, &TxChecker::transmitterConnected, &context,
                          [this](const QString &path, const QString &version, int hw, uint32_t id) {
                              foreignThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
                              connected.append({path, version, hw, id});
                          });
-        QObject::connect(checker, &TxChecker::transmitterRemoved, context, [this](uint32_t id) {
+        QObject::connect(checker, &TxChecker::transmitterRemoved, &context, [this](uint32_t id) {
             foreignThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
             removed.append(id);
         });
@@ -159,7 +161,7 @@ private slots:
 
         setDriveProbe(&probe);
         auto checker = std::make_unique<TxChecker>(10);
-        Recorder rec(checker.get(), this);
+        Recorder rec(checker.get());
         checker->workerThread().start();
         QTRY_VERIFY(rec.countOf(tx1) >= 2 && rec.countOf(tx2) >= 2);
         checker.reset();
@@ -184,7 +186,7 @@ private slots:
         probe.setDrives({transmitter(a, 'A'), transmitter(b, 'B'), transmitter(c, 'C')});
 
         auto checker = std::make_unique<TxChecker>(15);
-        Recorder rec(checker.get(), this);
+        Recorder rec(checker.get());
         QElapsedTimer clock;
         clock.start();
         checker->workerThread().start(QThread::InheritPriority);
@@ -218,7 +220,7 @@ private slots:
         checker.reset();
         probe.setDrives({});
         auto later = std::make_unique<TxChecker>(15);
-        Recorder next(later.get(), this);
+        Recorder next(later.get());
         later->workerThread().start();
         QTRY_COMPARE(next.removed.size(), 2);
         QVERIFY(next.removed.contains(uint32_t('B')));
