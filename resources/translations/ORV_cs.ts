@@ -1522,6 +1522,13 @@
     </message>
 </context>
 <context>
+    <name>FramelessWindow</name>
+    <message>
+        <source>Frameless Window (Dark Style)</source>
+        <translation>Okno bez rámu (tmavý styl)</translation>
+    </message>
+</context>
+<context>
     <name>GPSMaps</name>
     <message>
         <source>roadmap</source>
@@ -2650,6 +2657,13 @@
     <message>
         <source>Min/Max values cleared.</source>
         <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDlg</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
     </message>
 </context>
 <context>
