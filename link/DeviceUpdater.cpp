@@ -326,7 +326,7 @@ void DeviceUpdater::tick(qint64 elapsedMs, int* nextIntervalMs)
 void DeviceUpdater::searchStep(int* next)
 {
     *next = 0;
-    const int r = queryUnit(SearchQueryMs);
+    const int r = queryUnit(searchQueryMs_);
     Boot::SearchScore s{status_.tries, status_.score};
     const Boot::SearchStep step = Boot::scoreSearch(s, r == 0);
     status_.tries = s.tries;

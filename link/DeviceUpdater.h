@@ -37,6 +37,9 @@ public:
     // unless set (tests).
     QString firmwareFolder() const;
     void setFirmwareFolder(const QString& folder) { firmwareFolder_ = folder; }
+    // How long a search request waits for its answer; tests on a loaded
+    // machine allow more than a real unit needs.
+    void setSearchQueryMs(int ms) { searchQueryMs_ = ms; }
 
     // Port level, blocking.
     bool waitForBytes(qint64 count, int timeoutMs);
@@ -87,4 +90,5 @@ private:
     UpdatingStatus status_;
     QStringList firmwares_;      // the list last offered, for requests by row
     QString firmwareFolder_;
+    int searchQueryMs_ = SearchQueryMs;
 };

@@ -53,6 +53,9 @@ struct Rig {
         if (!port.open(QIODevice::ReadWrite) || !port.setBaudRate(125000))
             return false;
         updater.reset(new DeviceUpdater(&port));
+        // A late answer from the simulator under a loaded test run would
+        // count as lost and shift every tick count below.
+        updater->setSearchQueryMs(250);
         QDir(dir.path()).mkdir(QStringLiteral("Firmware"));
         updater->setFirmwareFolder(folder());
         QObject::connect(updater.get(), &DeviceUpdater::updatingStatusChanged,
@@ -170,6 +173,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.start(false));
+        rig.updater->setSearchQueryMs(DeviceUpdater::SearchQueryMs); // nothing answers anyway
         QCOMPARE(rig.ticksToStatus(40), 30);
         QCOMPARE(rig.last().message, kReconnect);
         QCOMPARE(rig.last().state, int(UpdaterSearching));
