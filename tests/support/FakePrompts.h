@@ -44,6 +44,9 @@ public:
     // Positions of the menu entries chosen (counting separators); a menu
     // without an answer, or with one outside its entries, is closed.
     QQueue<int> menuAnswers;
+    // When set, picks the action instead (null: closed without a choice),
+    // with the menu at hand while it is "open".
+    std::function<QAction *(QMenu *)> menuAnswer;
     // Runs inside each call after it is recorded (e.g. to check state while
     // the box would be open).
     std::function<void(const Call &)> onCall;
@@ -112,9 +115,14 @@ public:
         for (QAction *a : menu->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
         record({Menu, QMessageBox::NoIcon, menu->title(), menu->title(), {}, entries, {}, {}, menu->parentWidget()});
-        const int index = menuAnswers.isEmpty() ? -1 : menuAnswers.dequeue();
-        // Entries may have gone while the menu was open.
-        QAction *chosen = menu->actions().value(index);
+        QAction *chosen = nullptr;
+        if (menuAnswer) {
+            chosen = menuAnswer(menu);
+        } else {
+            const int index = menuAnswers.isEmpty() ? -1 : menuAnswers.dequeue();
+            // Entries may have gone while the menu was open.
+            chosen = menu->actions().value(index);
+        }
         if (!chosen || chosen->isSeparator() || !chosen->isEnabled())
             return nullptr;
         chosen->trigger();
