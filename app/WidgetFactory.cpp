@@ -2,6 +2,7 @@
 
 #include "WidgetDeviceConfigInternal.h"
 #include "WidgetDeviceTree.h"
+#include "WidgetGraph.h"
 #include "WidgetLogSensors.h"
 #include "WidgetMaps.h"
 #include "WidgetValuesQuick.h"
@@ -29,7 +30,7 @@ struct LeafType
 
 // The order of every menu that lists the widget types.
 const LeafType leafTypes[] = {
-    {"Graph", QT_TRANSLATE_NOOP("WidgetFactory", "Chart"), ":/Icons/Program/Resources/chart16x16.png", nullptr},
+    {"Graph", QT_TRANSLATE_NOOP("WidgetFactory", "Chart"), ":/Icons/Program/Resources/chart16x16.png", creatorOf<WidgetGraph>},
     {"Maps", QT_TRANSLATE_NOOP("WidgetFactory", "GPS map"), ":/Icons/Program/Resources/globe16x16.png", creatorOf<WidgetMaps>},
     {"Sensors", QT_TRANSLATE_NOOP("WidgetFactory", "Telemetry"), ":/Icons/Program/Resources/ex.png", creatorOf<WidgetLogSensors>},
     {"Devices", QT_TRANSLATE_NOOP("WidgetFactory", "Devices"), ":/Icons/Program/Resources/devices.png", creatorOf<WidgetDeviceTree>},

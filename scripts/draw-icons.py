@@ -330,6 +330,39 @@ svgs = {
 </svg>
 """,
 }
+# The chart: header buttons, event markers and cursor mark (its type icon
+# and the export button's "EX" are the telemetry tree's).
+ORANGE = (232, 122, 28)
+DARK_ORANGE = (170, 80, 10)
+icons.update({
+    # four corners around the view: back to the whole record
+    "viewRes16x16.png": [
+        (PALE, union(rect(1.5, 1.5, 6, 2.9), rect(1.5, 1.5, 2.9, 6), rect(10, 1.5, 14.5, 2.9), rect(13.1, 1.5, 14.5, 6),
+                     rect(1.5, 13.1, 6, 14.5), rect(1.5, 10, 2.9, 14.5), rect(10, 13.1, 14.5, 14.5), rect(13.1, 10, 14.5, 14.5))),
+        (GREEN, polygon((5, 11), (8, 5), (11, 11))),
+    ],
+    # a disc half light, half dark: the colour theme
+    "theme16x16.png": [
+        (GREY, circle(8, 8, 7.3)),
+        (WHITE, minus(circle(8, 8, 6.2), lambda x, y: x > 8)),
+        (BLACK, minus(circle(8, 8, 6.2), lambda x, y: x <= 8)),
+    ],
+    # a message of the record: a blue disc with a question mark
+    "help32x32.png": (32, [
+        (BLUE, circle(16, 16, 13)),
+        (WHITE, union(arc(16, 12.5, 4.6, 3, 300, 180), rect(14.5, 15.5, 17.5, 20), circle(16, 24, 1.9))),
+    ]),
+    # an alarm: an orange warning triangle, its letter drawn by the chart in
+    # the text colour of any theme
+    "alert32x32.png": (32, [
+        (DARK_ORANGE, polygon((16, 2), (31, 29), (1, 29))),
+        (ORANGE, polygon((16, 5.5), (28.2, 27.5), (3.8, 27.5))),
+    ]),
+    # the fixed cursor's mark under the time axis
+    "li-up.png": (9, [
+        (GREY, polygon((4.5, 0.5), (8.5, 8.5), (0.5, 8.5))),
+    ]),
+})
 
 # The window icon: a blue disc with a white ring and centre.
 window_icon = [(BLUE, circle(16, 16, 15.5)), (WHITE, union(ring(16, 16, 9, 2.5), circle(16, 16, 3)))]

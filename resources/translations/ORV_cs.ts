@@ -3536,6 +3536,73 @@ Chyba: %1</translation>
     </message>
 </context>
 <context>
+    <name>WidgetGraph</name>
+    <message>
+        <source>&lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Properties...</source>
+        <translation>Vlastnosti...</translation>
+    </message>
+    <message>
+        <source>Auto zoom</source>
+        <translation>Automatické měřítko</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Odebrat</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Motiv</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Bílý</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Černý</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Šedý</translation>
+    </message>
+    <message>
+        <source>Properties &quot;%1&quot;</source>
+        <translation>Vlastnosti „%1“</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Odebrat vše</translation>
+    </message>
+    <message>
+        <source>Export image to a file</source>
+        <translation>Uložit obrázek do souboru</translation>
+    </message>
+    <message>
+        <source>Export image...</source>
+        <translation>Uložit obrázek...</translation>
+    </message>
+    <message>
+        <source>Show time grid</source>
+        <translation>Zobrazit časovou mřížku</translation>
+    </message>
+    <message>
+        <source>Reset view</source>
+        <translation>Obnovit zobrazení</translation>
+    </message>
+    <message>
+        <source>Set theme &amp; background</source>
+        <translation>Nastavit motiv a pozadí</translation>
+    </message>
+    <message>
+        <source>Set theme</source>
+        <translation>Nastavit motiv</translation>
+    </message>
+</context>
+<context>
     <name>WidgetLogSensors</name>
     <message>
         <source>Unit</source>

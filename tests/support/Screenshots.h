@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QTest>
@@ -12,15 +13,28 @@
 // Keeps what a window looked like in a test, for a person to look at: the
 // grab goes to the folder named by ORV_SCREENSHOTS, else to "screenshots"
 // in the test's working folder. Returns the file written (empty on failure).
-inline QString saveScreenshot(QWidget *widget, const QString &name)
+inline QString screenshotPath(const QString &name)
 {
     QString dir = qEnvironmentVariable("ORV_SCREENSHOTS");
     if (dir.isEmpty())
         dir = QDir::current().filePath(QStringLiteral("screenshots"));
     if (!QDir().mkpath(dir))
         return QString();
-    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    return widget->grab().save(path) ? path : QString();
+    return QDir(dir).filePath(name + QStringLiteral(".png"));
+}
+
+inline QString saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString path = screenshotPath(name);
+    return !path.isEmpty() && widget->grab().save(path) ? path : QString();
+}
+
+// A picture drawn off screen (a widget that paints through OpenGL, which
+// the off-screen platform cannot grab).
+inline QString saveScreenshot(const QImage &image, const QString &name)
+{
+    const QString path = screenshotPath(name);
+    return !path.isEmpty() && image.save(path) ? path : QString();
 }
 
 // The program's texts and number format in one language while it lives,
