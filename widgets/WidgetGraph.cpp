@@ -3,6 +3,7 @@
 #include "Prompts.h"
 #include "SensorRows.h"
 #include "TelemetryData.h"
+#include "TelemetryDrag.h"
 #include "WidgetManager.h"
 
 #include <QAction>
@@ -29,8 +30,6 @@
 #include <limits>
 
 namespace {
-
-const char sensorMime[] = "application/x-orvmansensor";
 
 // Layout integers are 32 bits: what does not fit is written as the nearest
 // bound.
@@ -617,7 +616,7 @@ void WidgetGraph::addToolButtons(QWidget *headerBar)
 
 void WidgetGraph::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(sensorMime)))
+    if (event->mimeData()->hasFormat(QLatin1String(TelemetryDrag::sensorFormat)))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -625,7 +624,7 @@ void WidgetGraph::dragEnterEvent(QDragEnterEvent *event)
 
 void WidgetGraph::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(sensorMime)))
+    if (event->mimeData()->hasFormat(QLatin1String(TelemetryDrag::sensorFormat)))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -633,11 +632,11 @@ void WidgetGraph::dragMoveEvent(QDragMoveEvent *event)
 
 void WidgetGraph::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData()->hasFormat(QLatin1String(sensorMime))) {
+    if (!event->mimeData()->hasFormat(QLatin1String(TelemetryDrag::sensorFormat))) {
         event->ignore();
         return;
     }
-    QByteArray bytes = event->mimeData()->data(QLatin1String(sensorMime));
+    QByteArray bytes = event->mimeData()->data(QLatin1String(TelemetryDrag::sensorFormat));
     QDataStream stream(&bytes, QIODevice::ReadOnly);
     qint32 id = 0;
     qint8 param = 0;
