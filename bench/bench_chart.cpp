@@ -2,6 +2,7 @@
 // 1920 x 1080 image, with and without filled areas, beside the same data
 // replotted by QCustomPlot (adaptive sampling, 2 px pens, same fills). A
 // frame without fill should stay under one 50 ms tick of the chart's timer.
+#include "RatioReporter.h"
 #include "TelemetryData.h"
 #include "WidgetGraph.h"
 #include "WidgetManager.h"
@@ -143,6 +144,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_Chart/fill:0", "BM_QCustomPlot/fill:0");
+    reporter.printRatio("BM_Chart/fill:1", "BM_QCustomPlot/fill:1");
     return 0;
 }

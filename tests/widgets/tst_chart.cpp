@@ -814,6 +814,28 @@ for s in d["Sensors"]: print(" ".join(str(v) for v in s))
             top = std::min(top, p.y());
         QCOMPARE(top, 500.0 - 1000);
 
+        // Samples of another scale inside a group compare by value, not by
+        // their raw integers: 4500 (no decimals) tops 5.000 (raw 5000).
+        samples.clear();
+        for (int i = 0; i < 10000; ++i)
+            samples.append({i * 10, 5000});
+        TelemetryVar *mixed = f.variable(2, 1, QStringLiteral("Mixed"), QStringLiteral("x"), samples, 3);
+        mixed->values()[4321] = TelemetryValue(4, 0, 4500, 43210);
+        mixed->values()[4322] = TelemetryValue(4, 3, 4000, 43220);
+        mixed->values()[6789] = TelemetryValue(4, 2, -300, 67890);
+        view.timeWindow = 100000;
+        view.width = 100;
+        Chart::buildPolylines(*mixed, view, lines);
+        QCOMPARE(lines.reduction, 199);
+        double high = 1e9, low = -1e9;
+        for (const QPointF &p : lines.points) {
+            high = std::min(high, p.y());
+            low = std::max(low, p.y());
+        }
+        QCOMPARE(high, 500.0 - 4500);
+        QCOMPARE(low, 500.0 + 3);
+        view.width = 1000;
+
         // Extremes gathered just before a gap of 5 s stay with the curve
         // before it.
         samples.clear();

@@ -230,13 +230,37 @@ public:
 
     void track(int i)
     {
-        const double v = Values::order(m_samples[i]);
+        const TelemetryValue &x = m_samples[i];
         if (!m_group) {
             m_group = true;
             m_hi = m_lo = i;
-            m_hiValue = m_loValue = v;
+            // Samples of one kind and scale compare by their raw integers,
+            // the usual case and the cheapest.
+            m_raw = Values::plain(x);
+            m_type = x.type();
+            m_decimals = x.decimals();
+            m_hiRaw = m_loRaw = x.rawValue();
+            m_hiValue = m_loValue = Values::order(x);
             return;
         }
+        if (m_raw && x.type() == m_type && x.decimals() == m_decimals) {
+            const qint32 raw = x.rawValue();
+            if (raw > m_hiRaw) {
+                m_hi = i;
+                m_hiRaw = raw;
+            }
+            if (raw < m_loRaw) {
+                m_lo = i;
+                m_loRaw = raw;
+            }
+            return;
+        }
+        if (m_raw) {
+            m_raw = false;
+            m_hiValue = Values::order(m_samples[m_hi]);
+            m_loValue = Values::order(m_samples[m_lo]);
+        }
+        const double v = Values::order(x);
         if (v > m_hiValue) {
             m_hi = i;
             m_hiValue = v;
@@ -266,6 +290,9 @@ private:
     const double m_xScale;
     bool m_group = false;
     int m_hi = 0, m_lo = 0;
+    bool m_raw = false;
+    int m_type = 0, m_decimals = 0;
+    qint32 m_hiRaw = 0, m_loRaw = 0;
     double m_hiValue = 0, m_loValue = 0;
 };
 
