@@ -79,8 +79,13 @@ void TelemetryData::applyText(const ExTelemetry::Frame& f, const char* data)
         if (logging)
             record.addSensor(TelemetrySensor(id, label));
         m_sensors.offer(id, 0, label, QString());
-        if (!loading)
+        if (!loading) {
+            // A new device may move the others in memory: receivers bind
+            // again before they read values.
+            if (logging)
+                emit sensorsChanged(sensorData());
             emit valueAdded(sensorData());
+        }
         return;
     }
 

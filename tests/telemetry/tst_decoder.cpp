@@ -126,18 +126,22 @@ private slots:
         QCOMPARE(rec().startMs(), Start);
         QSignalSpy changed(m_store.get(), &TelemetryData::sensorsChanged);
         QSignalSpy added(m_store.get(), &TelemetryData::valueAdded);
+        QStringList order;
+        connect(m_store.get(), &TelemetryData::sensorsChanged, this, [&] { order << "changed"; });
+        connect(m_store.get(), &TelemetryData::valueAdded, this, [&] { order << "added"; });
 
+        // A new device is a new entry of the vector, which may move the
+        // others: receivers bind again before they read values.
         feed(name(Dev, "MBar"));
         QCOMPARE(rec().sensors().size(), 1);
         QCOMPARE(rec().sensors().at(0).name(), QStringLiteral("MBar"));
-        QCOMPARE(added.count(), 1);
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(order, (QStringList{"changed", "added"}));
         QCOMPARE(added.at(0).at(0).value<const QVector<TelemetrySensor>*>(), &rec().sensors());
 
         feed(label(Dev, 2, "Voltage", "V"));
         feed(label(Dev, 1, "Current", "A"));
         feed(label(Dev, 3, "Flow", "mlM"));
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(changed.count(), 4);
         const TelemetrySensor* dev = rec().findSensor(Dev);
         QCOMPARE(dev->variables().size(), 3);
         QCOMPARE(dev->variables().at(0).label(), QStringLiteral("Current"));
@@ -160,7 +164,7 @@ private slots:
         feed(name(Dev, "MBar 2"));
         QCOMPARE(rec().findSensor(Dev)->name(), QStringLiteral("MBar 2"));
         QCOMPARE(added.count(), 2);
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(changed.count(), 4);
         QCOMPARE(rows(QStringLiteral("where param = 2")), QStringList{id + "|2|Voltage|V||0|1"});
         QCOMPARE(rows(QStringLiteral("where param = 0")), QStringList{id + "|0|MBar|||0|1"});
     }

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(store.record.startTime(), QDateTime::fromMSecsSinceEpoch(T0));
         nameDevice(store, T0);
         store.setLogging(true);
-        QCOMPARE(changed.count(), 2); // the variable, no second clear
+        QCOMPARE(changed.count(), 3); // the device, the variable, no second clear
         QCOMPARE(store.record.sensors().size(), 1);
     }
 
