@@ -1,5 +1,7 @@
 #include "WidgetGraph.h"
 
+#include "Numeric.h"
+
 #include "Prompts.h"
 #include "SensorRows.h"
 #include "TelemetryData.h"
@@ -35,7 +37,7 @@ namespace {
 // bound.
 int32_t layoutInt(double value)
 {
-    return Chart::roundToInt(value);
+    return roundToIntSaturated(value);
 }
 
 void emptyLayout(QLayout *layout, QList<QPointer<QWidget>> *parked)

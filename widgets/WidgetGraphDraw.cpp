@@ -2,6 +2,8 @@
 // and exported images alike.
 #include "WidgetGraph.h"
 
+#include "Numeric.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -263,7 +265,7 @@ void WidgetGraph::drawTimeAxis(QPainter *painter, int width, int height)
         width,
         [&](qint64 offset, bool labelled) {
             const qint64 t = m_viewStart + offset;
-            const double x = double(roundToInt(timeToX(double(t), width)));
+            const double x = double(roundToIntSaturated(timeToX(double(t), width)));
             painter->drawLine(QPointF(x, axis - 3), QPointF(x, axis + 3));
             if (labelled) {
                 const QString text = timeLabel(double(t));
@@ -281,7 +283,7 @@ void WidgetGraph::drawCursor(QPainter *painter, int width, int height)
     painter->setClipping(false);
     painter->setBrush(Qt::NoBrush);
     if (m_cursorOverride) {
-        const int x = roundToInt(timeToX(m_cursorTime, width));
+        const int x = roundToIntSaturated(timeToX(m_cursorTime, width));
         if (x > left && x < width && !m_bound.isEmpty()) {
             painter->setPen(QPen(m_cursorColor, 1.5, Qt::DashLine));
             painter->drawLine(QPointF(x + 1, 16), QPointF(x + 1, axis));
@@ -309,7 +311,7 @@ void WidgetGraph::drawMarkers(QPainter *painter, int width, int height)
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * 1.4);
     else
-        font.setPixelSize(std::max(1, roundToInt(font.pixelSize() * 1.4)));
+        font.setPixelSize(std::max(1, roundToIntSaturated(font.pixelSize() * 1.4)));
     painter->setFont(font);
     const QFontMetricsF metrics(font);
     const double top = height - 41 - m_messagePixmap.height();
@@ -321,7 +323,7 @@ void WidgetGraph::drawMarkers(QPainter *painter, int width, int height)
         const TelemetryEvent &e = events.at(i);
         if (e.timestamp() < m_viewStart || double(e.timestamp()) > end)
             continue;
-        const int x = roundToInt(timeToX(e.timestamp(), width));
+        const int x = roundToIntSaturated(timeToX(e.timestamp(), width));
         if (std::abs(qint64(lastX) - x) <= 4)
             continue;
         QString letter;

@@ -20,12 +20,6 @@ qint64 roundToInt64(double value)
     return qint64(std::round(value));
 }
 
-int roundToInt(double value)
-{
-    const qint64 v = roundToInt64(value);
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), v, std::numeric_limits<int>::max()));
-}
-
 bool fuzzyEqual(double a, double b)
 {
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));

@@ -16,9 +16,9 @@ class TelemetryVar;
 
 namespace Chart {
 
-// Half away from zero, clamped to the type's range (NaN gives 0).
+// Half away from zero, clamped to the type's range (NaN gives 0); the int
+// one is roundToIntSaturated of common/Numeric.h.
 qint64 roundToInt64(double value);
-int roundToInt(double value);
 // Whether two values are equal for scaling: |a - b| x 10^12 <= min(|a|, |b|),
 // two zeros included.
 bool fuzzyEqual(double a, double b);
