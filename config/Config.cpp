@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include "AbstractDownloader.h"
+#include "BTEADeviceProxy.h"
 #include "DatabaseManager.h"
 #include "GPSMapsCache.h"
 #include "Json.h"
@@ -198,6 +199,7 @@ void Config::queueSetSerialPort(const QString &name)
 int Config::load()
 {
     m_services.load(servicesFilePath());
+    BTEADeviceProxy::setDefinitionKey(m_services.text(QStringLiteral("DefinitionKey")));
     if (!QFileInfo::exists(filePath))
         return ErrFileRead;
     QFile file(filePath);

@@ -31,6 +31,9 @@ const ServiceDefault serviceDefaults[] = {
     // Scheme and host of the server of the public KML marker icons that
     // exported tracks name.
     {"KmlIconServer", "https://maps.google.com"},
+    // Key of enciphered device-definition files, 32 hexadecimal digits
+    // (word 0 first); empty: such files cannot be read.
+    {"DefinitionKey", ""},
 };
 
 const ServiceDefault *findDefault(const QString &key)

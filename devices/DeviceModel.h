@@ -7,6 +7,7 @@
 // GUI thread only.
 
 #include "DevParam.h"
+#include "Json.h"
 #include "Device.h"
 #include "DeviceTypeRecord.h"
 #include "Vector.h"
@@ -88,6 +89,17 @@ public:
     static bool isDeviceTypeKnown(const Device &device);
 
     Q_INVOKABLE int columnWidth(int c, const QFont *font = nullptr) const;
+
+    // Device configuration files of the page shape. file is a file URL (a
+    // plain path is taken as it is). Failures are told through error();
+    // without a matched record both refuse quietly. A file that fails to
+    // import changes nothing; one that fits stores its values, marks them
+    // changed and announces them with paramsChanged.
+    Q_INVOKABLE bool exportSetting(const QString &file);
+    Q_INVOKABLE bool importSetting(const QString &file);
+    // The identity of a page-shape file against the matched record: 0 fits,
+    // 4 a member is missing, 6 it belongs to another unit type.
+    int matchConfig(JsonObject *root) const;
     Q_INVOKABLE void refreshParams(const QStringList &keys);
     // What a page needs to show the register of that key: address, size,
     // writable, live (refreshed on request), decimals and unit of its
@@ -134,6 +146,7 @@ private slots:
 
 private:
     const DevParam *paramAt(uint16_t address) const;
+    bool readSettingFile(const QString &path, QString *failure, DevParamVector *changed);
 
     const DeviceTypeRecord *m_record = nullptr;
     QQmlPropertyMap m_reg;

@@ -1,6 +1,6 @@
 // Arbitrary bytes read as a raw-shape device configuration file into the
 // settings of a unit. Only items the file named may change, and each of
-// them is marked to be written.
+// them is marked to be written; a file that fails changes nothing.
 #include <QBuffer>
 #include <QByteArray>
 
@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     for (const DevParam &p : s.params) {
         const bool changed = p.flags & DevParam::Changed;
+        // A file that fails changes nothing.
+        if (changed && result != ErrSuccess)
+            __builtin_trap();
         // A stored value keeps the bytes above the item's size.
         const uint32_t keep = p.size == 1 ? 0xFFFFFF00u : p.size == 2 ? 0xFFFF0000u : 0;
         if ((p.value & keep) != (0x5A5A5A5Au & keep))

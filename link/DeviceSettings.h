@@ -13,6 +13,7 @@
 
 class QIODevice;
 class QString;
+struct JsonMember;
 
 class DeviceSettings {
 public:
@@ -55,17 +56,30 @@ public:
 
     // Device configuration files in the raw shape: "DevConfig" objects with
     // the hardwareIds and protocols lists, the given name and [address,
-    // value] pairs of the readable and writable items, one object per 128
-    // items (several in a top-level array). The file is replaced only when
-    // written whole. ErrNotAvailable while either list is empty; no items
-    // leave the file empty.
+    // value] pairs of the readable and writable items that hold a value,
+    // one object per 128 items (several in a top-level array). The file is
+    // replaced only when written whole. ErrNotAvailable while either list is
+    // empty; no items leave the file empty.
     ErrorCode exportConfig(const QString& path, const QString& name) const;
     // Stores the values of a raw-shape file into the items of the same
-    // addresses, marking them Changed; objects whose "HW" and "Protocol" do
-    // not hold hardwareId and protocol end it with ErrDeviceMismatch (objects
-    // before stay applied).
+    // addresses, marking them Changed. Every object must hold hardwareId in
+    // "HW" and protocol in "Protocol", and the settings' name in "Name" when
+    // they have one, else ErrDeviceMismatch. The whole file is checked
+    // first: on any failure no item changes.
     ErrorCode importConfig(const QString& path);
     ErrorCode importConfig(QIODevice* device);
+
+    // Definition files (units are described by the built-in tables, so
+    // nothing calls these). The loader takes the unit's identity and page,
+    // reads no file and ends with cleared settings and ErrInvalidData;
+    // ErrDeviceMismatch for a unit without hardware id or protocol.
+    ErrorCode loadDefinition(const Device& device, uint8_t page, const char* pageName, bool full);
+    // "HW" and "Protocol" of a record into hardwareIds and protocols; 4
+    // when either is missing, else 0.
+    int setIdLists(Vector<JsonMember*>* record);
+    // Readable and live registers (only live ones with onlyLive and a
+    // period) are read every period ms; the others not at all.
+    void setRefreshPeriod(uint16_t period, bool onlyLive);
 
 private:
     void emptyLists();

@@ -2,11 +2,15 @@
 // window exports and imports.
 #include "DeviceSettings.h"
 
+#include "DeviceDefinition.h"
+#include "ErrorCode.h"
 #include "Json.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,11 +21,9 @@ constexpr int ItemsPerObject = 128;
 constexpr const char* DevConfigType = "DevConfig";
 
 // The value as the file holds it: by the item's size, signed; a float
-// truncated toward zero; 0 without a value.
+// truncated toward zero.
 int32_t fileValue(const DevParam& p)
 {
-    if (!(p.flags & DevParam::HasValue))
-        return 0;
     if (p.flags & DevParam::Float) {
         float f;
         std::memcpy(&f, &p.value, sizeof f);
@@ -42,10 +44,16 @@ int32_t fileValue(const DevParam& p)
 
 void storeValue(DevParam& p, int32_t value)
 {
-    switch (p.size) {
-    case 1: p.value = (p.value & ~0xFFu) | (uint32_t(value) & 0xFF); break;
-    case 2: p.value = (p.value & ~0xFFFFu) | (uint32_t(value) & 0xFFFF); break;
-    default: p.value = uint32_t(value); break;
+    if (p.flags & DevParam::Float) {
+        // The export's inverse: the number as a float.
+        const float f = float(value);
+        std::memcpy(&p.value, &f, sizeof f);
+    } else {
+        switch (p.size) {
+        case 1: p.value = (p.value & ~0xFFu) | (uint32_t(value) & 0xFF); break;
+        case 2: p.value = (p.value & ~0xFFFFu) | (uint32_t(value) & 0xFFFF); break;
+        default: p.value = uint32_t(value); break;
+        }
     }
     p.flags |= DevParam::Changed;
 }
@@ -56,30 +64,27 @@ bool isDevConfig(JsonObject* object)
     return type && qstricmp(type, DevConfigType) == 0;
 }
 
-// "HW" or "Protocol": an integer equal to want, or an array holding it.
-// 0 when it fits, 4 when missing, 6 when it does not fit.
-int matchIdentity(const char* name, int want, JsonObject* object)
-{
-    if (const int32_t* v = jsonGetInt(name, object))
-        return *v == want ? 0 : 6;
-    if (JsonArray* list = jsonGetArray(name, object)) {
-        for (int i = 0; const int32_t* v = jsonArrayInt(i, list); ++i) {
-            if (*v == want)
-                return 0;
-        }
-        return 6;
-    }
-    return 4;
-}
+// What a read collects: nothing is stored before the whole file was found
+// to fit.
+struct ImportContext {
+    DeviceSettings* settings;
+    QVector<QPair<uint16_t, int32_t>> values;
+};
 
-// Applies one DevConfig object to the settings; the stop code on failure.
-int32_t applyObject(JsonObject* object, DeviceSettings& settings)
+// Checks one DevConfig object and keeps its values; the stop code when it
+// does not fit.
+int32_t takeObject(JsonObject* object, ImportContext& context)
 {
-    int32_t code = matchIdentity("HW", settings.hardwareId, object);
-    if (code == 0)
-        code = matchIdentity("Protocol", settings.protocol, object);
+    DeviceSettings& settings = *context.settings;
+    const int32_t code = matchDefinitionHeader(settings, object, false);
     if (code != 0)
         return code;
+    // Hardware id and protocol do not tell all units apart; the name does.
+    if (!settings.name.isEmpty()) {
+        const char* name = jsonGetString("Name", object);
+        if (!name || qstrcmp(name, settings.name.text()) != 0)
+            return JsonStopDeviceMismatch;
+    }
     JsonArray* data = jsonGetArray("Data", object);
     if (!data)
         return 1;
@@ -88,13 +93,13 @@ int32_t applyObject(JsonObject* object, DeviceSettings& settings)
         const int32_t* value = jsonArrayInt(1, pair);
         if (!address || !value)
             return 1;
-        if (DevParam* p = settings.findParam(uint16_t(*address)))
-            storeValue(*p, *value);
+        if (settings.findParam(uint16_t(*address)))
+            context.values.append(qMakePair(uint16_t(*address), *value));
     }
     return 0;
 }
 
-// Sees every completed value below the root: DevConfig objects are applied
+// Sees every completed value below the root: DevConfig objects are taken
 // and dropped, other objects dropped, anything else kept for its parent.
 bool devConfigElement(JsonValue* value, int32_t* stopCode, void* user)
 {
@@ -103,7 +108,7 @@ bool devConfigElement(JsonValue* value, int32_t* stopCode, void* user)
         return true;
     if (!isDevConfig(object))
         return false;
-    const int32_t code = applyObject(object, *static_cast<DeviceSettings*>(user));
+    const int32_t code = takeObject(object, *static_cast<ImportContext*>(user));
     if (code != 0)
         *stopCode = code;
     return false;
@@ -148,7 +153,9 @@ ErrorCode DeviceSettings::exportConfig(const QString& path, const QString& name)
         const int end = qMin(first + ItemsPerObject, n);
         for (int i = first; i < end; ++i) {
             const DevParam& p = params[i];
-            if ((p.flags & (DevParam::Readable | DevParam::Writable)) != (DevParam::Readable | DevParam::Writable))
+            // A register never read has no value to keep.
+            if ((p.flags & (DevParam::Readable | DevParam::Writable | DevParam::HasValue))
+                != (DevParam::Readable | DevParam::Writable | DevParam::HasValue))
                 continue;
             json.beginArray();
             json.writeInt(p.address);
@@ -173,19 +180,20 @@ ErrorCode DeviceSettings::importConfig(const QString& path)
 ErrorCode DeviceSettings::importConfig(QIODevice* device)
 {
     Json json;
-    int32_t status = json.read(jsonReadDevice, devConfigElement, device, this);
+    ImportContext context{this, {}};
+    int32_t status = json.read(jsonReadDevice, devConfigElement, device, &context);
     // What the export writes for up to 128 items is one bare object: the
     // root, which the element handler never sees.
     if (status == JsonOk) {
         JsonObject* root = JsonValue::toObject(json.root());
         if (root && isDevConfig(root))
-            status = applyObject(root, *this);
+            status = takeObject(root, context);
     }
-    switch (status) {
-    case JsonOk: return ErrSuccess;
-    case JsonLimitError: return ErrOutOfMemory;
-    case JsonStopDeviceMismatch: return ErrDeviceMismatch;
-    case JsonIoError: return json.line() < 2 ? ErrFileOpen : ErrFileRead;
-    default: return ErrInvalidData;
+    if (status == JsonOk) {
+        for (const auto& v : qAsConst(context.values)) {
+            if (DevParam* p = findParam(v.first))
+                storeValue(*p, v.second);
+        }
     }
+    return errorCodeFromJson(status, json.line());
 }

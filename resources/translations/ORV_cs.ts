@@ -876,6 +876,30 @@
         <source>Please update your &lt;b&gt;%1&lt;/b&gt; V%2.%3 &lt;i&gt;(Required %4.%5)&lt;/i&gt;</source>
         <translation>Aktualizujte prosím své zařízení &lt;b&gt;%1&lt;/b&gt; V%2.%3 &lt;i&gt;(vyžadováno %4.%5)&lt;/i&gt;</translation>
     </message>
+    <message>
+        <source>Cannot open file for writing.</source>
+        <translation>Soubor nelze otevřít pro zápis.</translation>
+    </message>
+    <message>
+        <source>File not valid.</source>
+        <translation>Soubor není platný.</translation>
+    </message>
+    <message>
+        <source>Memory error</source>
+        <translation>Chyba paměti</translation>
+    </message>
+    <message>
+        <source>Error opening file</source>
+        <translation>Chyba při otevírání souboru</translation>
+    </message>
+    <message>
+        <source>Error loading file</source>
+        <translation>Chyba při načítání souboru</translation>
+    </message>
+    <message>
+        <source>Device mismatch error.</source>
+        <translation>Soubor patří k jinému typu zařízení.</translation>
+    </message>
 </context>
 <context>
     <name>DevicePage</name>

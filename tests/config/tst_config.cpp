@@ -1,4 +1,6 @@
 #include "Config.h"
+
+#include "BTEADeviceProxy.h"
 #include "DatabaseManager.h"
 #include "GPSMapsCache.h"
 #include "JsonDump.h"
@@ -315,7 +317,8 @@ private slots:
     void servicesFile()
     {
         configSuffix = "-field";
-        const QByteArray fieldServices = "{\"updateurl\":\"http://127.0.0.1:8/orv\",\"InstallerPublisher\":7}";
+        const QByteArray fieldServices = "{\"updateurl\":\"http://127.0.0.1:8/orv\",\"InstallerPublisher\":7,"
+                                         "\"DefinitionKey\":\"00112233445566778899AABBCCDDEEFF\"}";
         writeFile(appDataLocation() + "/Services-field", fieldServices);
         writeFile(appDataLocation() + "/Services", "{\"UpdateUrl\":\"http://elsewhere\"}");
         {
@@ -324,6 +327,9 @@ private slots:
             QCOMPARE(config.load(), int(ErrFileRead));
             QCOMPARE(config.services().text("UpdateUrl"), QStringLiteral("http://127.0.0.1:8/orv"));
             QCOMPARE(config.services().text("InstallerPublisher"), Services::defaultText("InstallerPublisher"));
+            // The definition key reaches the definition-file reader.
+            QVERIFY(BTEADeviceProxy::keyForKind(7));
+            QCOMPARE(BTEADeviceProxy::keyForKind(7)[3], 0xCCDDEEFFu);
             QCOMPARE(config.save(), 0);
         }
         QCOMPARE(readFile(appDataLocation() + "/Services-field"), fieldServices);
@@ -333,6 +339,7 @@ private slots:
         plain.load();
         for (const QString &key : Services::keys())
             QCOMPARE(plain.services().text(key), Services::defaultText(key));
+        QVERIFY(!BTEADeviceProxy::hasDefinitionKey());
         writeFile(servicesFilePath(), "[1,2]");
         plain.load();
         QCOMPARE(plain.services().text("UpdateUrl"), Services::defaultText("UpdateUrl"));

@@ -15,6 +15,7 @@
 #include "Screenshots.h"
 #include "SimCatalogue.h"
 #include "TelemetryData.h"
+#include "TestFiles.h"
 #include "WidgetManager.h"
 
 #include <QDir>
@@ -577,6 +578,92 @@ private slots:
         QCOMPARE(f.prompts.calls.last().title, QStringLiteral("EXPORT: Select a file for writing"));
         f.click("importButton");
         QCOMPARE(f.prompts.calls.size(), before + 2);
+    }
+
+    // The page's own buttons over real files: the export holds what the
+    // unit has; a file that does not fit gives the model's message, then
+    // the page's; one that fits goes to the unit.
+    void importAndExportThroughThePage()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load({{9, 2}, {10, 0xFF}});
+        const QString exported = m_dir.filePath(QStringLiteral("page export.jsn"));
+        f.prompts.fileAnswers << exported;
+        f.click("exportButton");
+        QCOMPARE(f.prompts.calls.size(), 1);
+        const QByteArray text = readTestFile(exported);
+        QVERIFY(text.startsWith(R"({"Type":"DevConfig","HW":60041,"CompatibleHW":[],"Protocol":1,"Name":"Kor6",)"));
+        QVERIFY(text.contains(R"({"Reg":"language","Addr":9,"Value":2},{"Reg":"outPeriod","Addr":10,"Value":-1})"));
+
+        const QString other = m_dir.filePath(QStringLiteral("page other unit.jsn"));
+        QVERIFY(writeTestFile(other, QByteArray(text).replace("\"Name\":\"Kor6\"", "\"Name\":\"Kor4\"")));
+        f.prompts.fileAnswers << other;
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(other).toString()));
+        f.click("importButton");
+        QCOMPARE(f.prompts.texts().mid(2),
+                 (QStringList{"Error: Device mismatch error.", "Error: Could not import settings."}));
+        QCOMPARE(f.reg("language").toInt(), 2);
+
+        const QString good = m_dir.filePath(QStringLiteral("page good.jsn"));
+        QVERIFY(writeTestFile(good, R"({"Type":"DevConfig","HW":60041,"Protocol":1,"Name":"Kor6","Data":[)"
+                                    R"({"Reg":"language","Addr":9,"Value":1}]})"));
+        f.prompts.fileAnswers << good;
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(good).toString()));
+        const int before = f.prompts.calls.size();
+        f.click("importButton");
+        QCOMPARE(f.prompts.calls.size(), before + 1); // the chooser alone
+        QVERIFY(f.link.waitFor("ExBusDeviceWrite"));
+        const DevParamVector written = f.link.callsTo("ExBusDeviceWrite").last().args[0].value<DevParamVector>();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written[0].address, uint16_t(9));
+        QCOMPARE(written[0].value & 0xFF, 1u);
+        QCOMPARE(f.reg("language").toInt(), 1);
+    }
+
+    // Pictures of a refused import, in English and Czech: the boxes of a
+    // page in its own window, and the message line of a docked page.
+    void importPictures()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("picture other unit.jsn"));
+        QVERIFY(writeTestFile(other, R"({"Type":"DevConfig","HW":60041,"Protocol":1,"Name":"Kor4","Data":[]})"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Importing file: ")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Importing file: ")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Importing file: ")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Importing file: ")));
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("cs")}) {
+            PictureLanguage pictureLanguage(language);
+            QVERIFY(pictureLanguage.isLoaded());
+            {
+                PageFixture f(kor6());
+                QVERIFY(f.link.waitFor("setActiveDevice"));
+                f.load();
+                int shown = 0;
+                f.prompts.onCall = [&](const FakePrompts::Call &call) {
+                    if (call.kind != FakePrompts::Message)
+                        return;
+                    QMessageBox box(call.icon, call.title, call.text, call.buttons, f.page);
+                    box.show();
+                    QCoreApplication::processEvents();
+                    QVERIFY(!saveScreenshot(&box, QStringLiteral("devconfig-import-box%1-%2").arg(++shown).arg(language))
+                                 .isEmpty());
+                };
+                f.prompts.fileAnswers << other;
+                f.click("importButton");
+                QCOMPARE(shown, 2);
+            }
+            {
+                PageFixture f(kor6(), true);
+                QVERIFY(f.link.waitFor("setActiveDevice"));
+                f.load();
+                f.prompts.fileAnswers << other;
+                f.click("importButton");
+                QTest::qWait(300);
+                QVERIFY(!saveScreenshot(&f.dock, QStringLiteral("devconfig-import-docked-") + language).isEmpty());
+            }
+        }
     }
 
     void loggingIsWiredBothWays()

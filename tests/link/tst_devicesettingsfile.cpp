@@ -76,7 +76,7 @@ private slots:
         s.protocols.append(1);
         s.params.append(item(9, 1, RWV, 0xFF));               // -1
         s.params.append(item(10, 2, RWV, 0x12348000));        // low 16 bits, signed
-        s.params.append(item(11, 1, RW));                     // no value: 0
+        s.params.append(item(11, 1, RW));                     // never read: left out
         s.params.append(item(12, 4, RWV | DevParam::Float));  // -7.75 truncated
         float f = -7.75f;
         std::memcpy(&s.params[3].value, &f, sizeof f);
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(o["Protocol"].toArray(), QJsonArray{1});
         QCOMPARE(o["Name"].toString(), QStringLiteral("Kor6 č"));
         QCOMPARE(o["Data"].toArray(),
-                 (QJsonArray{pair(9, -1), pair(10, -32768), pair(11, 0), pair(12, -7), pair(13, -2)}));
+                 (QJsonArray{pair(9, -1), pair(10, -32768), pair(12, -7), pair(13, -2)}));
         // Members in the written order.
         const QByteArray text = readTestFile(path("raw.jsn"));
         QVERIFY(text.startsWith("{\"Type\":\"DevConfig\",\"HW\":[60041,60042],\"Protocol\":[1],\"Name\":"));
@@ -180,9 +180,16 @@ private slots:
         QTest::newRow("HW as an integer, type in another case")
             << QByteArray("{\"type\":\"devconfig\",\"HW\":60041,\"Protocol\":1,\"Data\":[[1,9]]}") << 0
             << QVector<int>{0, 9, 2};
-        QTest::newRow("array, second object of another unit")
+        QTest::newRow("array, second object of another unit: nothing applied")
             << "[{" + head + "\"HW\":[60041],\"Data\":[[0,7]]},{" + head + "\"HW\":[60064],\"Data\":[[1,8]]}]" << 2
-            << QVector<int>{7, 1, 2};
+            << QVector<int>{0, 1, 2};
+        QTest::newRow("array, a bad pair late: nothing applied")
+            << "[{" + head + "\"HW\":[60041],\"Data\":[[0,7]]},{" + head + "\"HW\":[60041],\"Data\":[[1]]}]" << 6
+            << QVector<int>{0, 1, 2};
+        QTest::newRow("same name") << "{" + head + "\"HW\":[60041],\"Name\":\"Kor6\",\"Data\":[[0,7]]}" << 0
+                                   << QVector<int>{7, 1, 2};
+        QTest::newRow("another name") << "{" + head + "\"HW\":[60041],\"Name\":\"Kor4\",\"Data\":[[0,7]]}" << 2
+                                      << QVector<int>{0, 1, 2};
         QTest::newRow("another protocol")
             << QByteArray("{\"Type\":\"DevConfig\",\"HW\":[60041],\"Protocol\":[2],\"Data\":[[0,7]]}") << 2
             << QVector<int>{0, 1, 2};
@@ -207,9 +214,49 @@ private slots:
         QFETCH(QVector<int>, values);
         QVERIFY(writeTestFile(path("in.jsn"), text));
         DeviceSettings s = settingsWith(3);
+        if (QByteArray(QTest::currentDataTag()).contains("name"))
+            s.name.assignText("Kor6");
         QCOMPARE(int(s.importConfig(path("in.jsn"))), result);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCOMPARE(int(s.params[i].value), values[i]);
+            QCOMPARE(bool(s.params[i].flags & DevParam::Changed), values[i] != i);
+        }
+    }
+
+    // Settings that hold a name take only files of that name; a file
+    // without one too is another unit's.
+    void importNeedsTheSettingsName()
+    {
+        DeviceSettings s = settingsWith(2);
+        s.name.assignText("Kor6");
+        QVERIFY(writeTestFile(path("noname.jsn"), R"({"Type":"DevConfig","HW":[60041],"Protocol":[1],"Data":[[0,7]]})"));
+        QCOMPARE(s.importConfig(path("noname.jsn")), ErrDeviceMismatch);
+        QCOMPARE(s.params[0].value, 0u);
+
+        // Round trip of a bare object with the name.
+        s.params[0].value = 9;
+        QCOMPARE(s.exportConfig(path("named.jsn"), QStringLiteral("Kor6")), ErrSuccess);
+        DeviceSettings back = settingsWith(2);
+        back.name.assignText("Kor6");
+        QCOMPARE(back.importConfig(path("named.jsn")), ErrSuccess);
+        QCOMPARE(back.params[0].value, 9u);
+        QVERIFY(back.params[0].flags & DevParam::Changed);
+    }
+
+    // A float register takes the file's number as a float, the inverse of
+    // the export's truncation.
+    void floatRegisterRoundTrip()
+    {
+        DeviceSettings s = settingsWith(1);
+        s.params[0] = item(0, 4, RWV | DevParam::Float);
+        const float f = -7.75f;
+        std::memcpy(&s.params[0].value, &f, sizeof f);
+        QCOMPARE(s.exportConfig(path("float.jsn"), QString()), ErrSuccess);
+        s.params[0].value = 0;
+        QCOMPARE(s.importConfig(path("float.jsn")), ErrSuccess);
+        float back;
+        std::memcpy(&back, &s.params[0].value, sizeof back);
+        QCOMPARE(back, -7.0f);
     }
 
     void importOfAMissingFile()
