@@ -2,9 +2,11 @@
 
 #include "FormatVersion.h"
 #include "ParamValue.h"
+#include "ProfilerExecutor.h"
 
 #include <QQmlEngine>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -37,6 +39,27 @@ QString unitName(const Device &device)
     return QString::fromLatin1(device.name, int(qstrnlen(device.name, Device::NameSize)));
 }
 
+// The profile executor of a unit type, chosen by hardware id alone and made
+// by its registered name; null for a type without one.
+ProfilerExecutor *createExecutor(uint16_t hw)
+{
+    const char *typeName = nullptr;
+    if (hw == 0xEA03 || hw == 0xEA05)
+        typeName = "TESTERExecutor*";
+    else if (hw == 0xEA02)
+        typeName = "EFIExecutor*";
+    if (!typeName)
+        return nullptr;
+    const QMetaObject *meta = QMetaType::metaObjectForType(QMetaType::type(typeName));
+    if (!meta)
+        return nullptr;
+    QObject *made = meta->newInstance();
+    ProfilerExecutor *executor = qobject_cast<ProfilerExecutor *>(made);
+    if (!executor)
+        delete made;
+    return executor;
+}
+
 } // namespace
 
 DeviceModel::DeviceModel(QObject *parent)
@@ -44,6 +67,7 @@ DeviceModel::DeviceModel(QObject *parent)
 {
     // reg has no parent; QML must never take it over.
     QQmlEngine::setObjectOwnership(&m_reg, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(&m_profiler, QQmlEngine::CppOwnership);
     m_messageTimer = new QTimer(this);
     m_messageTimer->setSingleShot(true);
     connect(m_messageTimer, &QTimer::timeout, this, [this] { setMessage(QString()); });
@@ -177,6 +201,11 @@ bool DeviceModel::setDevice(const Device &device)
 
     m_version = firmwareText(device.versionH, device.versionL);
 
+    ProfilerExecutor *executor = m_record ? createExecutor(device.versionHW) : nullptr;
+    if (executor)
+        executor->setModel(this);
+    m_profiler.setExecutor(executor);
+
     emit deviceNameChanged(deviceName());
     emit versionChanged();
     emit hwChanged();
@@ -279,6 +308,15 @@ QVariantMap DeviceModel::describe(const QString &key) const
         break;
     }
     return out;
+}
+
+bool DeviceModel::profileDevice(const QString &file)
+{
+    // Pages may hand over a file URL as their folder models give it.
+    const QUrl url(file);
+    const bool loaded = m_profiler.loadProfile(url.isLocalFile() ? url.toLocalFile() : file);
+    emit profilerChanged();
+    return loaded;
 }
 
 void DeviceModel::setMessage(const QString &message)

@@ -9,6 +9,7 @@
 #include "DevParam.h"
 #include "Json.h"
 #include "Device.h"
+#include "DeviceProfiler.h"
 #include "DeviceTypeRecord.h"
 #include "Vector.h"
 
@@ -34,6 +35,7 @@ class DeviceModel : public QAbstractListModel
                    NOTIFY importExportEnabledChanged)
     Q_PROPERTY(bool logging READ logging WRITE setLogStatus NOTIFY logStatusChanged)
     Q_PROPERTY(QQmlPropertyMap *reg READ reg NOTIFY registerChanged)
+    Q_PROPERTY(DeviceProfiler *profiler READ profiler NOTIFY profilerChanged)
 
 public:
     enum Role {
@@ -68,6 +70,7 @@ public:
     bool importExportEnabled() const { return m_importExportEnabled; }
     bool logging() const { return m_logging; }
     QQmlPropertyMap *reg() { return &m_reg; }
+    DeviceProfiler *profiler() { return &m_profiler; }
 
     // Matches the unit and rebuilds the model; true when a record matched.
     // Keys of an earlier unit stay in reg with their last values.
@@ -107,6 +110,8 @@ public:
     // its size), from and to (its range, when it has one). Empty when the
     // record has no such key.
     Q_INVOKABLE QVariantMap describe(const QString &key) const;
+    // Loads a profile script into the profiler (an empty name empties it).
+    Q_INVOKABLE bool profileDevice(const QString &file);
 
 public slots:
     void setMessage(const QString &message);
@@ -131,6 +136,7 @@ signals:
     void hwChanged();
     void protocolChanged();
     void registerChanged(QQmlPropertyMap *data);
+    void profilerChanged();
 
     // A page changed a read parameter: write it to the unit.
     void paramChanged(int paramAddr, int value);
@@ -161,4 +167,5 @@ private:
     int m_loaded = 0;
     bool m_importExportEnabled = true;
     bool m_logging = false;
+    DeviceProfiler m_profiler;
 };

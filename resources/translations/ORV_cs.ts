@@ -921,6 +921,41 @@
     </message>
 </context>
 <context>
+    <name>DeviceProfiler</name>
+    <message>
+        <source>Log file export</source>
+        <translation>Export souboru záznamu</translation>
+    </message>
+    <message>
+        <source>LOG files (*.log);;All files(*.*)</source>
+        <translation>Soubory LOG (*.log);;Všechny soubory(*.*)</translation>
+    </message>
+    <message>
+        <source>Start logging (interval %2ms)</source>
+        <translation>Spustit záznam (interval %2 ms)</translation>
+    </message>
+    <message>
+        <source>Stop logging</source>
+        <translation>Zastavit záznam</translation>
+    </message>
+    <message>
+        <source>Constant %1Rpm for %2</source>
+        <translation>Konstantně %1 ot/min po dobu %2</translation>
+    </message>
+    <message>
+        <source>Power set from %1% to %2% for %3</source>
+        <translation>Výkon od %1 % do %2 % po dobu %3</translation>
+    </message>
+    <message>
+        <source>Delay %2</source>
+        <translation>Prodleva %2</translation>
+    </message>
+    <message>
+        <source>Unknown command</source>
+        <translation>Neznámý příkaz</translation>
+    </message>
+</context>
+<context>
     <name>DeviceUpdater</name>
     <message>
         <source>Requested update: ID = [%1:%2], Firmware ver.: &lt;b&gt;%3&lt;/b&gt; &lt;i&gt;(HW=%4, BL=%5)&lt;/i&gt;</source>

@@ -1,6 +1,6 @@
 #include "LogLine.h"
 
-#include <QTextCodec>
+#include "Windows1250.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,12 +13,6 @@ namespace {
 inline bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-QTextCodec* windows1250()
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("Windows-1250");
-    return codec;
 }
 
 } // namespace
@@ -121,16 +115,12 @@ QString decodeText(Field f, TextCodec codec)
 {
     if (codec == TextCodec::Utf8)
         return QString::fromUtf8(f.begin, f.size());
-    if (QTextCodec* c = windows1250())
-        return c->toUnicode(f.begin, f.size());
-    return QString::fromLocal8Bit(f.begin, f.size());
+    return decodeWindows1250(f.begin, f.size());
 }
 
 QByteArray encodeWindows1250(const QString& text)
 {
-    if (QTextCodec* c = windows1250())
-        return c->fromUnicode(text);
-    return text.toLocal8Bit();
+    return ::encodeWindows1250(text);
 }
 
 QString decodeUtf8(Field f)
