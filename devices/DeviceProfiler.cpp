@@ -5,27 +5,14 @@
 #include "Prompts.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-qint64 steadyMs()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
-}
-
-} // namespace
-
 DeviceProfiler::DeviceProfiler(QObject *parent)
     : QObject(parent)
-    , m_clock(steadyMs)
+    , m_clock(ProfilerExecutor::steadyClock)
 {
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &DeviceProfiler::updateProfiler);
@@ -46,7 +33,7 @@ int DeviceProfiler::profilerStepRemaining() const
 
 void DeviceProfiler::setClock(Clock clock)
 {
-    m_clock = clock ? std::move(clock) : Clock(steadyMs);
+    m_clock = clock ? std::move(clock) : Clock(ProfilerExecutor::steadyClock);
     m_executor->setClock(m_clock);
 }
 

@@ -119,11 +119,8 @@ int powerSetPoint(const ProfileStep &step, qint64 remainingMs)
     const double to = double(step.param2) * 10.0;
     const double v = to + double(remainingMs - PowerHoldMs) * (from - to) / double(step.param3);
     // A step of no time gives NaN or an infinity: clampFloat takes both.
-    float clamped = clampFloat(float(v), float(std::min(from, to)), float(std::max(from, to)));
-    // Outside int the cast would be undefined.
-    clamped = std::max(clamped, float(std::numeric_limits<int>::min()));
-    clamped = std::min(clamped, 2147483520.0f); // the largest float below 2^31
-    return int(clamped);
+    const float clamped = clampFloat(float(v), float(std::min(from, to)), float(std::max(from, to)));
+    return truncToIntSaturated(double(clamped));
 }
 
 QString formatDuration(qint64 ms)

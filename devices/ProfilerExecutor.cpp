@@ -6,7 +6,13 @@
 
 namespace {
 
-qint64 steadyMs()
+// The model finds the executors by these names, before main runs.
+const int efiExecutorType = qRegisterMetaType<EFIExecutor *>("EFIExecutor*");
+const int testerExecutorType = qRegisterMetaType<TESTERExecutor *>("TESTERExecutor*");
+
+} // namespace
+
+qint64 ProfilerExecutor::steadyClock()
 {
     static QElapsedTimer timer;
     if (!timer.isValid())
@@ -14,15 +20,9 @@ qint64 steadyMs()
     return timer.elapsed();
 }
 
-// The model finds the executors by these names, before main runs.
-const int efiExecutorType = qRegisterMetaType<EFIExecutor *>("EFIExecutor*");
-const int testerExecutorType = qRegisterMetaType<TESTERExecutor *>("TESTERExecutor*");
-
-} // namespace
-
 ProfilerExecutor::ProfilerExecutor(QObject *parent)
     : QObject(parent)
-    , m_clock(steadyMs)
+    , m_clock(steadyClock)
 {
     Q_UNUSED(efiExecutorType);
     Q_UNUSED(testerExecutorType);
@@ -39,7 +39,7 @@ void ProfilerExecutor::setModel(DeviceModel *model)
 
 void ProfilerExecutor::setClock(Clock clock)
 {
-    m_clock = clock ? std::move(clock) : Clock(steadyMs);
+    m_clock = clock ? std::move(clock) : Clock(steadyClock);
 }
 
 int ProfilerExecutor::executeStep(const ProfileStep &, int)

@@ -23,6 +23,8 @@ public:
     using Clock = std::function<qint64()>;
 
     explicit ProfilerExecutor(QObject *parent = nullptr);
+    // The clock the profiler and its executors run on unless a test sets one.
+    static qint64 steadyClock();
 
     // Binds the executor to the model whose commands it sends and whose
     // confirmations it hears.
