@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const qint64 v = powerSetPoint(step, remaining);
             // Clamped in single precision, and cut to int's range.
             const qint64 slack = std::max(std::llabs(lo), std::llabs(hi)) / (1 << 22) + 1;
-            if (v < std::max<qint64>(lo, INT32_MIN) - slack || v > std::min<qint64>(hi, INT32_MAX) + slack)
+            const qint64 low = std::min<qint64>(std::max<qint64>(lo, INT32_MIN), INT32_MAX);
+            const qint64 high = std::min<qint64>(std::max<qint64>(hi, INT32_MIN), INT32_MAX);
+            if (v < low - slack || v > high + slack)
                 std::abort();
         }
     }

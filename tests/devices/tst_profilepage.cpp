@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "DeviceFixtures.h"
+#include "DevicePageFixture.h"
 #include "DeviceModel.h"
 #include "DeviceProfiler.h"
 #include "FakeLink.h"
@@ -68,20 +69,6 @@ ScrollablePage {
 }
 )";
 
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 Device onlineUnit(const char *name, uint16_t hw, quint32 serial)
 {
     Device d = testUnit(name, hw, 1, 0x0100);
@@ -91,27 +78,19 @@ Device onlineUnit(const char *name, uint16_t hw, quint32 serial)
 }
 
 // A page over the stand-in link with its profiler on a driven clock.
-struct ProfilePage
+struct ProfilePage : PageFixture
 {
-    FakePrompts prompts;
-    FakeLink link;
-    QPointer<WidgetExBusConfig> page;
     qint64 clock = 0;
 
     explicit ProfilePage(const Device &unit)
+        : PageFixture(unit)
     {
-        page = WidgetExBusConfig::create(unit, &link, nullptr, false);
-        page->show();
-        if (!QTest::qWaitForWindowExposed(page))
-            qWarning("page not exposed");
         profiler()->holdTimer(true);
         profiler()->setClock([this] { return clock; });
     }
-    ~ProfilePage() { delete page; }
 
     DeviceModel *model() const { return page->model(); }
     DeviceProfiler *profiler() const { return page->model()->profiler(); }
-    QQuickItem *item(const char *name) const { return findItem(page->rootObject(), QLatin1String(name)); }
     void tick()
     {
         clock += DeviceProfiler::TickMs;
