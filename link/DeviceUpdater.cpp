@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSerialPort>
 #include <QThread>
 
@@ -30,7 +31,24 @@ QString idHalf(quint16 v)
     return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
 }
 
+QMutex folderLock;
+QString folderOverride;
+
 } // namespace
+
+QString firmwareFolder()
+{
+    QMutexLocker guard(&folderLock);
+    if (!folderOverride.isEmpty())
+        return folderOverride;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Firmware/");
+}
+
+void setFirmwareFolder(const QString& folder)
+{
+    QMutexLocker guard(&folderLock);
+    folderOverride = folder;
+}
 
 DeviceUpdater::DeviceUpdater(QSerialPort* port, QObject* parent) : DeviceManager(parent), port_(port)
 {
@@ -41,7 +59,7 @@ QString DeviceUpdater::firmwareFolder() const
 {
     if (!firmwareFolder_.isEmpty())
         return firmwareFolder_;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Firmware/");
+    return ::firmwareFolder();
 }
 
 void DeviceUpdater::reset()

@@ -13,6 +13,12 @@
 
 class QSerialPort;
 
+// The program's "Firmware" folder (beside the program, ending in "/"): the
+// images the updater offers and the release notes the updater dialog links.
+// Tests point it elsewhere; empty restores the program's.
+QString firmwareFolder();
+void setFirmwareFolder(const QString& folder);
+
 class DeviceUpdater : public DeviceManager {
     Q_OBJECT
 public:
@@ -33,8 +39,7 @@ public:
     const UpdatingStatus& status() const { return status_; }
     const Boot::UnitInfo& unit() const { return unit_; }
 
-    // Where the images are looked for; the program's "Firmware" folder
-    // unless set (tests).
+    // Where the images are looked for; firmwareFolder() unless set (tests).
     QString firmwareFolder() const;
     void setFirmwareFolder(const QString& folder) { firmwareFolder_ = folder; }
     // How long a search request waits for its answer; tests on a loaded

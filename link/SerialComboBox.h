@@ -11,6 +11,8 @@ class SerialComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit SerialComboBox(SerialPortWrapper* worker = nullptr, QWidget* parent = nullptr);
+    // Not yet bound to a worker (a designer form's selector).
+    explicit SerialComboBox(QWidget* parent) : SerialComboBox(nullptr, parent) {}
 
     void setSerialPortWrapper(SerialPortWrapper* worker);
     void showPopup() override;

@@ -321,6 +321,16 @@ icons.update({
     ],
 })
 
+# The firmware updater: a chip with a green arrow going into it.
+icons.update({
+    "li-fw2.png": [
+        (GREY, union(rect(3, 5, 13, 15), *[rect(x, 3.5, x + 1.2, 5) for x in (4.4, 7.4, 10.4)],
+                     *[rect(1.5, y, 3, y + 1.2) for y in (7.4, 10.4, 13)],
+                     *[rect(13, y, 14.5, y + 1.2) for y in (7.4, 10.4, 13)])),
+        (GREEN, union(rect(7, 0.5, 9, 7), polygon((4.5, 6), (11.5, 6), (8, 10.5)))),
+    ],
+})
+
 # The value tiles' close button, as a vector picture the page recolours: a
 # rounded box outline with a cross.
 svgs = {

@@ -1540,6 +1540,109 @@
     </message>
 </context>
 <context>
+    <name>DialogUpdater</name>
+    <message>
+        <source>Device Updater</source>
+        <translation>Aktualizace zařízení</translation>
+    </message>
+    <message>
+        <source>Updater status</source>
+        <translation>Stav aktualizace</translation>
+    </message>
+    <message>
+        <source>Selected update</source>
+        <translation>Vybraná aktualizace</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Popis</translation>
+    </message>
+    <message>
+        <source>Selected port:</source>
+        <translation>Vybraný port:</translation>
+    </message>
+    <message>
+        <source>Clear text</source>
+        <translation>Smazat text</translation>
+    </message>
+    <message>
+        <source>Overview</source>
+        <translation>Přehled</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtr</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Filter devices using wildcards&lt;br/&gt;* - matches zero or more of any characters&lt;br/&gt;? - matches any single character&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Filtrovat zařízení pomocí zástupných znaků&lt;br/&gt;* - odpovídá žádnému nebo více libovolným znakům&lt;br/&gt;? - odpovídá jednomu libovolnému znaku&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Clears the Filter</source>
+        <translation>Vymaže filtr</translation>
+    </message>
+    <message>
+        <source>Select update from list:</source>
+        <translation>Ze seznamu:</translation>
+    </message>
+    <message>
+        <source>  or</source>
+        <translation>  nebo</translation>
+    </message>
+    <message>
+        <source>Select a file...</source>
+        <translation>Vybrat soubor...</translation>
+    </message>
+    <message>
+        <source>Next device...</source>
+        <translation>Další zařízení...</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualizovat</translation>
+    </message>
+    <message>
+        <source>Updater initialization</source>
+        <translation>Inicializace aktualizace</translation>
+    </message>
+    <message>
+        <source>Serial port closed</source>
+        <translation>Sériový port je zavřený</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd hh:mm:ss</source>
+        <translation>dd.MM.yyyy hh:mm:ss</translation>
+    </message>
+    <message>
+        <source>Select the &lt;b&gt;update file&lt;/b&gt;</source>
+        <translation>Vyberte &lt;b&gt;soubor aktualizace&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Info: &lt;a href=&quot;%1&quot; target=&quot;_blank&quot;&gt;%2&lt;/a&gt;</source>
+        <translation>Informace: &lt;a href=&quot;%1&quot; target=&quot;_blank&quot;&gt;%2&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Open update file</source>
+        <translation>Otevřít soubor aktualizace</translation>
+    </message>
+    <message>
+        <source>Binary files (*.bin)</source>
+        <translation>Binární soubory (*.bin)</translation>
+    </message>
+    <message>
+        <source>Update file selected. Press &lt;b&gt;Update&lt;/b&gt; to proceed.</source>
+        <translation>Soubor aktualizace je vybrán. Pokračujte tlačítkem &lt;b&gt;Aktualizovat&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Název</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Verze</translation>
+    </message>
+</context>
+<context>
     <name>ExBusTableModel</name>
     <message>
         <source>Address</source>
@@ -3162,6 +3265,17 @@ Chyba: %1</translation>
     <message>
         <source>&lt;b&gt;Serial port error:&lt;/b&gt;&lt;br&gt;%1</source>
         <translation>&lt;b&gt;Chyba sériového portu:&lt;/b&gt;&lt;br&gt;%1</translation>
+    </message>
+</context>
+<context>
+    <name>SimpleWebViewer</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Načítání...</translation>
+    </message>
+    <message>
+        <source>Connection error.</source>
+        <translation>Chyba připojení.</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,24 @@ private slots:
         QCOMPARE(formatVersion(quint16(version)), text);
     }
 
+    void formatBcdVersionTexts_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one digit major") << 0x0123 << "1.23";
+        QTest::newRow("two digit major") << 0x1205 << "12.05";
+        QTest::newRow("zero") << 0x0000 << "0.00";
+        QTest::newRow("largest") << 0x9999 << "99.99";
+    }
+    void formatBcdVersionTexts()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::Czech)); // a decimal comma must not leak in
+        QCOMPARE(formatBcdVersion(quint16(version)), text);
+        QLocale::setDefault(QLocale::c());
+    }
+
     void byteSizes_data()
     {
         QTest::addColumn<int>("bytes");

@@ -1,0 +1,298 @@
+#include "SimpleWebViewer.h"
+
+#include "HttpTestServer.h"
+#include "Screenshots.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray png(QColor colour, int size = 40)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray page(const QByteArray &title, int pictures = 0, int paragraphs = 1)
+{
+    QByteArray html = "<html><body><h2>" + title + "</h2>";
+    for (int i = 0; i < pictures; ++i)
+        html += "<img src=\"pics/p" + QByteArray::number(i) + ".png\">";
+    for (int i = 0; i < paragraphs; ++i)
+        html += "<p>Release note line " + QByteArray::number(i) + "</p>";
+    return html + "</body></html>";
+}
+
+// A page sent in small pieces with pauses, so it is still on its way for
+// a while.
+HttpTestServer::Route trickled(const QByteArray &body, int chunk, int intervalMs)
+{
+    HttpTestServer::Route r;
+    r.body = body;
+    r.chunk = chunk;
+    r.intervalMs = intervalMs;
+    return r;
+}
+
+} // namespace
+
+class TestSimpleWebViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadingThenPage();
+    void silentServerGivesConnectionError();
+    void sixPicturesFiveAtATime();
+    void localPageStaysOffTheNetwork();
+    void failingPictureOnCachedPage();
+    void scrollPositionsSurviveRerender();
+    void newSourceDropsRepliesInFlight();
+    void clearForgetsWithoutAborting();
+    void screenshots();
+
+private:
+    int requestsFor(const QByteArray &prefix) const
+    {
+        int n = 0;
+        for (const HttpTestServer::Request &r : m_server->requests())
+            n += r.path.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    // Pictures the document holds, decoded.
+    int picturesShown(SimpleWebViewer &viewer) const
+    {
+        int n = 0;
+        for (QTextBlock b = viewer.document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isImageFormat())
+                    continue;
+                const QVariant r = viewer.document()->resource(QTextDocument::ImageResource,
+                                                               QUrl(f.toImageFormat().name()));
+                n += r.canConvert<QPixmap>() && !r.value<QPixmap>().isNull() ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    void routePictures(int count, int intervalMs)
+    {
+        for (int i = 0; i < count; ++i) {
+            HttpTestServer::Route r;
+            r.body = png(QColor::fromHsv(i * 50, 200, 230));
+            r.chunk = r.body.size() / 2 + 1;
+            r.intervalMs = intervalMs;
+            m_server->route("/notes/pics/p" + QByteArray::number(i) + ".png", r);
+        }
+    }
+
+    std::unique_ptr<HttpTestServer> m_server;
+};
+
+void TestSimpleWebViewer::init()
+{
+    m_server = std::make_unique<HttpTestServer>();
+    QVERIFY(m_server->isListening());
+    SimpleWebViewer::setReplyTimeout(SimpleWebViewer::DefaultReplyTimeout);
+}
+
+void TestSimpleWebViewer::cleanup()
+{
+    m_server.reset();
+}
+
+void TestSimpleWebViewer::loadingThenPage()
+{
+    m_server->route("/notes/index.html", trickled(page("Firmware 2.05"), 40, 30));
+    SimpleWebViewer viewer;
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+    QCOMPARE(viewer.toPlainText(), QStringLiteral("Loading..."));
+    QCOMPARE(viewer.pendingCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("Firmware 2.05")), 10000);
+    QCOMPARE(viewer.pendingCount(), 0);
+    QCOMPARE(requestsFor("/notes/"), 1);
+}
+
+void TestSimpleWebViewer::silentServerGivesConnectionError()
+{
+    HttpTestServer::Route r;
+    r.body = page("never");
+    r.stallAfter = 0;
+    m_server->route("/notes/index.html", r);
+    SimpleWebViewer::setReplyTimeout(400);
+    SimpleWebViewer viewer;
+    QElapsedTimer clock;
+    clock.start();
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), 10000);
+    QVERIFY(clock.elapsed() >= 380);
+}
+
+void TestSimpleWebViewer::sixPicturesFiveAtATime()
+{
+    HttpTestServer::Route r;
+    r.body = page("Six pictures", 6);
+    m_server->route("/notes/index.html", r);
+    routePictures(6, 150);
+    SimpleWebViewer viewer;
+    viewer.resize(600, 400);
+    viewer.show(); // pictures are asked for when the page is laid out
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 5, 10000);
+    QCOMPARE(viewer.pendingCount(), SimpleWebViewer::MaxPending);
+    QTest::qWait(100);
+    QCOMPARE(requestsFor("/notes/pics/"), 5); // the sixth waits for the next rendering
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 6, 10000);
+    QCOMPARE(requestsFor("/notes/pics/"), 6);
+    QCOMPARE(requestsFor("/notes/index.html"), 1);
+}
+
+void TestSimpleWebViewer::localPageStaysOffTheNetwork()
+{
+    QTemporaryDir dir;
+    QFile pic(dir.filePath(QStringLiteral("pics/p0.png")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pics")));
+    QVERIFY(pic.open(QIODevice::WriteOnly));
+    pic.write(png(Qt::darkGreen));
+    pic.close();
+    QFile html(dir.filePath(QStringLiteral("notes.html")));
+    QVERIFY(html.open(QIODevice::WriteOnly));
+    html.write(page("Local notes", 1));
+    html.close();
+
+    SimpleWebViewer viewer;
+    viewer.setSource(QUrl::fromLocalFile(html.fileName()));
+    QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Local notes")));
+    QCOMPARE(picturesShown(viewer), 1);
+    QCOMPARE(viewer.pendingCount(), 0);
+    QTest::qWait(50);
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+void TestSimpleWebViewer::failingPictureOnCachedPage()
+{
+    HttpTestServer::Route r;
+    r.body = page("One good, one missing", 2);
+    m_server->route("/notes/index.html", r);
+    routePictures(1, 0); // p1 answers 404
+    SimpleWebViewer viewer;
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 1, 10000);
+    QCOMPARE(requestsFor("/notes/pics/"), 2);
+    QVERIFY(viewer.toPlainText().startsWith(QLatin1String("One good, one missing")));
+
+    // The failed picture is remembered, not asked for again.
+    viewer.reload();
+    QTest::qWait(100);
+    QCOMPARE(requestsFor("/notes/pics/"), 2);
+    QVERIFY(viewer.toPlainText().startsWith(QLatin1String("One good, one missing")));
+}
+
+void TestSimpleWebViewer::scrollPositionsSurviveRerender()
+{
+    HttpTestServer::Route r;
+    r.body = page("Long notes", 3, 200);
+    m_server->route("/notes/index.html", r);
+    routePictures(3, 200);
+    SimpleWebViewer viewer;
+    viewer.setLineWrapMode(QTextEdit::NoWrap);
+    viewer.resize(200, 200);
+    viewer.show();
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 3, 10000);
+    QVERIFY(viewer.verticalScrollBar()->maximum() > 300);
+    viewer.verticalScrollBar()->setValue(300);
+    viewer.horizontalScrollBar()->setValue(viewer.horizontalScrollBar()->maximum() / 2);
+    const int horizontal = viewer.horizontalScrollBar()->value();
+    QVERIFY(horizontal > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 3, 10000);
+    QCOMPARE(viewer.verticalScrollBar()->value(), 300);
+    QCOMPARE(viewer.horizontalScrollBar()->value(), horizontal);
+}
+
+void TestSimpleWebViewer::newSourceDropsRepliesInFlight()
+{
+    const HttpTestServer::Route slow = trickled(page("Old notes"), 20, 40);
+    m_server->route("/old.html", slow);
+    HttpTestServer::Route quick;
+    quick.body = page("New notes");
+    m_server->route("/new.html", quick);
+
+    SimpleWebViewer viewer;
+    viewer.setSource(m_server->url(QStringLiteral("/old.html")));
+    QCOMPARE(viewer.pendingCount(), 1);
+    viewer.setSource(m_server->url(QStringLiteral("/new.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("New notes")), 10000);
+    QTest::qWait(slow.body.size() / slow.chunk * slow.intervalMs + 200);
+    QVERIFY(viewer.toPlainText().startsWith(QLatin1String("New notes")));
+    QCOMPARE(viewer.pendingCount(), 0);
+}
+
+void TestSimpleWebViewer::clearForgetsWithoutAborting()
+{
+    const HttpTestServer::Route slow = trickled(page("Old notes"), 40, 30);
+    m_server->route("/old.html", slow);
+    SimpleWebViewer viewer;
+    viewer.setSource(m_server->url(QStringLiteral("/old.html")));
+    viewer.clear();
+    QCOMPARE(viewer.pendingCount(), 0);
+    QTest::qWait(slow.body.size() / slow.chunk * slow.intervalMs + 300);
+    QVERIFY(viewer.toPlainText().isEmpty());
+}
+
+void TestSimpleWebViewer::screenshots()
+{
+    HttpTestServer::Route r;
+    r.body = page("Firmware 2.05", 3, 4);
+    m_server->route("/notes/index.html", r);
+    routePictures(3, 0);
+    HttpTestServer::Route silent;
+    silent.body = page("never sent");
+    silent.stallAfter = 0;
+    m_server->route("/silent.html", silent);
+    SimpleWebViewer::setReplyTimeout(300);
+
+    for (const bool czech : {false, true}) {
+        QTranslator translator;
+        if (czech) {
+            QVERIFY(translator.load(QStringLiteral(":/Translations/ORV_cs")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const QString suffix = czech ? QStringLiteral("-cs") : QStringLiteral("-en");
+        SimpleWebViewer viewer;
+        viewer.resize(420, 300);
+        viewer.show();
+        viewer.setSource(m_server->url(QStringLiteral("/silent.html")));
+        QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-loading") + suffix).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 10000);
+        QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-error") + suffix).isEmpty());
+        QCOMPARE(viewer.toPlainText(), czech ? QStringLiteral("Chyba připojení.") : QStringLiteral("Connection error."));
+        viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 3, 10000);
+        QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-page") + suffix).isEmpty());
+        if (czech)
+            QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+QTEST_MAIN(TestSimpleWebViewer)
+#include "tst_simplewebviewer.moc"
