@@ -7,6 +7,7 @@
 #include "DialogExportExcel.h"
 #include "DialogKMLExport.h"
 #include "DialogMapWizard.h"
+#include "DialogUpdater.h"
 #include "GPSMapsCache.h"
 #include "InstallerLauncher.h"
 #include "Json.h"
@@ -16,6 +17,7 @@
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
 #include "WidgetContainer.h"
+#include "WidgetDeviceTree.h"
 #include "WidgetExBusConfig.h"
 #include "WidgetExBusParams.h"
 #include "WidgetFactory.h"
@@ -132,6 +134,8 @@ MainWindow::MainWindow(QWidget *parent, bool dataFolderExisted)
 
     m_manager = new WidgetManager(&m_data, this);
     WidgetManager::setCurrent(m_manager);
+    // The device tree's "Update" opens the same dialog as the Tools menu.
+    WidgetDeviceTree::setUpdaterFactory([](QWidget *parent) { return new DialogUpdater(parent); });
     setCentralWidget(new WidgetContainer(this));
 
     connectLoggingRules();
@@ -691,6 +695,12 @@ void MainWindow::on_actionAbout_triggered()
 {
     // Non-modal, one per command; each deletes itself when closed.
     (new DialogAbout(this))->showNormal();
+}
+
+void MainWindow::on_actionDevice_Updater_triggered()
+{
+    DialogUpdater dialog(this);
+    dialog.exec();
 }
 
 void MainWindow::on_actionExport_to_Excel_triggered()

@@ -102,6 +102,7 @@ private slots:
     void exportGPS();
     // The transmitter app wizard; it deletes itself when closed.
     void on_actionGPS_Logger_App_triggered();
+    void on_actionDevice_Updater_triggered();
 
 private:
     void buildForm();

@@ -1,6 +1,7 @@
 #include "Config.h"
 #include "DialogAbout.h"
 #include "DialogMapWizard.h"
+#include "DialogUpdater.h"
 #include "FakePrompts.h"
 #include "Json.h"
 #include "LayoutDocument.h"
@@ -381,6 +382,30 @@ private slots:
         QCOMPARE(wizard->windowModality(), Qt::ApplicationModal);
         wizard->close();
         QTRY_VERIFY(wizard.isNull());
+    }
+
+    void deviceUpdaterRunsModallyAndIsDestroyed()
+    {
+        MainWindow w;
+        w.show();
+        QAction *updater = action(w, "actionDevice_Updater");
+        QCOMPARE(updater->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+        QPointer<DialogUpdater> seen;
+        bool modal = false;
+        QWidget *parent = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            seen = w.findChild<DialogUpdater *>();
+            if (!seen)
+                return;
+            modal = QApplication::activeModalWidget() == seen.data();
+            parent = seen->parentWidget();
+            seen->reject();
+        });
+        updater->trigger(); // returns once the dialog is closed
+        QVERIFY(modal);
+        QCOMPARE(parent, &w);
+        QVERIFY(seen.isNull());
+        QVERIFY(w.findChildren<DialogUpdater *>().isEmpty());
     }
 
     void shutDownWithAFloatingWindow()
