@@ -147,7 +147,7 @@ void DialogUpdater::addStatusLine(const QString &text, bool isError)
     const QString line = QStringLiteral("<span style=\"font-size:%5pt\"><img src=\"%1\" height=\"%4\" "
                                         "style=\"float:left\"> &nbsp;&nbsp; %2 &nbsp;&nbsp;|&nbsp;&nbsp; %3</span>")
                              // One pass: the text may hold "%" of its own.
-                             .arg(QLatin1String(isError ? IconError : IconInfo),
+                             .arg(QLatin1String(isError ? iconError : iconInfo),
                                   QDateTime::currentDateTime().toString(tr("yyyy-MM-dd hh:mm:ss")), text,
                                   QString::number(QFontMetrics(ui->statusText->font()).height()),
                                   QString::number(StatusPointSize));

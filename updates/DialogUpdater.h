@@ -36,8 +36,8 @@ class DialogUpdater : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr const char *IconInfo = ":/Icons/Program/Resources/help16x16.png";
-    static constexpr const char *IconError = ":/Icons/Program/Resources/cancel16x16.png";
+    static constexpr const char *iconInfo = ":/Icons/Program/Resources/help16x16.png";
+    static constexpr const char *iconError = ":/Icons/Program/Resources/cancel16x16.png";
 
     explicit DialogUpdater(QWidget *parent = nullptr);
     // Returns the link to normal operation.

@@ -203,9 +203,9 @@ void TestDialogUpdater::updateOverThePort()
     QList<StatusLine> lines = statusLines(*dialog);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0].text, QStringLiteral("Updater initialization"));
-    QCOMPARE(lines[0].icon, QString::fromLatin1(DialogUpdater::IconInfo));
+    QCOMPARE(lines[0].icon, QString::fromLatin1(DialogUpdater::iconInfo));
     QCOMPARE(lines[1].text, QStringLiteral("Serial port closed"));
-    QCOMPARE(lines[1].icon, QString::fromLatin1(DialogUpdater::IconError));
+    QCOMPARE(lines[1].icon, QString::fromLatin1(DialogUpdater::iconError));
 
     // The port opens: the controls start over and the unit is found.
     QCOMPARE(config->setSerialPort(sim.portName()), 0);
@@ -434,7 +434,7 @@ void TestDialogUpdater::portSelector()
         QCOMPARE(selector->isEnabled(), !fixed);
         QCOMPARE(child<QPushButton>(dialog, "nextDevice")->isVisibleTo(&dialog), end == UpdaterFinished);
         QCOMPARE(statusLines(dialog).last().icon,
-                 QString::fromLatin1(end == UpdaterError ? DialogUpdater::IconError : DialogUpdater::IconInfo));
+                 QString::fromLatin1(end == UpdaterError ? DialogUpdater::iconError : DialogUpdater::iconInfo));
     }
 }
 
