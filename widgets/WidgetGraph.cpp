@@ -134,6 +134,8 @@ void WidgetGraph::attachSource(WidgetManager *manager)
     connect(manager, &WidgetManager::valueAddedRequest, this, &WidgetGraph::dataUpdated);
     const TelemetryDataPackage *rec = record();
     m_logging = rec && rec->isLogging();
+    // Scrolling counts from here on the store's clock.
+    m_lastTick = now();
     updateFollowing();
     markDirty();
 }
@@ -769,24 +771,6 @@ ErrorCode WidgetGraph::loadProperties(JsonObject *object)
 }
 
 // -------------------------------------------------------------- animation
-
-void WidgetGraph::animate()
-{
-    const qint64 t = now();
-    m_lastTick = t;
-    ++m_tickCounter;
-    if (m_dirty) {
-        m_dirty = false;
-        update();
-    }
-}
-
-void WidgetGraph::externalTimestampMoved(long timestamp, bool overriden)
-{
-    m_cursorTime = qint32(qBound<long>(std::numeric_limits<qint32>::min(), timestamp, std::numeric_limits<qint32>::max()));
-    m_cursorOverride = overriden;
-    markDirty();
-}
 
 // ----------------------------------------------------------------- OpenGL
 

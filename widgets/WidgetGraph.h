@@ -67,6 +67,12 @@ public:
     using PointerSource = std::function<QPoint()>;
     void setPointerSource(PointerSource source);
 
+    // The shared cursor as last received.
+    long cursorTime() const { return m_cursorTime; }
+    bool cursorOverride() const { return m_cursorOverride; }
+    // Set while the properties dialog is open: no vertical zoom or drag.
+    void setAxesLocked(bool locked) { m_axesLocked = locked; }
+
     // The 50 ms animation timer (tests stop it and tick by hand).
     QTimer *animationTimer() { return &m_timer; }
 
@@ -106,6 +112,10 @@ public slots:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -139,6 +149,12 @@ private:
     void updateFollowing();
     qint64 now() const;
     QPoint pointerPosition() const;
+
+    // Navigation.
+    double plotWidth() const;
+    // The record time under a widget x; false when there is no plot.
+    bool timeUnder(double x, double *t) const;
+    void showMarkerTip(const QPoint &pos);
 
     // Drawing.
     double timeToX(double t, int width) const;
@@ -185,6 +201,12 @@ private:
     bool m_cursorOverride = false;
     qint64 m_lastTick = 0;
     int m_tickCounter = 0;
+    QPoint m_lastMouse;
+    QPoint m_dragStart{-1, -1};
+    int m_pressedStrip = -1;
+    qint32 m_lastHover = 0;
+    qint64 m_tipTime = 0;
+    int m_wheel = 0;
 
     bool m_following = false;
     bool m_logging = false;
