@@ -145,21 +145,41 @@ void UpdateCheckerWorker::downloadUpdate(const QString &url)
     }
     const QString folder = downloadFolder();
     QDir().mkpath(folder);
-    const QString target = QDir::toNativeSeparators(folder + QLatin1Char('/') + name);
+    // A second download of the same installer while the first still runs
+    // gets a file of its own, so neither writes into or moves the other's.
+    const QString target = freeInstallerTarget(folder, name);
+    m_installerTargets.insert(target);
 
     auto *downloader = new SaveFileDownloader(source, target, this);
     downloader->setInactivityTimeout(inactivityTimeout());
     connect(downloader, &AbstractDownloader::downloadProgress, this, &UpdateCheckerWorker::downloadDeviceStatus);
     connect(downloader, &AbstractDownloader::downloaded, this, [=] {
+        m_installerTargets.remove(target);
         emit downloadDeviceStatus(100);
         emit managerUpdateDownloaded(target);
         downloader->deleteLater();
     });
     connect(downloader, &AbstractDownloader::error, this, [=] {
+        m_installerTargets.remove(target);
         failed();
         downloader->deleteLater();
     });
     downloader->start();
+}
+
+QString UpdateCheckerWorker::freeInstallerTarget(const QString &folder, const QString &name) const
+{
+    const auto path = [&](const QString &fileName) {
+        return QDir::toNativeSeparators(folder + QLatin1Char('/') + fileName);
+    };
+    QString target = path(name);
+    // "setup.exe" becomes "setup (2).exe", "setup (3).exe", ...
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2; m_installerTargets.contains(target); ++n)
+        target = path(stem + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + suffix);
+    return target;
 }
 
 void UpdateCheckerWorker::checkForDevicesUpdates(bool silentMode)

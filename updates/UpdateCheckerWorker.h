@@ -3,6 +3,7 @@
 #include "DeviceDefinitionInfo.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -59,6 +60,11 @@ private:
     void fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
                        const std::function<void()> &failed);
 
+    // The target for an installer named name in folder, not used by
+    // another installer download still running.
+    QString freeInstallerTarget(const QString &folder, const QString &name) const;
+
     QString m_definitionPath;
     QString m_serverBase;
+    QSet<QString> m_installerTargets; // of installer downloads in flight
 };

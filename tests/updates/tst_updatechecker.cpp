@@ -98,6 +98,7 @@ private slots:
 
     void installerProgressAndPartialFile();
     void installerWithoutLength();
+    void sameInstallerTwiceKeepsBothFiles();
     void installerTarget_data();
     void installerTarget();
 
@@ -416,6 +417,45 @@ void TestUpdateChecker::installerWithoutLength()
     QCOMPARE(reports.events, QStringList{"downloaded " + downloads(QStringLiteral("setup.exe"))});
     QCOMPARE(reports.status, QList<int>{100});
     QCOMPARE(readAll(downloads(QStringLiteral("setup.exe"))), pattern(32 * 1024));
+}
+
+void TestUpdateChecker::sameInstallerTwiceKeepsBothFiles()
+{
+    // Slow enough that the second starts while the first is running.
+    HttpTestServer::Route r;
+    r.generatedSize = 48 * 1024;
+    r.chunk = 4096;
+    r.intervalMs = 20;
+    m_server->route("/files/setup.exe", r);
+    Reports reports(m_checker.get());
+    QStringList whileRunning;
+    connect(m_checker.get(), &UpdateChecker::downloadDeviceStatus, this, [&](int v) {
+        if (v > 0 && v < 100 && whileRunning.size() < 2)
+            whileRunning = downloadFolderEntries();
+    });
+
+    const QString url = m_server->url(QStringLiteral("/files/setup.exe")).toString();
+    m_checker->downloadUpdate(url);
+    m_checker->downloadUpdate(url);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 2, 15000);
+    QTest::qWait(50);
+
+    const QString first = downloads(QStringLiteral("setup.exe"));
+    const QString second = downloads(QStringLiteral("setup (2).exe"));
+    QStringList events = reports.events;
+    events.sort();
+    QCOMPARE(events, (QStringList{"downloaded " + second, "downloaded " + first}));
+    QCOMPARE(whileRunning, (QStringList{"setup (2).exe.jsdownload", "setup.exe.jsdownload"}));
+    QCOMPARE(downloadFolderEntries(), (QStringList{"setup (2).exe", "setup.exe"}));
+    QCOMPARE(readAll(first), pattern(48 * 1024));
+    QCOMPARE(readAll(second), pattern(48 * 1024));
+    QVERIFY(!reports.status.contains(-1));
+
+    // Once both have ended, the name is free again.
+    m_checker->downloadUpdate(url);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 3, 15000);
+    QCOMPARE(reports.events.last(), "downloaded " + first);
+    QCOMPARE(downloadFolderEntries(), (QStringList{"setup (2).exe", "setup.exe"}));
 }
 
 void TestUpdateChecker::installerTarget_data()
