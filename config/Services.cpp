@@ -34,6 +34,9 @@ const ServiceDefault serviceDefaults[] = {
     // Key of enciphered device-definition files, 32 hexadecimal digits
     // (word 0 first); empty: such files cannot be read.
     {"DefinitionKey", ""},
+    // Access code of the mechanism controller's advanced configuration
+    // pages: a setting of the installation, not of the pages.
+    {"EscEcAdvancedCode", "0000"},
 };
 
 const ServiceDefault *findDefault(const QString &key)

@@ -42,8 +42,13 @@ uint32_t storedParamValue(const DevParam &param, int32_t value)
 LabelFormat labelFormat(const QString &label)
 {
     LabelFormat format;
+    // "[X.X V]" at the end, or a group in parentheses that starts with the
+    // number ("(X.Xmm)").
     static const QRegularExpression bracket(QStringLiteral("\\[([^\\[\\]]*)\\]\\s*$"));
-    const QRegularExpressionMatch m = bracket.match(label);
+    static const QRegularExpression round(QStringLiteral("\\((X[^()]*)\\)\\s*$"));
+    QRegularExpressionMatch m = bracket.match(label);
+    if (!m.hasMatch())
+        m = round.match(label);
     if (!m.hasMatch())
         return format;
     QString inside = m.captured(1).trimmed();
@@ -57,6 +62,9 @@ LabelFormat labelFormat(const QString &label)
             }
         }
         inside = inside.mid(i).trimmed();
+        // "X*10ms" counts in steps of ten: no unit fits the raw number.
+        if (inside.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            return LabelFormat{format.decimals, QString()};
     } else if (inside.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
         // A range such as "0°-360°" says what the number means, not its unit.
         return format;

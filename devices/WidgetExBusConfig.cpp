@@ -1,5 +1,6 @@
 #include "WidgetExBusConfig.h"
 
+#include "Config.h"
 #include "DeviceModel.h"
 #include "ParamValue.h"
 #include "Prompts.h"
@@ -102,6 +103,11 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
     context->setContextProperty(QStringLiteral("applicationDirPath"),
                                 QUrl::fromLocalFile(QCoreApplication::applicationDirPath()).toString());
     context->setContextProperty(QStringLiteral("pageHost"), this);
+    // The installation's code for the mechanism controller's advanced pages.
+    const Config *config = Config::instance();
+    context->setContextProperty(QStringLiteral("escEcAdvancedCode"),
+                                config ? config->services().text(QStringLiteral("EscEcAdvancedCode"))
+                                       : Services::defaultText(QStringLiteral("EscEcAdvancedCode")));
 
     registerPageModelType();
     if (s_interceptor)

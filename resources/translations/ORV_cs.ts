@@ -722,6 +722,507 @@
     </message>
 </context>
 <context>
+    <name>Brinkel_EC_Calibration</name>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrace</translation>
+    </message>
+    <message>
+        <source>Hall sensors</source>
+        <translation>Hallovy senzory</translation>
+    </message>
+    <message>
+        <source>Hall calibration status</source>
+        <translation>Stav kalibrace Hallových senzorů</translation>
+    </message>
+    <message>
+        <source>Calibration status</source>
+        <translation>Stav kalibrace</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Poloha</translation>
+    </message>
+    <message>
+        <source>Hall sensor %1</source>
+        <translation>Hallův senzor %1</translation>
+    </message>
+    <message>
+        <source>Hall calibration values</source>
+        <translation>Kalibrační hodnoty Hallových senzorů</translation>
+    </message>
+    <message>
+        <source>Sensor %1 low value</source>
+        <translation>Senzor %1 – dolní hodnota</translation>
+    </message>
+    <message>
+        <source>Sensor %1 Q value</source>
+        <translation>Senzor %1 – hodnota Q</translation>
+    </message>
+    <message>
+        <source>Calibration run 1</source>
+        <translation>Kalibrace – běh 1</translation>
+    </message>
+    <message>
+        <source>Calibration run 2</source>
+        <translation>Kalibrace – běh 2</translation>
+    </message>
+    <message>
+        <source>Stop calibration</source>
+        <translation>Zastavit kalibraci</translation>
+    </message>
+    <message>
+        <source>Calibration stopped.</source>
+        <translation>Kalibrace byla zastavena.</translation>
+    </message>
+    <message>
+        <source>Motor PWM</source>
+        <translation>PWM motoru</translation>
+    </message>
+</context>
+<context>
+    <name>Brinkel_EC_CommonSet</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Startup beep</source>
+        <translation>Pípání po zapnutí</translation>
+    </message>
+    <message>
+        <source>Standby beep</source>
+        <translation>Pípání v pohotovosti</translation>
+    </message>
+    <message>
+        <source>Mechanism</source>
+        <translation>Mechanismus</translation>
+    </message>
+    <message>
+        <source>Hall position offset</source>
+        <translation>Posun polohy Hallových senzorů</translation>
+    </message>
+    <message>
+        <source>Maximum opening angle</source>
+        <translation>Maximální úhel otevření</translation>
+    </message>
+    <message>
+        <source>Opening time</source>
+        <translation>Doba otevírání</translation>
+    </message>
+    <message>
+        <source>Closing time</source>
+        <translation>Doba zavírání</translation>
+    </message>
+    <message>
+        <source>Maximum movement time</source>
+        <translation>Maximální doba pohybu</translation>
+    </message>
+    <message>
+        <source>Configuration locked</source>
+        <translation>Konfigurace zamčena</translation>
+    </message>
+    <message>
+        <source>Chain</source>
+        <translation>Řetězení</translation>
+    </message>
+    <message>
+        <source>Last device in the chain</source>
+        <translation>Poslední zařízení v řetězu</translation>
+    </message>
+    <message>
+        <source>Propagation delay</source>
+        <translation>Zpoždění šíření</translation>
+    </message>
+    <message>
+        <source>Error propagation in the chain</source>
+        <translation>Šíření chyb v řetězu</translation>
+    </message>
+</context>
+<context>
+    <name>Brinkel_EC_Home</name>
+    <message>
+        <source>Mechanism controller</source>
+        <translation>Regulátor mechanismu</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Controller status</source>
+        <translation>Stav regulátoru</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Poloha</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Advanced Settings</source>
+        <translation>Pokročilé nastavení</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Ochrana</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrace</translation>
+    </message>
+    <message>
+        <source>Registers</source>
+        <translation>Registry</translation>
+    </message>
+    <message>
+        <source>Enable advanced configuration</source>
+        <translation>Povolit pokročilou konfiguraci</translation>
+    </message>
+    <message>
+        <source>Advanced configuration</source>
+        <translation>Pokročilá konfigurace</translation>
+    </message>
+    <message>
+        <source>Access code</source>
+        <translation>Přístupový kód</translation>
+    </message>
+</context>
+<context>
+    <name>Brinkel_EC_MotorSet</name>
+    <message>
+        <source>Advanced Settings</source>
+        <translation>Pokročilé nastavení</translation>
+    </message>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Motor direction</source>
+        <translation>Směr otáčení motoru</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Zrychlení</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Časování</translation>
+    </message>
+    <message>
+        <source>Startup power</source>
+        <translation>Startovací výkon</translation>
+    </message>
+    <message>
+        <source>Motor type</source>
+        <translation>Typ motoru</translation>
+    </message>
+    <message>
+        <source>Controller mode</source>
+        <translation>Režim regulátoru</translation>
+    </message>
+    <message>
+        <source>Number of pole pairs</source>
+        <translation>Počet párů pólů</translation>
+    </message>
+    <message>
+        <source>Gear ratio</source>
+        <translation>Převodový poměr</translation>
+    </message>
+    <message>
+        <source>Active freewheeling</source>
+        <translation>Aktivní volnoběh</translation>
+    </message>
+    <message>
+        <source>Reverse wait time</source>
+        <translation>Čekání na reverzaci</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Brzda</translation>
+    </message>
+    <message>
+        <source>Brake type</source>
+        <translation>Typ brzdy</translation>
+    </message>
+    <message>
+        <source>Brake start</source>
+        <translation>Začátek brzdění</translation>
+    </message>
+    <message>
+        <source>Brake end</source>
+        <translation>Konec brzdění</translation>
+    </message>
+    <message>
+        <source>Brake transition</source>
+        <translation>Přechod brzdění</translation>
+    </message>
+    <message>
+        <source>Brake wait time</source>
+        <translation>Čekání na brzdu</translation>
+    </message>
+    <message>
+        <source>Governor</source>
+        <translation>Regulace otáček</translation>
+    </message>
+    <message>
+        <source>RPM maximum</source>
+        <translation>Maximum otáček</translation>
+    </message>
+    <message>
+        <source>RPM minimum</source>
+        <translation>Minimum otáček</translation>
+    </message>
+    <message>
+        <source>Governor P gain</source>
+        <translation>Zesílení P regulace</translation>
+    </message>
+    <message>
+        <source>Governor I gain</source>
+        <translation>Zesílení I regulace</translation>
+    </message>
+</context>
+<context>
+    <name>Brinkel_EC_Properties</name>
+    <message>
+        <source>Close</source>
+        <translation>Zavřít</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Otevřít</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Zastavit</translation>
+    </message>
+</context>
+<context>
+    <name>Brinkel_EC_Protection</name>
+    <message>
+        <source>Protection</source>
+        <translation>Ochrana</translation>
+    </message>
+    <message>
+        <source>Current and temperature</source>
+        <translation>Proud a teplota</translation>
+    </message>
+    <message>
+        <source>Overcurrent protection</source>
+        <translation>Ochrana proti nadproudu</translation>
+    </message>
+    <message>
+        <source>Overcurrent limit</source>
+        <translation>Mez nadproudu</translation>
+    </message>
+    <message>
+        <source>Capacity reset type</source>
+        <translation>Typ nulování kapacity</translation>
+    </message>
+    <message>
+        <source>Temperature offset</source>
+        <translation>Posun teploty</translation>
+    </message>
+    <message>
+        <source>Run-time totals</source>
+        <translation>Celkové provozní údaje</translation>
+    </message>
+    <message>
+        <source>Over-voltage</source>
+        <translation>Přepětí</translation>
+    </message>
+    <message>
+        <source>Over-voltage over the limit</source>
+        <translation>Přepětí nad mezí</translation>
+    </message>
+    <message>
+        <source>Continuous over-voltage</source>
+        <translation>Trvalé přepětí</translation>
+    </message>
+    <message>
+        <source>Over-current</source>
+        <translation>Nadproud</translation>
+    </message>
+    <message>
+        <source>Over 80 °C</source>
+        <translation>Nad 80 °C</translation>
+    </message>
+    <message>
+        <source>Over 100 °C</source>
+        <translation>Nad 100 °C</translation>
+    </message>
+    <message>
+        <source>Commutation errors</source>
+        <translation>Chyby komutace</translation>
+    </message>
+    <message>
+        <source>Stop errors</source>
+        <translation>Chyby zastavení</translation>
+    </message>
+    <message>
+        <source>Cycles</source>
+        <translation>Cykly</translation>
+    </message>
+</context>
+<context>
+    <name>Brinkel_EC_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Controller status</source>
+        <translation>Stav regulátoru</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Kapacita</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Throttle impulse</source>
+        <translation>Impulz plynu</translation>
+    </message>
+    <message>
+        <source>Motor PWM</source>
+        <translation>PWM motoru</translation>
+    </message>
+    <message>
+        <source>Motor RPM</source>
+        <translation>Otáčky motoru</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Energy</source>
+        <translation>Energie</translation>
+    </message>
+    <message>
+        <source>Inputs and outputs</source>
+        <translation>Vstupy a výstupy</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Poloha</translation>
+    </message>
+    <message>
+        <source>Position valid</source>
+        <translation>Poloha platná</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum voltage</source>
+        <translation>Minimální napětí</translation>
+    </message>
+    <message>
+        <source>Maximum voltage</source>
+        <translation>Maximální napětí</translation>
+    </message>
+    <message>
+        <source>Minimum current</source>
+        <translation>Minimální proud</translation>
+    </message>
+    <message>
+        <source>Maximum current</source>
+        <translation>Maximální proud</translation>
+    </message>
+    <message>
+        <source>Maximum capacity</source>
+        <translation>Maximální kapacita</translation>
+    </message>
+    <message>
+        <source>Maximum power</source>
+        <translation>Maximální výkon</translation>
+    </message>
+    <message>
+        <source>Maximum RPM</source>
+        <translation>Maximální otáčky</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Operation time</source>
+        <translation>Doba provozu</translation>
+    </message>
+    <message>
+        <source>Cycles</source>
+        <translation>Cykly</translation>
+    </message>
+    <message>
+        <source>Alarm code</source>
+        <translation>Kód alarmu</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Reset statistics</source>
+        <translation>Vynulovat statistiky</translation>
+    </message>
+    <message>
+        <source>Really reset all the statistics including &lt;br&gt;operation time and cycles count?</source>
+        <translation>Opravdu vynulovat všechny statistiky včetně &lt;br&gt;doby provozu a počtu cyklů?</translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>ORV Manager</source>
@@ -918,6 +1419,10 @@
     <message>
         <source>Firmware version</source>
         <translation>Verze firmwaru</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
     </message>
 </context>
 <context>
@@ -1640,6 +2145,621 @@
     <message>
         <source>Version</source>
         <translation>Verze</translation>
+    </message>
+</context>
+<context>
+    <name>Druvel_Home</name>
+    <message>
+        <source>Controller reconfigured.</source>
+        <translation>Regulátor byl přenastaven.</translation>
+    </message>
+    <message>
+        <source>Common settings</source>
+        <translation>Společná nastavení</translation>
+    </message>
+    <message>
+        <source>Motor settings</source>
+        <translation>Nastavení motoru</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_CommonSet</name>
+    <message>
+        <source>Common settings</source>
+        <translation>Společná nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Controller mode</source>
+        <translation>Režim regulátoru</translation>
+    </message>
+    <message>
+        <source>Motor enable</source>
+        <translation>Povolení motoru</translation>
+    </message>
+    <message>
+        <source>Switch type</source>
+        <translation>Typ vypínače</translation>
+    </message>
+    <message>
+        <source>Backup battery type</source>
+        <translation>Typ záložní baterie</translation>
+    </message>
+    <message>
+        <source>Startup beep</source>
+        <translation>Pípání po zapnutí</translation>
+    </message>
+    <message>
+        <source>Standby beep</source>
+        <translation>Pípání v pohotovosti</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Plyn</translation>
+    </message>
+    <message>
+        <source>Manual endpoints</source>
+        <translation>Ruční koncové body</translation>
+    </message>
+    <message>
+        <source>Motor start</source>
+        <translation>Start motoru</translation>
+    </message>
+    <message>
+        <source>Motor full</source>
+        <translation>Plný plyn motoru</translation>
+    </message>
+    <message>
+        <source>Throttle-reverse channel</source>
+        <translation>Kanál reverzace plynu</translation>
+    </message>
+    <message>
+        <source>Reverse wait time</source>
+        <translation>Čekání na reverzaci</translation>
+    </message>
+    <message>
+        <source>Helicopter</source>
+        <translation>Vrtulník</translation>
+    </message>
+    <message>
+        <source>Heli spool-up time</source>
+        <translation>Doba roztočení vrtulníku</translation>
+    </message>
+    <message>
+        <source>Acceleration 0-100% in autorotation</source>
+        <translation>Zrychlení 0–100 % v autorotaci</translation>
+    </message>
+    <message>
+        <source>Maximum time for bailout autorotation</source>
+        <translation>Maximální doba pro přerušení autorotace</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>BEC voltage</source>
+        <translation>Napětí BEC</translation>
+    </message>
+    <message>
+        <source>Capacity reset type</source>
+        <translation>Typ nulování kapacity</translation>
+    </message>
+    <message>
+        <source>Multiplex voltage slot</source>
+        <translation>Slot napětí Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex current slot</source>
+        <translation>Slot proudu Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex capacity slot</source>
+        <translation>Slot kapacity Multiplex</translation>
+    </message>
+    <message>
+        <source>PowerBox telemetry ID</source>
+        <translation>ID telemetrie PowerBox</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_Home</name>
+    <message>
+        <source>Speed controller</source>
+        <translation>Regulátor otáček</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Controller status</source>
+        <translation>Stav regulátoru</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Common settings</source>
+        <translation>Společná nastavení</translation>
+    </message>
+    <message>
+        <source>Motor settings</source>
+        <translation>Nastavení motoru</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Ochrana</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_MotorSet</name>
+    <message>
+        <source>Motor settings</source>
+        <translation>Nastavení motoru</translation>
+    </message>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Motor direction</source>
+        <translation>Směr otáčení motoru</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Zrychlení</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Časování</translation>
+    </message>
+    <message>
+        <source>Startup power</source>
+        <translation>Startovací výkon</translation>
+    </message>
+    <message>
+        <source>Motor type</source>
+        <translation>Typ motoru</translation>
+    </message>
+    <message>
+        <source>Number of pole pairs</source>
+        <translation>Počet párů pólů</translation>
+    </message>
+    <message>
+        <source>Gear ratio</source>
+        <translation>Převodový poměr</translation>
+    </message>
+    <message>
+        <source>Active freewheeling</source>
+        <translation>Aktivní volnoběh</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Brzda</translation>
+    </message>
+    <message>
+        <source>Brake type</source>
+        <translation>Typ brzdy</translation>
+    </message>
+    <message>
+        <source>Brake start</source>
+        <translation>Začátek brzdění</translation>
+    </message>
+    <message>
+        <source>Brake end</source>
+        <translation>Konec brzdění</translation>
+    </message>
+    <message>
+        <source>Brake transition</source>
+        <translation>Přechod brzdění</translation>
+    </message>
+    <message>
+        <source>Brake wait time</source>
+        <translation>Čekání na brzdu</translation>
+    </message>
+    <message>
+        <source>Governor</source>
+        <translation>Regulace otáček</translation>
+    </message>
+    <message>
+        <source>RPM maximum</source>
+        <translation>Maximum otáček</translation>
+    </message>
+    <message>
+        <source>RPM minimum</source>
+        <translation>Minimum otáček</translation>
+    </message>
+    <message>
+        <source>Governor P gain</source>
+        <translation>Zesílení P regulace</translation>
+    </message>
+    <message>
+        <source>Governor I gain</source>
+        <translation>Zesílení I regulace</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_Protection</name>
+    <message>
+        <source>Protection</source>
+        <translation>Ochrana</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Baterie</translation>
+    </message>
+    <message>
+        <source>Cell count</source>
+        <translation>Počet článků</translation>
+    </message>
+    <message>
+        <source>Minimum cell voltage</source>
+        <translation>Minimální napětí článku</translation>
+    </message>
+    <message>
+        <source>Voltage cut-off</source>
+        <translation>Vypnutí podle napětí</translation>
+    </message>
+    <message>
+        <source>Current and temperature</source>
+        <translation>Proud a teplota</translation>
+    </message>
+    <message>
+        <source>Overcurrent protection</source>
+        <translation>Ochrana proti nadproudu</translation>
+    </message>
+    <message>
+        <source>Overcurrent limit</source>
+        <translation>Mez nadproudu</translation>
+    </message>
+    <message>
+        <source>Reduce PWM at 100 °C</source>
+        <translation>Snížit PWM při 100 °C</translation>
+    </message>
+    <message>
+        <source>Temperature offset</source>
+        <translation>Posun teploty</translation>
+    </message>
+    <message>
+        <source>Propeller</source>
+        <translation>Vrtule</translation>
+    </message>
+    <message>
+        <source>Propeller positioning</source>
+        <translation>Polohování vrtule</translation>
+    </message>
+    <message>
+        <source>Propeller positioning PWM</source>
+        <translation>PWM polohování vrtule</translation>
+    </message>
+    <message>
+        <source>Propeller positioning offset</source>
+        <translation>Posun polohování vrtule</translation>
+    </message>
+    <message>
+        <source>Propeller position hold time</source>
+        <translation>Doba držení polohy vrtule</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_STARTER_Home</name>
+    <message>
+        <source>Starter</source>
+        <translation>Startér</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Controller status</source>
+        <translation>Stav regulátoru</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_STARTER_Setting</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Starter</source>
+        <translation>Startér</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Controller mode</source>
+        <translation>Režim regulátoru</translation>
+    </message>
+    <message>
+        <source>Reverse at the end</source>
+        <translation>Reverzace na konci</translation>
+    </message>
+    <message>
+        <source>Propeller positioning</source>
+        <translation>Polohování vrtule</translation>
+    </message>
+    <message>
+        <source>Propeller positioning PWM</source>
+        <translation>PWM polohování vrtule</translation>
+    </message>
+    <message>
+        <source>Manual endpoints</source>
+        <translation>Ruční koncové body</translation>
+    </message>
+    <message>
+        <source>Motor start</source>
+        <translation>Start motoru</translation>
+    </message>
+    <message>
+        <source>Motor full</source>
+        <translation>Plný plyn motoru</translation>
+    </message>
+    <message>
+        <source>BEC voltage</source>
+        <translation>Napětí BEC</translation>
+    </message>
+    <message>
+        <source>Startup beep</source>
+        <translation>Pípání po zapnutí</translation>
+    </message>
+    <message>
+        <source>Standby beep</source>
+        <translation>Pípání v pohotovosti</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Ochrana</translation>
+    </message>
+    <message>
+        <source>Cell count</source>
+        <translation>Počet článků</translation>
+    </message>
+    <message>
+        <source>Minimum cell voltage</source>
+        <translation>Minimální napětí článku</translation>
+    </message>
+    <message>
+        <source>Voltage cut-off</source>
+        <translation>Vypnutí podle napětí</translation>
+    </message>
+    <message>
+        <source>Overcurrent protection</source>
+        <translation>Ochrana proti nadproudu</translation>
+    </message>
+    <message>
+        <source>Overcurrent limit</source>
+        <translation>Mez nadproudu</translation>
+    </message>
+    <message>
+        <source>Reduce PWM at 100 °C</source>
+        <translation>Snížit PWM při 100 °C</translation>
+    </message>
+    <message>
+        <source>Temperature offset</source>
+        <translation>Posun teploty</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Capacity reset type</source>
+        <translation>Typ nulování kapacity</translation>
+    </message>
+    <message>
+        <source>Multiplex voltage slot</source>
+        <translation>Slot napětí Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex current slot</source>
+        <translation>Slot proudu Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex capacity slot</source>
+        <translation>Slot kapacity Multiplex</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_STARTER_Telemetry</name>
+    <message>
+        <source>BEC voltage</source>
+        <translation>Napětí BEC</translation>
+    </message>
+    <message>
+        <source>Throttle override</source>
+        <translation>Přebití plynu</translation>
+    </message>
+    <message>
+        <source>Maximum energy</source>
+        <translation>Maximální energie</translation>
+    </message>
+    <message>
+        <source>Operation cycles</source>
+        <translation>Provozní cykly</translation>
+    </message>
+    <message>
+        <source>Operation time</source>
+        <translation>Doba provozu</translation>
+    </message>
+</context>
+<context>
+    <name>ESC_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Controller status</source>
+        <translation>Stav regulátoru</translation>
+    </message>
+    <message>
+        <source>BEC voltage</source>
+        <translation>Napětí BEC</translation>
+    </message>
+    <message>
+        <source>BEC current</source>
+        <translation>Proud BEC</translation>
+    </message>
+    <message>
+        <source>External device</source>
+        <translation>Externí zařízení</translation>
+    </message>
+    <message>
+        <source>Maximum energy</source>
+        <translation>Maximální energie</translation>
+    </message>
+    <message>
+        <source>Operation time</source>
+        <translation>Doba provozu</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Kapacita</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Throttle impulse</source>
+        <translation>Impulz plynu</translation>
+    </message>
+    <message>
+        <source>Motor PWM</source>
+        <translation>PWM motoru</translation>
+    </message>
+    <message>
+        <source>Motor RPM</source>
+        <translation>Otáčky motoru</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Energy</source>
+        <translation>Energie</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum voltage</source>
+        <translation>Minimální napětí</translation>
+    </message>
+    <message>
+        <source>Maximum voltage</source>
+        <translation>Maximální napětí</translation>
+    </message>
+    <message>
+        <source>Minimum current</source>
+        <translation>Minimální proud</translation>
+    </message>
+    <message>
+        <source>Maximum current</source>
+        <translation>Maximální proud</translation>
+    </message>
+    <message>
+        <source>Maximum capacity</source>
+        <translation>Maximální kapacita</translation>
+    </message>
+    <message>
+        <source>Maximum power</source>
+        <translation>Maximální výkon</translation>
+    </message>
+    <message>
+        <source>Maximum RPM</source>
+        <translation>Maximální otáčky</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Alarm code</source>
+        <translation>Kód alarmu</translation>
+    </message>
+    <message>
+        <source>Calibration status</source>
+        <translation>Stav kalibrace</translation>
+    </message>
+    <message>
+        <source>Telemetry type</source>
+        <translation>Typ telemetrie</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
     </message>
 </context>
 <context>
@@ -3193,6 +4313,341 @@
     </message>
 </context>
 <context>
+    <name>ROVANTA_CommonSet</name>
+    <message>
+        <source>Common settings</source>
+        <translation>Společná nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Controller mode</source>
+        <translation>Režim regulátoru</translation>
+    </message>
+    <message>
+        <source>Stick control disabled</source>
+        <translation>Ovládání pákou vypnuto</translation>
+    </message>
+    <message>
+        <source>Startup beep</source>
+        <translation>Pípání po zapnutí</translation>
+    </message>
+    <message>
+        <source>Standby beep</source>
+        <translation>Pípání v pohotovosti</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Předvolba</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Plyn</translation>
+    </message>
+    <message>
+        <source>Manual endpoints</source>
+        <translation>Ruční koncové body</translation>
+    </message>
+    <message>
+        <source>Motor start</source>
+        <translation>Start motoru</translation>
+    </message>
+    <message>
+        <source>Motor full</source>
+        <translation>Plný plyn motoru</translation>
+    </message>
+    <message>
+        <source>Generator</source>
+        <translation>Generátor</translation>
+    </message>
+    <message>
+        <source>Target voltage</source>
+        <translation>Cílové napětí</translation>
+    </message>
+    <message>
+        <source>Automatic disconnect</source>
+        <translation>Automatické odpojení</translation>
+    </message>
+    <message>
+        <source>BEC voltage</source>
+        <translation>Napětí BEC</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Ochrana</translation>
+    </message>
+    <message>
+        <source>Cell count</source>
+        <translation>Počet článků</translation>
+    </message>
+    <message>
+        <source>Minimum cell voltage</source>
+        <translation>Minimální napětí článku</translation>
+    </message>
+    <message>
+        <source>Voltage cut-off</source>
+        <translation>Vypnutí podle napětí</translation>
+    </message>
+    <message>
+        <source>Capacity cut-off</source>
+        <translation>Vypnutí podle kapacity</translation>
+    </message>
+    <message>
+        <source>Overcurrent protection</source>
+        <translation>Ochrana proti nadproudu</translation>
+    </message>
+    <message>
+        <source>Overcurrent limit</source>
+        <translation>Mez nadproudu</translation>
+    </message>
+    <message>
+        <source>Reduce PWM at 100 °C</source>
+        <translation>Snížit PWM při 100 °C</translation>
+    </message>
+    <message>
+        <source>Capacity reset type</source>
+        <translation>Typ nulování kapacity</translation>
+    </message>
+</context>
+<context>
+    <name>ROVANTA_Home</name>
+    <message>
+        <source>Motor controller and generator</source>
+        <translation>Regulátor motoru a generátor</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Předvolba</translation>
+    </message>
+    <message>
+        <source>Common settings</source>
+        <translation>Společná nastavení</translation>
+    </message>
+    <message>
+        <source>Motor settings</source>
+        <translation>Nastavení motoru</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Předvolby</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>ROVANTA_MotorSet</name>
+    <message>
+        <source>Motor settings</source>
+        <translation>Nastavení motoru</translation>
+    </message>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Motor direction</source>
+        <translation>Směr otáčení motoru</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Zrychlení</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Časování</translation>
+    </message>
+    <message>
+        <source>Startup power</source>
+        <translation>Startovací výkon</translation>
+    </message>
+    <message>
+        <source>Motor type</source>
+        <translation>Typ motoru</translation>
+    </message>
+    <message>
+        <source>Motor KV</source>
+        <translation>KV motoru</translation>
+    </message>
+    <message>
+        <source>Number of pole pairs</source>
+        <translation>Počet párů pólů</translation>
+    </message>
+    <message>
+        <source>Gear ratio</source>
+        <translation>Převodový poměr</translation>
+    </message>
+    <message>
+        <source>Start-kick reverse time</source>
+        <translation>Doba zpětného startovacího impulzu</translation>
+    </message>
+    <message>
+        <source>Active freewheeling</source>
+        <translation>Aktivní volnoběh</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Brzda</translation>
+    </message>
+    <message>
+        <source>Brake type</source>
+        <translation>Typ brzdy</translation>
+    </message>
+    <message>
+        <source>Brake start</source>
+        <translation>Začátek brzdění</translation>
+    </message>
+    <message>
+        <source>Brake end</source>
+        <translation>Konec brzdění</translation>
+    </message>
+    <message>
+        <source>Brake transition</source>
+        <translation>Přechod brzdění</translation>
+    </message>
+    <message>
+        <source>Brake wait time</source>
+        <translation>Čekání na brzdu</translation>
+    </message>
+    <message>
+        <source>Governor and generator</source>
+        <translation>Regulace otáček a generátor</translation>
+    </message>
+    <message>
+        <source>RPM maximum (highest generator power)</source>
+        <translation>Maximum otáček (nejvyšší výkon generátoru)</translation>
+    </message>
+    <message>
+        <source>RPM minimum (start generating)</source>
+        <translation>Minimum otáček (začátek výroby)</translation>
+    </message>
+    <message>
+        <source>Governor P gain</source>
+        <translation>Zesílení P regulace</translation>
+    </message>
+    <message>
+        <source>Governor I gain</source>
+        <translation>Zesílení I regulace</translation>
+    </message>
+    <message>
+        <source>Governor D gain</source>
+        <translation>Zesílení D regulace</translation>
+    </message>
+    <message>
+        <source>Maximum generator current</source>
+        <translation>Maximální proud generátoru</translation>
+    </message>
+    <message>
+        <source>Maximum boost current</source>
+        <translation>Maximální proud posílení</translation>
+    </message>
+    <message>
+        <source>Current control coefficient of the generator</source>
+        <translation>Koeficient řízení proudu generátoru</translation>
+    </message>
+    <message>
+        <source>RPM control integral gain</source>
+        <translation>Integrační zesílení regulace otáček</translation>
+    </message>
+    <message>
+        <source>RPM servo minimum</source>
+        <translation>Minimum serva otáček</translation>
+    </message>
+    <message>
+        <source>RPM servo maximum</source>
+        <translation>Maximum serva otáček</translation>
+    </message>
+</context>
+<context>
+    <name>ROVANTA_Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Předvolby</translation>
+    </message>
+    <message>
+        <source>Preset in use</source>
+        <translation>Použitá předvolba</translation>
+    </message>
+    <message>
+        <source>Preset number</source>
+        <translation>Číslo předvolby</translation>
+    </message>
+    <message>
+        <source>Apply preset</source>
+        <translation>Použít předvolbu</translation>
+    </message>
+    <message>
+        <source>Controller reconfigured.</source>
+        <translation>Regulátor byl přenastaven.</translation>
+    </message>
+</context>
+<context>
+    <name>ROVANTA_Telemetry</name>
+    <message>
+        <source>BEC voltage</source>
+        <translation>Napětí BEC</translation>
+    </message>
+    <message>
+        <source>BEC current</source>
+        <translation>Proud BEC</translation>
+    </message>
+    <message>
+        <source>External device</source>
+        <translation>Externí zařízení</translation>
+    </message>
+    <message>
+        <source>Motor temperature</source>
+        <translation>Teplota motoru</translation>
+    </message>
+    <message>
+        <source>Temperature received at</source>
+        <translation>Čas příjmu teploty</translation>
+    </message>
+    <message>
+        <source>RPM servo position</source>
+        <translation>Poloha serva otáček</translation>
+    </message>
+    <message>
+        <source>Reference voltage</source>
+        <translation>Referenční napětí</translation>
+    </message>
+    <message>
+        <source>Throttle override</source>
+        <translation>Přebití plynu</translation>
+    </message>
+    <message>
+        <source>Maximum motor temperature</source>
+        <translation>Maximální teplota motoru</translation>
+    </message>
+    <message>
+        <source>Last on-state</source>
+        <translation>Poslední stav zapnutí</translation>
+    </message>
+</context>
+<context>
     <name>SDLJoystick</name>
     <message>
         <source>Not connected (%1)</source>
@@ -3679,36 +5134,6 @@ Chyba: %1</translation>
     </message>
 </context>
 <context>
-    <name>WidgetHorizon</name>
-    <message>
-        <source>Properties</source>
-        <translation>Vlastnosti</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetHorizonProperties</name>
-    <message>
-        <source>Horizon properties</source>
-        <translation>Vlastnosti umělého horizontu</translation>
-    </message>
-    <message>
-        <source>Selected sensors</source>
-        <translation>Vybrané senzory</translation>
-    </message>
-    <message>
-        <source>Pitch</source>
-        <translation>Klopení</translation>
-    </message>
-    <message>
-        <source>Roll</source>
-        <translation>Klonění</translation>
-    </message>
-    <message>
-        <source>Not set</source>
-        <translation>Nenastaveno</translation>
-    </message>
-</context>
-<context>
     <name>WidgetGraph</name>
     <message>
         <source>&lt;b&gt;%1&lt;/b&gt;</source>
@@ -3773,6 +5198,36 @@ Chyba: %1</translation>
     <message>
         <source>Set theme</source>
         <translation>Nastavit motiv</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetHorizon</name>
+    <message>
+        <source>Properties</source>
+        <translation>Vlastnosti</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetHorizonProperties</name>
+    <message>
+        <source>Horizon properties</source>
+        <translation>Vlastnosti umělého horizontu</translation>
+    </message>
+    <message>
+        <source>Selected sensors</source>
+        <translation>Vybrané senzory</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Klopení</translation>
+    </message>
+    <message>
+        <source>Roll</source>
+        <translation>Klonění</translation>
+    </message>
+    <message>
+        <source>Not set</source>
+        <translation>Nenastaveno</translation>
     </message>
 </context>
 <context>

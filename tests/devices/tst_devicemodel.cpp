@@ -284,6 +284,9 @@ private slots:
         QTest::newRow("no template") << "Servo output period. 0 = automatic" << 0 << "";
         QTest::newRow("empty") << "" << 0 << "";
         QTest::newRow("X alone") << "HDOP [X.X]" << 1 << "";
+        QTest::newRow("in parentheses") << "Hall position offset (X.Xmm)" << 1 << " mm";
+        QTest::newRow("steps of ten") << "Propagation delay (X*10ms)" << 0 << "";
+        QTest::newRow("parentheses without the number") << "Switch type  (0 = touch, 1 = switch)" << 0 << "";
     }
     void labelTemplates()
     {

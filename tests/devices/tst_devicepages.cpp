@@ -3,6 +3,8 @@
 // of them end to end against a simulated unit.
 #include "WidgetExBusConfig.h"
 
+#include "Config.h"
+
 #include "DeviceFixtures.h"
 #include "DeviceModel.h"
 #include "DevicePageFixture.h"
@@ -20,87 +22,6 @@
 
 using namespace unitsim;
 
-namespace {
-
-Device unitOf(const char *name)
-{
-    const DeviceTypeRecord *r = catalogueRecord(name);
-    Device d = testUnit(name, r->hw, r->protocol, r->minVersion);
-    d.id = 0x6001A000 + r->hw;
-    d.state = DeviceStateOnline;
-    return d;
-}
-
-// The file a page item was made from.
-QString fileOf(QObject *item)
-{
-    QQmlContext *context = item ? qmlContext(item) : nullptr;
-    return context ? context->baseUrl().fileName() : QString();
-}
-
-QQuickItem *currentPage(PageFixture &f)
-{
-    return qvariant_cast<QQuickItem *>(f.item("stack")->property("currentItem"));
-}
-
-// Opens a page of the family from the home page by its button.
-bool openPage(PageFixture &f, const QString &file)
-{
-    if (file.isEmpty())
-        return true;
-    QQuickItem *button = f.item(qPrintable("open_" + file));
-    if (!button)
-        return false;
-    QMetaObject::invokeMethod(button, "clicked");
-    return QTest::qWaitFor([&] { return f.stackDepth() == 2 && fileOf(currentPage(f)) == file; });
-}
-
-// What a value cell shows: a spin box's or combo box's text, or the label's.
-QString shownText(QQuickItem *cell)
-{
-    if (!cell)
-        return QStringLiteral("<none>");
-    const QVariant display = cell->property("displayText");
-    return display.isValid() ? display.toString() : cell->property("text").toString();
-}
-
-const ParamDefinition *definitionOf(const char *record, const QString &key)
-{
-    for (const ParamDefinition &d : *catalogueRecord(record)->params) {
-        if (d.keyText() == key)
-            return &d;
-    }
-    return nullptr;
-}
-
-// Keys a page file names: list entries, required keys and reg.<key>; with
-// those of the page it is built on.
-QSet<QString> keysOf(const QString &file)
-{
-    QFile f(QStringLiteral(":/Qml/Devices/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing %1>").arg(file)};
-    const QString text = QString::fromUtf8(f.readAll());
-    QSet<QString> keys;
-    static const QRegularExpression named(
-        QStringLiteral("(?:\\bkey|\\brequires)\\s*:\\s*\"(\\w+)\"|\\breg\\.(\\w+)|\\breg\\[\"(\\w+)\"\\]"));
-    auto it = named.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        for (int i = 1; i <= 3; ++i) {
-            if (!m.captured(i).isEmpty())
-                keys.insert(m.captured(i));
-        }
-    }
-    static const QRegularExpression base(QStringLiteral("^(\\w+_\\w+)\\s*\\{"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch b = base.match(text);
-    if (b.hasMatch())
-        keys.unite(keysOf(b.captured(1) + QStringLiteral(".qml")));
-    return keys;
-}
-
-} // namespace
-
 class TestDevicePages : public QObject
 {
     Q_OBJECT
@@ -114,7 +35,11 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_warnings = new QmlWarnings;
     }
-    void cleanupTestCase() { delete m_warnings; }
+    void cleanupTestCase()
+    {
+        delete m_warnings;
+        delete Config::instance(); // the pages read their service settings from it
+    }
     void cleanup()
     {
         QVERIFY(!WidgetExBusConfig::instanceOpen());
@@ -150,31 +75,12 @@ private slots:
     {
         QFETCH(QString, record);
         QFETCH(QStringList, pages);
-        const QByteArray name = record.toLatin1();
-        PageFixture f(unitOf(name.constData()));
+        PageFixture f(unitOf(record.toLatin1().constData()));
         QVERIFY(f.link.waitFor("setActiveDevice"));
         f.load();
-        const QString home = pages.filter(QStringLiteral("_Home.qml")).value(0);
-        QCOMPARE(fileOf(currentPage(f)), home);
         QCOMPARE(f.item("identityName")->property("text").toString(), record);
-
-        for (const QString &page : pages) {
-            for (const QString &key : keysOf(page))
-                QVERIFY2(definitionOf(name.constData(), key), qPrintable(page + ": " + key));
-            if (page == home || page == QLatin1String("GPS_Properties.qml"))
-                continue;
-            QVERIFY2(openPage(f, page), qPrintable(page));
-            // Every register the page shows is one of the unit's.
-            const QVariantList rows = currentPage(f)->findChild<QQuickItem *>(QStringLiteral("registers"))
-                                          ->property("rows").toList();
-            QVERIFY(!rows.isEmpty());
-            for (const QVariant &row : rows) {
-                const QVariantMap r = row.toMap();
-                QVERIFY2(r.contains("section") || r.contains("address"), qPrintable(page + ": " + r.value("key").toString()));
-            }
-            f.click("backButton");
-            QTRY_COMPARE(f.stackDepth(), 1);
-        }
+        const QString fault = checkFamilyPages(f, record, pages);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void valuesAsTheirTemplatesSay_data()
@@ -257,7 +163,8 @@ private slots:
         f.load();
         QVERIFY(openPage(f, QStringLiteral("Telvo_Telemetry.qml")));
         QSet<int> expected;
-        for (const QString &key : keysOf(QStringLiteral("Telvo_Telemetry.qml"))) {
+        // The page is the variometer's with the motor values added.
+        for (const QString &key : keysOf(QStringLiteral("Pellix_Telemetry.qml")) + keysOf(QStringLiteral("Telvo_Telemetry.qml"))) {
             const ParamDefinition *d = definitionOf("Telvo", key);
             if (d->kind & ParamDefinition::Live)
                 expected.insert(d->address);

@@ -3,6 +3,8 @@
 // answers) and end to end against simulated units over a pty.
 #include "WidgetExBusConfig.h"
 
+#include "Config.h"
+
 #include "DeviceFixtures.h"
 #include "DevicePageFixture.h"
 #include "DeviceModel.h"
@@ -146,6 +148,7 @@ private slots:
         WidgetExBusConfig::setUrlInterceptor(nullptr);
         delete m_interceptor;
         delete m_warnings;
+        delete Config::instance(); // the pages read their service settings from it
     }
 
     void cleanup()

@@ -13,6 +13,15 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QQuickItem>
+#include "DeviceFixtures.h"
+#include "ParamDefinition.h"
+#include "SimCatalogue.h"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 inline QQuickItem *findItem(QQuickItem *item, const QString &name)
@@ -131,3 +140,115 @@ struct PageFixture
     }
     int stackDepth() const { return item("stack")->property("depth").toInt(); }
 };
+
+// Family pages: units of a catalogue record, the page shown, the keys
+// a page file names.
+
+inline Device unitOf(const char *name)
+{
+    const DeviceTypeRecord *r = catalogueRecord(name);
+    Device d = testUnit(name, r->hw, r->protocol, r->minVersion);
+    d.id = 0x6001A000 + r->hw;
+    d.state = DeviceStateOnline;
+    return d;
+}
+
+// The file a page item was made from.
+inline QString fileOf(QObject *item)
+{
+    QQmlContext *context = item ? qmlContext(item) : nullptr;
+    return context ? context->baseUrl().fileName() : QString();
+}
+
+inline QQuickItem *currentPage(PageFixture &f)
+{
+    return qvariant_cast<QQuickItem *>(f.item("stack")->property("currentItem"));
+}
+
+// Opens a page of the family from the home page by its button.
+inline bool openPage(PageFixture &f, const QString &file)
+{
+    if (file.isEmpty())
+        return true;
+    QQuickItem *button = f.item(qPrintable("open_" + file));
+    if (!button)
+        return false;
+    QMetaObject::invokeMethod(button, "clicked");
+    return QTest::qWaitFor([&] { return f.stackDepth() == 2 && fileOf(currentPage(f)) == file; });
+}
+
+// What a value cell shows: a spin box's or combo box's text, or the label's.
+inline QString shownText(QQuickItem *cell)
+{
+    if (!cell)
+        return QStringLiteral("<none>");
+    const QVariant display = cell->property("displayText");
+    return display.isValid() ? display.toString() : cell->property("text").toString();
+}
+
+inline const ParamDefinition *definitionOf(const char *record, const QString &key)
+{
+    for (const ParamDefinition &d : *catalogueRecord(record)->params) {
+        if (d.keyText() == key)
+            return &d;
+    }
+    return nullptr;
+}
+
+// Keys a page file names: list entries, required keys and reg.<key>. (A
+// page built on another one may replace what that one names: the lists a
+// page really shows are checked on the loaded page.)
+inline QSet<QString> keysOf(const QString &file)
+{
+    QFile f(QStringLiteral(":/Qml/Devices/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<missing %1>").arg(file)};
+    const QString text = QString::fromUtf8(f.readAll());
+    QSet<QString> keys;
+    static const QRegularExpression named(
+        QStringLiteral("(?:\\bkey|\\brequires)\\s*:\\s*\"(\\w+)\"|\\breg\\.(\\w+)|\\breg\\[\"(\\w+)\"\\]"));
+    auto it = named.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        for (int i = 1; i <= 3; ++i) {
+            if (!m.captured(i).isEmpty())
+                keys.insert(m.captured(i));
+        }
+    }
+    return keys;
+}
+
+
+// Every page of a family but its singletons of constants is reached from
+// the home page and loads; every key a page names, and every register it
+// shows, is in the record's map. Empty when so, else what is wrong.
+inline QString checkFamilyPages(PageFixture &f, const QString &record, const QStringList &pages)
+{
+    const QByteArray name = record.toLatin1();
+    const QString home = pages.filter(QStringLiteral("_Home.qml")).value(0);
+    if (fileOf(currentPage(f)) != home)
+        return QStringLiteral("home page is %1").arg(fileOf(currentPage(f)));
+    for (const QString &page : pages) {
+        for (const QString &key : keysOf(page)) {
+            if (!definitionOf(name.constData(), key))
+                return page + QStringLiteral(": no key ") + key;
+        }
+        if (page == home || page.endsWith(QLatin1String("_Properties.qml")))
+            continue;
+        if (!openPage(f, page))
+            return page + QStringLiteral(" not reached");
+        QQuickItem *list = currentPage(f)->findChild<QQuickItem *>(QStringLiteral("registers"));
+        const QVariantList rows = list ? list->property("rows").toList() : QVariantList();
+        if (rows.isEmpty())
+            return page + QStringLiteral(" shows no register");
+        for (const QVariant &row : rows) {
+            const QVariantMap r = row.toMap();
+            if (!r.contains(QStringLiteral("section")) && !r.contains(QStringLiteral("address")))
+                return page + QStringLiteral(": unknown register ") + r.value(QStringLiteral("key")).toString();
+        }
+        QMetaObject::invokeMethod(f.item("backButton"), "clicked");
+        if (!QTest::qWaitFor([&] { return f.stackDepth() == 1; }))
+            return page + QStringLiteral(": no way back");
+    }
+    return QString();
+}

@@ -8,11 +8,17 @@ import ".."
 // page, a list of registers, buttons to the family's other pages and the
 // family's commands, then whatever a page adds of its own (`extra`).
 //   pages     [{ text, file }]: file relative to this folder
-//   commands  [{ text, register, value, size, question, done, requires, name }]
-//             question asked first (No sends nothing); done is the message
-//             shown once the unit confirms, or "reread" to read every value
-//             again; requires names a key that must be above 0 to enable it
-// A home page answers the confirmed reset to defaults (`commandBase`).
+//   commands  [{ text, register, value, size, question, done, reread, refresh,
+//               requires, advanced, name }]
+//             question asked first (No sends nothing); once the unit
+//             confirms: done is the message shown, reread reads every value
+//             again, refresh reads those keys again; requires names a key
+//             that must be above 0 to enable it; advanced ones show only
+//             while `advancedEnabled`
+//   pages may be advanced too: then enabled only while `advancedEnabled`.
+// A home page answers the confirmed reset to defaults (`commandBase`), the
+// cleared statistics (the register after it) and its `answers`
+// ([{ register, done, reread }]).
 ScrollablePage {
     id: page
 
@@ -21,6 +27,8 @@ ScrollablePage {
     property var entries: []
     property var pages: []
     property var commands: []
+    property var answers: []
+    property bool advancedEnabled: true
     property Component extra: null
     property int refreshInterval: 500
     readonly property bool profiling: DeviceModel.profiler !== undefined && DeviceModel.profiler !== null
@@ -42,6 +50,14 @@ ScrollablePage {
         DeviceModel.command(command.register, command.value === undefined ? 1 : command.value, 0,
                             command.size === undefined ? 1 : command.size)
     }
+    function finish(outcome) {
+        if (outcome.done)
+            DeviceModel.message = outcome.done
+        if (outcome.refresh)
+            DeviceModel.refreshParams(outcome.refresh)
+        if (outcome.reread)
+            DeviceModel.refresh()
+    }
     function confirmed(addr) {
         var command = page.waiting[addr]
         if (command === undefined)
@@ -49,10 +65,7 @@ ScrollablePage {
         var pending = page.waiting
         delete pending[addr]
         page.waiting = pending
-        if (command.done === "reread")
-            DeviceModel.refresh()
-        else if (command.done)
-            DeviceModel.message = command.done
+        page.finish(command)
         return true
     }
 
@@ -62,8 +75,16 @@ ScrollablePage {
         function onCommandExecuted(addr, value, meaning) {
             if (page.confirmed(addr))
                 return
-            if (page.home && addr === page.commandBase)
+            if (!page.home)
+                return
+            if (addr === page.commandBase)
                 DeviceModel.message = qsTr("Device defaults have been set.")
+            else if (addr === page.commandBase + 1)
+                DeviceModel.message = qsTr("Min/Max values cleared.")
+            for (var i = 0; i < page.answers.length; ++i) {
+                if (page.answers[i].register === addr)
+                    page.finish(page.answers[i])
+            }
         }
     }
 
@@ -126,6 +147,7 @@ ScrollablePage {
                     Button {
                         objectName: modelData.name ? modelData.name : "command_" + modelData.register
                         text: modelData.text
+                        visible: !modelData.advanced || page.advancedEnabled
                         enabled: DeviceModel.loaded === 100 && page.controlsEnabled
                                  && (modelData.requires === undefined || DeviceModel.reg[modelData.requires] > 0)
                         onClicked: page.run(modelData)
@@ -144,6 +166,7 @@ ScrollablePage {
                     Button {
                         objectName: "open_" + modelData.file
                         text: modelData.text
+                        enabled: !modelData.advanced || page.advancedEnabled
                         onClicked: page.openPage(modelData.file)
                     }
                 }

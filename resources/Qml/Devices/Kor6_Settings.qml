@@ -22,6 +22,6 @@ DevicePage {
              outputs("fsValue", qsTr("Fail-safe value")))
     commands: [
         { text: qsTr("Apply Fail-Safe from current input"), register: 2202, value: 1, size: 1,
-          question: qsTr("Really apply Fail-Safe positions from current input?"), done: "reread" }
+          question: qsTr("Really apply Fail-Safe positions from current input?"), reread: true }
     ]
 }
