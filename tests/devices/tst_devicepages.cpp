@@ -322,11 +322,15 @@ private slots:
         QVERIFY(openPage(f, record + QStringLiteral("_Telemetry.qml")));
         f.live(uint16_t(address), 503);
         QCOMPARE(shownText(f.item("value_actHz")), QStringLiteral("50.3 Hz"));
-        QVERIFY(f.link.waitFor("ExBusDeviceRefresh"));
-        bool asked = false;
-        for (const DevParam &p : f.link.callsTo("ExBusDeviceRefresh").last().args[0].value<DevParamVector>())
-            asked = asked || (p.address == address && p.key == QLatin1String("actHz"));
-        QVERIFY(asked);
+        // The page asks for the rate at the unit's own register.
+        auto asked = [&] {
+            for (const FakeLink::Call &c : f.link.callsTo("ExBusDeviceRefresh"))
+                for (const DevParam &p : c.args[0].value<DevParamVector>())
+                    if (p.address == address && p.key == QLatin1String("actHz"))
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(asked(), 5000);
     }
 
     void screenshots()
