@@ -8,6 +8,7 @@
 #include "DeviceFixtures.h"
 #include "DeviceModel.h"
 #include "DevicePageFixture.h"
+#include "SimulatedUnitPage.h"
 #include "LinkHarness.h"
 #include "ParamDefinition.h"
 #include "QmlWarnings.h"
@@ -367,15 +368,10 @@ private slots:
         const DeviceTypeRecord *record = catalogueRecord("Kor4");
         const quint32 serial = 0x6001A40A;
         LinkHarness link;
-        QVERIFY(link.sim.addUnit(simConfigOf(*record, serial)));
-        link.sim.withUnit(serial, [&](SimUnit &u) { defineRegisters(u, *record); });
-        QVERIFY(link.start());
-        link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), int(DeviceStateOnline), 5000);
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::create(*link.device(serial), link.worker, nullptr, false);
-        page->show();
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
         QQuickItem *root = page->rootObject();
         QMetaObject::invokeMethod(findItem(root, "open_Kor4_Settings.qml"), "clicked");

@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "DevicePageFixture.h"
+#include "SimulatedUnitPage.h"
 #include "LinkHarness.h"
 #include "QmlWarnings.h"
 #include "Screenshots.h"
@@ -433,15 +434,10 @@ private slots:
         const DeviceTypeRecord *record = catalogueRecord("Rovanta 130");
         const quint32 serial = 0x6002A40B;
         LinkHarness link;
-        QVERIFY(link.sim.addUnit(simConfigOf(*record, serial)));
-        link.sim.withUnit(serial, [&](SimUnit &u) { defineRegisters(u, *record); });
-        QVERIFY(link.start());
-        link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), int(DeviceStateOnline), 5000);
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::create(*link.device(serial), link.worker, nullptr, false);
-        page->show();
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
         QQuickItem *root = page->rootObject();
         QMetaObject::invokeMethod(findItem(root, "open_ROVANTA_MotorSet.qml"), "clicked");

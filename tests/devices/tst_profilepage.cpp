@@ -11,6 +11,7 @@
 #include "FakeLink.h"
 #include "FakePrompts.h"
 #include "HomePageInterceptor.h"
+#include "SimulatedUnitPage.h"
 #include "LinkHarness.h"
 #include "QmlWarnings.h"
 #include "Screenshots.h"
@@ -305,15 +306,10 @@ private slots:
         QVERIFY(record);
         const quint32 serial = 0x6003A402; // the bus accepts 0xA4 in bits 8-15
         LinkHarness link;
-        QVERIFY(link.sim.addUnit(simConfigOf(*record, serial)));
-        link.sim.withUnit(serial, [&](SimUnit &u) { defineRegisters(u, *record); });
-        QVERIFY(link.start());
-        link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), int(DeviceStateOnline), 5000);
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::create(*link.device(serial), link.worker, nullptr, false);
-        page->show();
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
         DeviceProfiler *profiler = page->model()->profiler();
         QVERIFY(page->model()->profileDevice(script("sim.txt", "rpm;3000;2000\n")));

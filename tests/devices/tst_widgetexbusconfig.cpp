@@ -11,6 +11,7 @@
 #include "FakeLink.h"
 #include "FakePrompts.h"
 #include "HomePageInterceptor.h"
+#include "SimulatedUnitPage.h"
 #include "LinkHarness.h"
 #include "ParamDefinition.h"
 #include "QmlWarnings.h"
@@ -743,15 +744,10 @@ private slots:
         QVERIFY(record);
         const quint32 serial = 0x6002A402;
         LinkHarness link;
-        QVERIFY(link.sim.addUnit(simConfigOf(*record, serial)));
-        link.sim.withUnit(serial, [&](SimUnit &u) { defineRegisters(u, *record); });
-        QVERIFY(link.start());
-        link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), int(DeviceStateOnline), 5000);
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::create(*link.device(serial), link.worker, nullptr, false);
-        page->show();
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
         // Values as the unit holds them.
         for (const ParamDefinition &d : *record->params) {
