@@ -380,22 +380,14 @@ private slots:
         QTRY_VERIFY(value->isEnabled());
         value->setProperty("value", 42);
         QMetaObject::invokeMethod(value, "valueModified");
-        int stored = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { stored = u.registers.intValue(30); })
-                                     && stored == 42,
-                                 5000);
+        QVERIFY(waitForRegister(link, serial, 30, 42));
 
         prompts.buttonAnswers << QMessageBox::Ok;
         QMetaObject::invokeMethod(findItem(root, "command_2202"), "clicked");
-        int commands = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { commands = u.registers.commands.size(); })
-                                     && commands == 1,
-                                 5000);
-        link.sim.withUnit(serial, [](SimUnit &u) {
-            QCOMPARE(u.registers.commands[0].address, quint16(2202));
-            QCOMPARE(u.registers.commands[0].value, 1);
-            QCOMPARE(u.registers.commands[0].size, quint8(1));
-        });
+        const unitsim::SimCommand command = waitForOneCommand(link, serial);
+        QCOMPARE(command.address, quint16(2202));
+        QCOMPARE(command.value, 1);
+        QCOMPARE(command.size, quint8(1));
         // Confirmed: everything is read again, and the value stays.
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->reg()->value("fsValue1").toInt(), 42, 15000);

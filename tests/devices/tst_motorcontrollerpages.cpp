@@ -446,10 +446,7 @@ private slots:
         QTRY_VERIFY(value->isEnabled());
         value->setProperty("value", 42);
         QMetaObject::invokeMethod(value, "valueModified");
-        int stored = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { stored = u.registers.intValue(8); })
-                                     && stored == 42,
-                                 5000);
+        QVERIFY(waitForRegister(link, serial, 8, 42));
 
         QMetaObject::invokeMethod(findItem(root, "backButton"), "clicked");
         QTRY_VERIFY(findItem(root, "open_ROVANTA_Presets.qml"));
@@ -458,15 +455,10 @@ private slots:
         QTRY_VERIFY(findItem(root, "presetNumber")->isEnabled());
         findItem(root, "presetNumber")->setProperty("value", 5);
         QMetaObject::invokeMethod(findItem(root, "applyPreset"), "clicked");
-        int commands = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { commands = u.registers.commands.size(); })
-                                     && commands == 1,
-                                 5000);
-        link.sim.withUnit(serial, [](SimUnit &u) {
-            QCOMPARE(u.registers.commands[0].address, quint16(8202));
-            QCOMPARE(u.registers.commands[0].value, 5);
-            QCOMPARE(u.registers.commands[0].size, quint8(1));
-        });
+        const unitsim::SimCommand command = waitForOneCommand(link, serial);
+        QCOMPARE(command.address, quint16(8202));
+        QCOMPARE(command.value, 5);
+        QCOMPARE(command.size, quint8(1));
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->message(), QStringLiteral("Controller reconfigured."), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
         page->close();

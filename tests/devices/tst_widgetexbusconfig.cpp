@@ -773,15 +773,10 @@ private slots:
         double before = lastRequestTime();
         prompts.buttonAnswers << QMessageBox::Ok;
         QMetaObject::invokeMethod(findItem(page->rootObject(), "resetButton"), "clicked");
-        int commands = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { commands = u.registers.commands.size(); })
-                                     && commands == 1,
-                                 5000);
-        link.sim.withUnit(serial, [](SimUnit &u) {
-            QCOMPARE(u.registers.commands[0].address, quint16(8200));
-            QCOMPARE(u.registers.commands[0].value, 1);
-            QCOMPARE(u.registers.commands[0].size, quint8(1));
-        });
+        const unitsim::SimCommand command = waitForOneCommand(link, serial);
+        QCOMPARE(command.address, quint16(8200));
+        QCOMPARE(command.value, 1);
+        QCOMPARE(command.size, quint8(1));
         QTRY_VERIFY_WITH_TIMEOUT(readsSince(before) > 0, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
 

@@ -31,3 +31,35 @@ inline QPointer<WidgetExBusConfig> openSimulatedUnitPage(LinkHarness &link, quin
     page->show();
     return page;
 }
+
+// True once the unit's register at `address` holds `expected` (within 5 s).
+inline bool waitForRegister(LinkHarness &link, quint32 serial, quint16 address, qint32 expected)
+{
+    return QTest::qWaitFor(
+        [&] {
+            qint32 stored = 0;
+            return link.sim.withUnit(serial, [&](unitsim::SimUnit &u) { stored = u.registers.intValue(address); })
+                   && stored == expected;
+        },
+        5000);
+}
+
+// The one command the unit received within 5 s; an empty record when none
+// or more than one came.
+inline unitsim::SimCommand waitForOneCommand(LinkHarness &link, quint32 serial)
+{
+    unitsim::SimCommand only{};
+    const bool one = QTest::qWaitFor(
+        [&] {
+            int count = 0;
+            return link.sim.withUnit(serial,
+                                     [&](unitsim::SimUnit &u) {
+                                         count = u.registers.commands.size();
+                                         if (count == 1)
+                                             only = u.registers.commands[0];
+                                     })
+                   && count == 1;
+        },
+        5000);
+    return one ? only : unitsim::SimCommand{};
+}
