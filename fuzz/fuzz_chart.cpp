@@ -1,6 +1,7 @@
 // Arbitrary bytes read as a chart's layout object over a fixed record, the
 // chart drawn into a small image, and its layout written again: nothing may
 // crash, hang or misbehave, and the written object must read back.
+#include "FuzzApplication.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -54,12 +55,7 @@ struct Harness
 
 QApplication *startGui()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_chart";
-    static char *argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
+    return startFuzzApplication("fuzz_chart");
 }
 
 bool load(WidgetGraph &chart, QByteArray bytes)

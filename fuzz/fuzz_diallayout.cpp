@@ -1,6 +1,7 @@
 // Arbitrary bytes read as the layout object of a dial and of a horizon, then
 // written back: what each writes must read back and be written the same way
 // again.
+#include "FuzzApplication.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -30,15 +31,8 @@ struct Gui
 
 Gui startGui()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    static int argc = 1;
-    static char name[] = "fuzz_diallayout";
-    static char *argv[] = {name, nullptr};
     Gui gui;
-    gui.app = new QApplication(argc, argv);
+    gui.app = startFuzzApplication("fuzz_diallayout");
     gui.store = new TelemetryData;
     // A few variables for the pairs to find, one with the top device id.
     TelemetryDataPackage &record = gui.store->record;

@@ -2,6 +2,7 @@
 // leaves that keep and write back the members they load. Whatever was
 // built must save as a complete document, and that document must load
 // into the same tree again.
+#include "FuzzApplication.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -17,12 +18,7 @@ namespace {
 
 QApplication *startGui()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_layout";
-    static char *argv[] = {name, nullptr};
-    auto *app = new QApplication(argc, argv);
+    auto *app = startFuzzApplication("fuzz_layout");
     registerTestLeaves();
     WidgetManager::setCurrent(new WidgetManager(nullptr, app));
     return app;

@@ -1,6 +1,7 @@
 // Arbitrary bytes read as the map widget's object of a layout file, then a
 // pan, a zoom and a resize: whatever the layout said, every move must leave
 // the view within its limits, and no arithmetic may overflow.
+#include "FuzzApplication.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -17,16 +18,11 @@ namespace {
 
 QApplication *startGui()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings and the map cache in a folder of our own; no map service
     // is asked (an empty address ends each square at once).
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    static int argc = 1;
-    static char name[] = "fuzz_maplayout";
-    static char *argv[] = {name, nullptr};
-    auto *app = new QApplication(argc, argv);
+    auto *app = startFuzzApplication("fuzz_maplayout");
     QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
     QCoreApplication::setApplicationName(QStringLiteral("MapLayoutFuzz"));
     QDir().mkpath(appDataLocation());

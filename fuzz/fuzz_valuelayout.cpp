@@ -1,6 +1,7 @@
 // Arbitrary bytes read as the value tiles' object of a layout file, then
 // written back: whatever the layout held, what the widget writes must read
 // back to the same tiles and be written the same way again.
+#include "FuzzApplication.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -28,15 +29,8 @@ struct Gui
 
 Gui startGui()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    static int argc = 1;
-    static char name[] = "fuzz_valuelayout";
-    static char *argv[] = {name, nullptr};
     Gui gui;
-    gui.app = new QApplication(argc, argv);
+    gui.app = startFuzzApplication("fuzz_valuelayout");
     gui.store = new TelemetryData;
     // A few variables for the pairs to find, one with the top device id.
     TelemetryDataPackage &record = gui.store->record;
