@@ -5362,4 +5362,256 @@ Chyba: %1</translation>
         <translation>Odebrat vše</translation>
     </message>
 </context>
+<context>
+    <name>ZQ310ID_Home</name>
+    <message>
+        <source>Engine sensor</source>
+        <translation>Snímač motoru</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Revolutions</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+</context>
+<context>
+    <name>ZQ310ID_Motor</name>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Motor description</source>
+        <translation>Popis motoru</translation>
+    </message>
+    <message>
+        <source>Use motor description</source>
+        <translation>Použít popis motoru</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Ne</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ano</translation>
+    </message>
+    <message>
+        <source>Motor description locked</source>
+        <translation>Popis motoru uzamčen</translation>
+    </message>
+    <message>
+        <source>Motor type</source>
+        <translation>Typ motoru</translation>
+    </message>
+    <message>
+        <source>Product type ID</source>
+        <translation>ID typu výrobku</translation>
+    </message>
+    <message>
+        <source>KV (rpm per volt)</source>
+        <translation>KV (otáčky na volt)</translation>
+    </message>
+    <message>
+        <source>Internal resistance</source>
+        <translation>Vnitřní odpor</translation>
+    </message>
+    <message>
+        <source>Maximum revolutions</source>
+        <translation>Maximální otáčky</translation>
+    </message>
+    <message>
+        <source>Poles</source>
+        <translation>Póly</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Časování</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Zrychlení</translation>
+    </message>
+    <message>
+        <source>Maximum current</source>
+        <translation>Maximální proud</translation>
+    </message>
+    <message>
+        <source>Maximum voltage</source>
+        <translation>Maximální napětí</translation>
+    </message>
+    <message>
+        <source>Recommended start power</source>
+        <translation>Doporučený startovací výkon</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Motor name</source>
+        <translation>Název motoru</translation>
+    </message>
+    <message>
+        <source>Up to %1 characters</source>
+        <translation>Nejvýše %1 znaků</translation>
+    </message>
+</context>
+<context>
+    <name>ZQ310ID_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Alarm interval</source>
+        <translation>Interval alarmu</translation>
+    </message>
+    <message>
+        <source>Temperature alarm</source>
+        <translation>Alarm teploty</translation>
+    </message>
+    <message>
+        <source>RPM threshold for clearing min/max values</source>
+        <translation>Práh otáček pro smazání hodnot min/max</translation>
+    </message>
+    <message>
+        <source>Revolutions</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Motor magnets</source>
+        <translation>Magnety motoru</translation>
+    </message>
+    <message>
+        <source>Gear ratio</source>
+        <translation>Převodový poměr</translation>
+    </message>
+    <message>
+        <source>Other telemetry systems</source>
+        <translation>Jiné telemetrické systémy</translation>
+    </message>
+    <message>
+        <source>Telemetry type</source>
+        <translation>Typ telemetrie</translation>
+    </message>
+    <message>
+        <source>Multiplex temperature slot</source>
+        <translation>Slot teploty Multiplex</translation>
+    </message>
+    <message>
+        <source>Multiplex revolutions slot</source>
+        <translation>Slot otáček Multiplex</translation>
+    </message>
+    <message>
+        <source>Futaba temperature slot</source>
+        <translation>Slot teploty Futaba</translation>
+    </message>
+    <message>
+        <source>Futaba revolutions slot</source>
+        <translation>Slot otáček Futaba</translation>
+    </message>
+    <message>
+        <source>HoTT telemetry type</source>
+        <translation>Typ telemetrie HoTT</translation>
+    </message>
+    <message>
+        <source>PowerBox telemetry ID</source>
+        <translation>ID telemetrie PowerBox</translation>
+    </message>
+</context>
+<context>
+    <name>ZQ310ID_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Revolutions</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum revolutions</source>
+        <translation>Maximální otáčky</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Zařízení</translation>
+    </message>
+    <message>
+        <source>Revolutions measured</source>
+        <translation>Měření otáček</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Ne</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ano</translation>
+    </message>
+    <message>
+        <source>Device information version</source>
+        <translation>Verze informací o zařízení</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+</context>
 </TS>
