@@ -2,6 +2,8 @@
 // 1920 x 1080 image, with and without filled areas, beside the same data
 // replotted by QCustomPlot (adaptive sampling, 2 px pens, same fills). A
 // frame without fill should stay under one 50 ms tick of the chart's timer.
+// Also the largest image export, 7680 x 4320 without fill, beside saving
+// that image as PNG: drawing should take no longer than the saving.
 #include "RatioReporter.h"
 #include "TelemetryData.h"
 #include "WidgetGraph.h"
@@ -9,9 +11,12 @@
 #include "internal/ChartGeometry.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
@@ -136,6 +141,40 @@ void BM_QCustomPlot(benchmark::State &state)
 }
 BENCHMARK(BM_QCustomPlot)->ArgName("fill")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+constexpr int exportWidth = 7680;
+constexpr int exportHeight = 4320;
+
+void BM_RenderImage8K(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.setFill(false);
+    for (auto _ : state) {
+        const QPixmap image = f.chart.renderImage(exportWidth, exportHeight);
+        benchmark::DoNotOptimize(image.cacheKey());
+    }
+}
+BENCHMARK(BM_RenderImage8K)->Unit(benchmark::kMillisecond);
+
+void BM_SavePng8K(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.setFill(false);
+    const QPixmap image = f.chart.renderImage(exportWidth, exportHeight);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.png"));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+            state.SkipWithError("cannot save");
+            break;
+        }
+        bytes = QFileInfo(path).size();
+    }
+    state.counters["png_bytes"] = double(bytes);
+}
+BENCHMARK(BM_SavePng8K)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,5 +187,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_Chart/fill:0", "BM_QCustomPlot/fill:0");
     reporter.printRatio("BM_Chart/fill:1", "BM_QCustomPlot/fill:1");
+    reporter.printRatio("BM_RenderImage8K", "BM_SavePng8K");
     return 0;
 }

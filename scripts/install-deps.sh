@@ -18,7 +18,7 @@ packages=(
   liblua5.3-dev lua5.3 lua-socket lua-socket-dev
   libbenchmark-dev libqcustomplot-dev
   xvfb xauth x11-apps imagemagick
-  sqlite3 jq libxml2-utils python3 python3-openpyxl gdal-bin
+  sqlite3 jq libxml2-utils python3 python3-openpyxl python3-pil gdal-bin
 )
 
 missing=()

@@ -6,6 +6,8 @@
 #include "SensorRows.h"
 #include "TelemetryData.h"
 #include "TelemetryDrag.h"
+#include "WidgetGraphExport.h"
+#include "WidgetGraphProperties.h"
 #include "WidgetManager.h"
 
 #include <QAction>
@@ -108,7 +110,12 @@ WidgetGraph::WidgetGraph(QWidget *parent)
     m_timer.start(50);
 }
 
-WidgetGraph::~WidgetGraph() = default;
+WidgetGraph::~WidgetGraph()
+{
+    // The dialog belongs to the window: it must not outlive the curves it
+    // edits.
+    delete m_properties.data();
+}
 
 // ------------------------------------------------------------ hub and data
 
@@ -499,7 +506,43 @@ void WidgetGraph::toggleAutoRange()
     markDirty();
 }
 
-void WidgetGraph::sensorProperties() {}
+WidgetGraphProperties *WidgetGraph::propertiesDialog() const
+{
+    return m_properties.data();
+}
+
+void WidgetGraph::sensorProperties()
+{
+    const TelemetryVar *var = targetVariable(senderTarget());
+    if (!var)
+        return;
+    TelemetryProperties p;
+    if (const TelemetryProperties *own = curveOf(var)) {
+        p = *own;
+    } else {
+        p.deviceId = var->deviceId();
+        p.param = var->paramId();
+    }
+    // The dialog shows the range and unit in use.
+    if (p.displayUnit.isEmpty())
+        p.displayUnit = var->displayUnit();
+    if (!curveOf(var) || p.autoRange) {
+        p.min = var->minimumValue();
+        p.max = var->maximumValue();
+    }
+    if (!m_properties) {
+        m_properties = new WidgetGraphProperties(m_manager, p, var->label(), window());
+        connect(m_properties, &WidgetGraphProperties::propertiesChanged, this, &WidgetGraph::updateProperties);
+        connect(m_properties, &QDialog::finished, this, &WidgetGraph::unlockAxes);
+        m_properties->show();
+    } else {
+        m_properties->setProperties(p, var->label());
+        m_properties->show();
+        m_properties->raise();
+        m_properties->activateWindow();
+    }
+    m_axesLocked = true;
+}
 
 void WidgetGraph::updateProperties(TelemetryProperties p)
 {
@@ -527,11 +570,41 @@ void WidgetGraph::unlockAxes()
     markDirty();
 }
 
-void WidgetGraph::exportBitmap() {}
+void WidgetGraph::exportBitmap()
+{
+    auto *dialog = new WidgetGraphExport(this, window());
+    dialog->exec();
+}
+
+QPixmap WidgetGraph::renderImage(int width, int height)
+{
+    QPixmap image(width, height);
+    image.fill(Qt::white);
+    const QColor background = m_background, grid = m_gridColor, cursor = m_cursorColor, text = m_textColor;
+    const int theme = m_theme;
+    setThemeColors(White);
+    {
+        QPainter painter(&image);
+        render(&painter, width, height, true);
+    }
+    m_background = background;
+    m_gridColor = grid;
+    m_cursorColor = cursor;
+    m_textColor = text;
+    m_theme = theme;
+    return image;
+}
 
 // ------------------------------------------------------------------ theme
 
 void WidgetGraph::applyTheme(int theme)
+{
+    setThemeColors(theme);
+    m_backgroundChanged = true;
+    update();
+}
+
+void WidgetGraph::setThemeColors(int theme)
 {
     switch (theme) {
     case Black:
@@ -556,8 +629,6 @@ void WidgetGraph::applyTheme(int theme)
         m_theme = White;
         break;
     }
-    m_backgroundChanged = true;
-    update();
 }
 
 // ----------------------------------------------------------------- header

@@ -19,6 +19,7 @@ class QAction;
 class QMenu;
 class QPainter;
 class TelemetryData;
+class WidgetGraphProperties;
 class WidgetManager;
 
 // The workspace leaf that draws telemetry variables as curves over time.
@@ -48,6 +49,9 @@ public:
     using QOpenGLWidget::render;
 
     void applyTheme(int theme);
+    // The chart drawn W x H in the White theme for a file; the screen keeps
+    // its theme and is not repainted.
+    QPixmap renderImage(int width, int height);
     int theme() const { return m_theme; }
     QColor backgroundColor() const { return m_background; }
 
@@ -75,6 +79,10 @@ public:
 
     // The 50 ms animation timer (tests stop it and tick by hand).
     QTimer *animationTimer() { return &m_timer; }
+
+    bool axesLocked() const { return m_axesLocked; }
+    // The curve properties dialog once opened (else null).
+    WidgetGraphProperties *propertiesDialog() const;
 
     // The colour a new curve gets without stored defaults.
     QColor defaultCurveColor() const;
@@ -144,6 +152,7 @@ private:
     TelemetryProperties *curveOf(const TelemetryVar *var);
     void addCurve(const TelemetryVar *var);
     void applyDefaultRange(TelemetryProperties &p, const TelemetryVar &var) const;
+    void setThemeColors(int theme);
     void markDirty() { m_dirty = true; }
     qint64 newestTimestamp() const;
     void updateFollowing();
@@ -215,6 +224,7 @@ private:
     bool m_dirty = true;
     bool m_backgroundChanged = true;
 
+    QPointer<WidgetGraphProperties> m_properties;
     PointerSource m_pointer;
     QTimer m_timer;
     // Reused between repaints.

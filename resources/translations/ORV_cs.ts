@@ -5201,6 +5201,100 @@ Chyba: %1</translation>
     </message>
 </context>
 <context>
+    <name>WidgetGraphExport</name>
+    <message>
+        <source>Export PNG image</source>
+        <translation>Uložit obrázek PNG</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>Obrázky PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Velikost</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Soubor existuje</translation>
+    </message>
+    <message>
+        <source>File exists. Overwrite?</source>
+        <translation>Soubor existuje. Přepsat?</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Nelze zapsat %1</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetGraphProperties</name>
+    <message>
+        <source>Visual properties</source>
+        <translation>Vzhled</translation>
+    </message>
+    <message>
+        <source>Set color...</source>
+        <translation>Nastavit barvu...</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Barva</translation>
+    </message>
+    <message>
+        <source>Fill chart</source>
+        <translation>Vyplnit graf</translation>
+    </message>
+    <message>
+        <source>Axis properties</source>
+        <translation>Vlastnosti osy</translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation>Zobrazit mřížku</translation>
+    </message>
+    <message>
+        <source>Shows grid on Y axis</source>
+        <translation>Zobrazí mřížku na ose Y</translation>
+    </message>
+    <message>
+        <source>Lock &quot;Y&quot; axis</source>
+        <translation>Zamknout osu &quot;Y&quot;</translation>
+    </message>
+    <message>
+        <source>Lock the range against accidental changes</source>
+        <translation>Zamkne rozsah proti nechtěným změnám</translation>
+    </message>
+    <message>
+        <source>Automatic range</source>
+        <translation>Automatický rozsah</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Maximální hodnota</translation>
+    </message>
+    <message>
+        <source>Minimum value</source>
+        <translation>Minimální hodnota</translation>
+    </message>
+    <message>
+        <source>Display unit</source>
+        <translation>Zobrazená jednotka</translation>
+    </message>
+    <message>
+        <source>Set the units to be displayed</source>
+        <translation>Nastaví zobrazované jednotky</translation>
+    </message>
+    <message>
+        <source>Set as default sensor properties</source>
+        <translation>Nastavit jako výchozí vlastnosti senzoru</translation>
+    </message>
+    <message>
+        <source>Chart properties: %1</source>
+        <translation>Vlastnosti grafu: %1</translation>
+    </message>
+</context>
+<context>
     <name>WidgetHorizon</name>
     <message>
         <source>Properties</source>
