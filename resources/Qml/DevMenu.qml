@@ -15,6 +15,9 @@ Page {
     property var dataModel: DeviceModel
     readonly property bool profiling: DeviceModel.profiler !== undefined && DeviceModel.profiler !== null
                                       && DeviceModel.profiler.profiling === true
+    // A narrow window (the unit's window opens at 640 px) tightens the tool
+    // buttons so the unit's name beside them stays readable.
+    readonly property bool compactBar: host.width < 760
     readonly property var fileFilters: [qsTr("JSON data (*.jsn *.json)"), qsTr("All files (*.*)")]
 
     function homePage() {
@@ -93,6 +96,7 @@ Page {
 
         RowLayout {
             anchors.fill: parent
+            spacing: host.compactBar ? 0 : 5
 
             ToolButton {
                 objectName: "backButton"
@@ -104,6 +108,7 @@ Page {
             ToolButton {
                 id: refreshButton
                 objectName: "refreshButton"
+                horizontalPadding: host.compactBar ? 4 : undefined
                 text: qsTr("Refresh")
                 onClicked: DeviceModel.refresh()
                 ToolTip.delay: 500
@@ -112,6 +117,7 @@ Page {
             }
             ToolButton {
                 objectName: "importButton"
+                horizontalPadding: host.compactBar ? 4 : undefined
                 text: qsTr("Import")
                 enabled: DeviceModel.importExportEnabled && !host.profiling
                 onClicked: host.openImport()
@@ -121,6 +127,7 @@ Page {
             }
             ToolButton {
                 objectName: "exportButton"
+                horizontalPadding: host.compactBar ? 4 : undefined
                 text: qsTr("Export")
                 enabled: DeviceModel.importExportEnabled && !host.profiling
                 onClicked: host.openExport()
@@ -130,6 +137,7 @@ Page {
             }
             ToolButton {
                 objectName: "rebootButton"
+                horizontalPadding: host.compactBar ? 4 : undefined
                 text: qsTr("Reboot")
                 enabled: !host.profiling
                 onClicked: host.openReboot()
@@ -139,6 +147,7 @@ Page {
             }
             ToolButton {
                 objectName: "resetButton"
+                horizontalPadding: host.compactBar ? 4 : undefined
                 text: qsTr("Reset default")
                 enabled: DeviceModel.importExportEnabled && !host.profiling
                 onClicked: host.openReset()
@@ -157,6 +166,7 @@ Page {
                 objectName: "versionLabel"
                 text: DeviceModel.hw === 0 ? "   " : "V" + DeviceModel.version
                 font.pixelSize: refreshButton.font.pixelSize * 0.8
+                Layout.leftMargin: 4
                 Layout.rightMargin: 20
                 Layout.topMargin: 5
             }
