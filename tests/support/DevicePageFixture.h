@@ -186,11 +186,17 @@ inline QString shownText(QQuickItem *cell)
     return display.isValid() ? display.toString() : cell->property("text").toString();
 }
 
+// The key's definition in the maps of the records of that name (a family
+// may have one map per protocol).
 inline const ParamDefinition *definitionOf(const char *record, const QString &key)
 {
-    for (const ParamDefinition &d : *catalogueRecord(record)->params) {
-        if (d.keyText() == key)
-            return &d;
+    for (const DeviceTypeRecord &r : deviceTypes) {
+        if (std::strcmp(r.name, record) != 0)
+            continue;
+        for (const ParamDefinition &d : *r.params) {
+            if (d.keyText() == key)
+                return &d;
+        }
     }
     return nullptr;
 }
