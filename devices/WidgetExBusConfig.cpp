@@ -370,6 +370,12 @@ bool WidgetExBusConfig::confirm(const QString &title, const QString &text)
            == QMessageBox::Ok;
 }
 
+bool WidgetExBusConfig::askYesNo(const QString &title, const QString &text)
+{
+    return Prompts::question(window(), title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void WidgetExBusConfig::showError(const QString &title, const QString &text)
 {
     Prompts::critical(window(), title, text);

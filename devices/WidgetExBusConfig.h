@@ -68,6 +68,8 @@ public:
     Q_INVOKABLE QString chooseOpenFile(const QString &title, const QStringList &filters);
     Q_INVOKABLE QString chooseSaveFile(const QString &title, const QStringList &filters, const QString &suffix);
     Q_INVOKABLE bool confirm(const QString &title, const QString &text);
+    // A question whose No is an answer, not a cancel.
+    Q_INVOKABLE bool askYesNo(const QString &title, const QString &text);
     Q_INVOKABLE void showError(const QString &title, const QString &text);
 
 signals:
