@@ -12,6 +12,7 @@ packages=(
   qtdeclarative5-dev qtquickcontrols2-5-dev libqt5quickwidgets5
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
   qml-module-qtquick-window2 qml-module-qtgraphicaleffects qml-module-qtqml-models2
+  qml-module-qt-labs-folderlistmodel
   qtpositioning5-dev libqt5xml5
   libsdl2-dev
   libxlsxwriter-dev
