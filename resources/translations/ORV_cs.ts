@@ -2167,6 +2167,674 @@
     </message>
 </context>
 <context>
+    <name>EFI_Home</name>
+    <message>
+        <source>Engine control unit</source>
+        <translation>Řídicí jednotka motoru</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Throttle status</source>
+        <translation>Stav plynu</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <translation>Vstřikování</translation>
+    </message>
+    <message>
+        <source>Injector calibration</source>
+        <translation>Kalibrace vstřikovače</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Plyn</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Min/Max values</source>
+        <translation>Hodnoty Min/Max</translation>
+    </message>
+    <message>
+        <source>Tester</source>
+        <translation>Tester</translation>
+    </message>
+</context>
+<context>
+    <name>EFI_InjectorCalibrate</name>
+    <message>
+        <source>Injector calibration</source>
+        <translation>Kalibrace vstřikovače</translation>
+    </message>
+    <message>
+        <source>Injector</source>
+        <translation>Vstřikovač</translation>
+    </message>
+    <message>
+        <source>Injector type</source>
+        <translation>Typ vstřikovače</translation>
+    </message>
+    <message>
+        <source>Injector basic opening time</source>
+        <translation>Základní doba otevření vstřikovače</translation>
+    </message>
+    <message>
+        <source>Opening time by voltage</source>
+        <translation>Doba otevření podle napětí</translation>
+    </message>
+    <message>
+        <source>Injector calibration voltage %1</source>
+        <translation>Kalibrační napětí vstřikovače %1</translation>
+    </message>
+    <message>
+        <source>Injector calibration value %1</source>
+        <translation>Kalibrační hodnota vstřikovače %1</translation>
+    </message>
+</context>
+<context>
+    <name>EFI_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Injection mode</source>
+        <translation>Režim vstřikování</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Zrychlení</translation>
+    </message>
+    <message>
+        <source>Gear ratio</source>
+        <translation>Převodový poměr</translation>
+    </message>
+    <message>
+        <source>Throttle RPM correction</source>
+        <translation>Korekce otáček podle plynu</translation>
+    </message>
+    <message>
+        <source>Throttle injection correction</source>
+        <translation>Korekce vstřiku podle plynu</translation>
+    </message>
+    <message>
+        <source>Throttle RPM expo</source>
+        <translation>Expo otáček podle plynu</translation>
+    </message>
+    <message>
+        <source>Altitude correction</source>
+        <translation>Korekce na nadmořskou výšku</translation>
+    </message>
+    <message>
+        <source>Servo interval</source>
+        <translation>Interval serva</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Sytič</translation>
+    </message>
+    <message>
+        <source>Choke temperature</source>
+        <translation>Teplota sytiče</translation>
+    </message>
+    <message>
+        <source>Choke addition below set temperature [×10 %]</source>
+        <translation>Přídavek sytiče pod nastavenou teplotou [×10 %]</translation>
+    </message>
+    <message>
+        <source>Choke temperature input</source>
+        <translation>Teplotní vstup sytiče</translation>
+    </message>
+    <message>
+        <source>Sensor 1</source>
+        <translation>Čidlo 1</translation>
+    </message>
+    <message>
+        <source>Sensors 1-2</source>
+        <translation>Čidla 1-2</translation>
+    </message>
+    <message>
+        <source>Sensors 1-4</source>
+        <translation>Čidla 1-4</translation>
+    </message>
+    <message>
+        <source>Choke servo offset</source>
+        <translation>Posun serva sytiče</translation>
+    </message>
+    <message>
+        <source>Lambda control</source>
+        <translation>Regulace lambda</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <source>Economy mode</source>
+        <translation>Úsporný režim</translation>
+    </message>
+    <message>
+        <source>All modes</source>
+        <translation>Všechny režimy</translation>
+    </message>
+    <message>
+        <source>Lambda minimum RPM [×100 RPM]</source>
+        <translation>Minimální otáčky lambda [×100 ot/min]</translation>
+    </message>
+    <message>
+        <source>Lambda maximum correction</source>
+        <translation>Maximální korekce lambda</translation>
+    </message>
+    <message>
+        <source>AFR in economy mode</source>
+        <translation>AFR v úsporném režimu</translation>
+    </message>
+    <message>
+        <source>AFR at maximum power</source>
+        <translation>AFR při maximálním výkonu</translation>
+    </message>
+    <message>
+        <source>Lambda gain</source>
+        <translation>Zesílení lambda</translation>
+    </message>
+    <message>
+        <source>Governor</source>
+        <translation>Regulace otáček</translation>
+    </message>
+    <message>
+        <source>Governor enable</source>
+        <translation>Zapnutí regulace otáček</translation>
+    </message>
+    <message>
+        <source>Maximum RPM</source>
+        <translation>Maximální otáčky</translation>
+    </message>
+    <message>
+        <source>Minimum RPM</source>
+        <translation>Minimální otáčky</translation>
+    </message>
+    <message>
+        <source>Governor P gain</source>
+        <translation>Zesílení P regulace</translation>
+    </message>
+    <message>
+        <source>Governor I gain</source>
+        <translation>Zesílení I regulace</translation>
+    </message>
+    <message>
+        <source>Governor servo start</source>
+        <translation>Start serva regulace</translation>
+    </message>
+    <message>
+        <source>Fuel</source>
+        <translation>Palivo</translation>
+    </message>
+    <message>
+        <source>Fuel unit</source>
+        <translation>Jednotka paliva</translation>
+    </message>
+    <message>
+        <source>Litre</source>
+        <translation>Litr</translation>
+    </message>
+    <message>
+        <source>Gallon</source>
+        <translation>Galon</translation>
+    </message>
+    <message>
+        <source>Fuel tank volume</source>
+        <translation>Objem palivové nádrže</translation>
+    </message>
+    <message>
+        <source>Capacity reset type</source>
+        <translation>Typ nulování kapacity</translation>
+    </message>
+    <message>
+        <source>CAN bus</source>
+        <translation>Sběrnice CAN</translation>
+    </message>
+    <message>
+        <source>CAN bus node ID</source>
+        <translation>ID uzlu na sběrnici CAN</translation>
+    </message>
+    <message>
+        <source>CAN bus bitrate</source>
+        <translation>Přenosová rychlost sběrnice CAN</translation>
+    </message>
+    <message>
+        <source>CAN bus EFI index</source>
+        <translation>Index EFI na sběrnici CAN</translation>
+    </message>
+    <message>
+        <source>CAN bus throttle channel</source>
+        <translation>Kanál plynu na sběrnici CAN</translation>
+    </message>
+    <message>
+        <source>CAN bus engine mode channel</source>
+        <translation>Kanál režimu motoru na sběrnici CAN</translation>
+    </message>
+    <message>
+        <source>CAN bus starter-generator channel</source>
+        <translation>Kanál startéru-generátoru na sběrnici CAN</translation>
+    </message>
+</context>
+<context>
+    <name>EFI_SettingsInjection</name>
+    <message>
+        <source>Injection</source>
+        <translation>Vstřikování</translation>
+    </message>
+    <message>
+        <source>Injection time</source>
+        <translation>Doba vstřiku</translation>
+    </message>
+    <message>
+        <source>Injection time at low throttle</source>
+        <translation>Doba vstřiku při nízkém plynu</translation>
+    </message>
+    <message>
+        <source>Injection time at full throttle</source>
+        <translation>Doba vstřiku při plném plynu</translation>
+    </message>
+    <message>
+        <source>Minimum injection time</source>
+        <translation>Minimální doba vstřiku</translation>
+    </message>
+    <message>
+        <source>Injection boost when accelerating</source>
+        <translation>Prodloužení vstřiku při zrychlení</translation>
+    </message>
+    <message>
+        <source>Injection shift</source>
+        <translation>Posun vstřiku</translation>
+    </message>
+    <message>
+        <source>RPM at idle throttle</source>
+        <translation>Otáčky při volnoběhu</translation>
+    </message>
+    <message>
+        <source>Fuel pressure</source>
+        <translation>Tlak paliva</translation>
+    </message>
+    <message>
+        <source>Configured fuel pressure</source>
+        <translation>Nastavený tlak paliva</translation>
+    </message>
+    <message>
+        <source>Fuel pump gain</source>
+        <translation>Zesílení palivového čerpadla</translation>
+    </message>
+    <message>
+        <source>Injection length</source>
+        <translation>Délka vstřiku</translation>
+    </message>
+</context>
+<context>
+    <name>EFI_SettingsThrottle</name>
+    <message>
+        <source>Throttle</source>
+        <translation>Plyn</translation>
+    </message>
+    <message>
+        <source>Endpoints</source>
+        <translation>Koncové polohy</translation>
+    </message>
+    <message>
+        <source>Endpoint minimum</source>
+        <translation>Koncová poloha minimum</translation>
+    </message>
+    <message>
+        <source>Endpoint maximum</source>
+        <translation>Koncová poloha maximum</translation>
+    </message>
+    <message>
+        <source>Throttle servo minimum</source>
+        <translation>Minimum serva plynu</translation>
+    </message>
+    <message>
+        <source>Throttle servo maximum</source>
+        <translation>Maximum serva plynu</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Throttle input</source>
+        <translation>Vstup plynu</translation>
+    </message>
+    <message>
+        <source>Throttle servo output</source>
+        <translation>Výstup serva plynu</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Calibrate Input</source>
+        <translation>Kalibrovat vstup</translation>
+    </message>
+    <message>
+        <source>Stop calibration</source>
+        <translation>Zastavit kalibraci</translation>
+    </message>
+    <message>
+        <source>Calibrate Servo</source>
+        <translation>Kalibrovat servo</translation>
+    </message>
+    <message>
+        <source>Stop servo calibration</source>
+        <translation>Zastavit kalibraci serva</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Idle position check:&lt;/b&gt;&lt;br&gt;Is the throttle flap fully closed?</source>
+        <translation>&lt;b&gt;Kontrola volnoběžné polohy:&lt;/b&gt;&lt;br&gt;Je škrticí klapka zcela zavřená?</translation>
+    </message>
+    <message>
+        <source>Throttle calibration OK.</source>
+        <translation>Kalibrace plynu v pořádku.</translation>
+    </message>
+    <message>
+        <source>Throttle status: %1</source>
+        <translation>Stav plynu: %1</translation>
+    </message>
+</context>
+<context>
+    <name>EFI_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Napětí</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Proud</translation>
+    </message>
+    <message>
+        <source>Servo voltage</source>
+        <translation>Napětí serva</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Throttle input</source>
+        <translation>Vstup plynu</translation>
+    </message>
+    <message>
+        <source>Throttle servo output</source>
+        <translation>Výstup serva plynu</translation>
+    </message>
+    <message>
+        <source>Injection length</source>
+        <translation>Délka vstřiku</translation>
+    </message>
+    <message>
+        <source>Fuel pressure</source>
+        <translation>Tlak paliva</translation>
+    </message>
+    <message>
+        <source>Fuel pump PWM</source>
+        <translation>PWM palivového čerpadla</translation>
+    </message>
+    <message>
+        <source>Fuel consumption</source>
+        <translation>Spotřeba paliva</translation>
+    </message>
+    <message>
+        <source>Choke enabled</source>
+        <translation>Sytič zapnut</translation>
+    </message>
+    <message>
+        <source>High power enabled</source>
+        <translation>Vysoký výkon zapnut</translation>
+    </message>
+    <message>
+        <source>Temperatures</source>
+        <translation>Teploty</translation>
+    </message>
+    <message>
+        <source>Temperature %1</source>
+        <translation>Teplota %1</translation>
+    </message>
+    <message>
+        <source>Lambda</source>
+        <translation>Lambda</translation>
+    </message>
+    <message>
+        <source>O2 sensor temperature</source>
+        <translation>Teplota sondy O2</translation>
+    </message>
+    <message>
+        <source>O2 sensor value</source>
+        <translation>Hodnota sondy O2</translation>
+    </message>
+    <message>
+        <source>Lambda status</source>
+        <translation>Stav lambda</translation>
+    </message>
+    <message>
+        <source>Lambda set-point</source>
+        <translation>Požadovaná hodnota lambda</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Výška</translation>
+    </message>
+    <message>
+        <source>Vario</source>
+        <translation>Vario</translation>
+    </message>
+    <message>
+        <source>Absolute altitude</source>
+        <translation>Absolutní výška</translation>
+    </message>
+    <message>
+        <source>Barometric pressure</source>
+        <translation>Barometrický tlak</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Jednotka</translation>
+    </message>
+    <message>
+        <source>5 V voltage</source>
+        <translation>Napětí 5 V</translation>
+    </message>
+    <message>
+        <source>Reference voltage</source>
+        <translation>Referenční napětí</translation>
+    </message>
+    <message>
+        <source>I/O state</source>
+        <translation>Stav vstupů a výstupů</translation>
+    </message>
+    <message>
+        <source>Throttle status</source>
+        <translation>Stav plynu</translation>
+    </message>
+    <message>
+        <source>Operation time of the run [s]</source>
+        <translation>Doba provozu běhu [s]</translation>
+    </message>
+    <message>
+        <source>Fuel of the run [l]</source>
+        <translation>Palivo běhu [l]</translation>
+    </message>
+</context>
+<context>
+    <name>EFI_TelemetryMinMax</name>
+    <message>
+        <source>Min/Max values</source>
+        <translation>Hodnoty Min/Max</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Minimum voltage</source>
+        <translation>Minimální napětí</translation>
+    </message>
+    <message>
+        <source>Maximum voltage</source>
+        <translation>Maximální napětí</translation>
+    </message>
+    <message>
+        <source>Maximum current</source>
+        <translation>Maximální proud</translation>
+    </message>
+    <message>
+        <source>Maximum RPM</source>
+        <translation>Maximální otáčky</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+    <message>
+        <source>Minimum vario</source>
+        <translation>Minimální vario</translation>
+    </message>
+    <message>
+        <source>Maximum vario</source>
+        <translation>Maximální vario</translation>
+    </message>
+    <message>
+        <source>Minimum altitude</source>
+        <translation>Minimální výška</translation>
+    </message>
+    <message>
+        <source>Maximum altitude</source>
+        <translation>Maximální výška</translation>
+    </message>
+    <message>
+        <source>Operation time</source>
+        <translation>Doba provozu</translation>
+    </message>
+    <message>
+        <source>Consumed fuel</source>
+        <translation>Spotřebované palivo</translation>
+    </message>
+    <message>
+        <source>Temperature offset</source>
+        <translation>Posun teploty</translation>
+    </message>
+    <message>
+        <source>Calibration status</source>
+        <translation>Stav kalibrace</translation>
+    </message>
+    <message>
+        <source>Status alarms</source>
+        <translation>Alarmy stavu</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+</context>
+<context>
+    <name>EFI_Tester</name>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Throttle input</source>
+        <translation>Vstup plynu</translation>
+    </message>
+    <message>
+        <source>Throttle servo output</source>
+        <translation>Výstup serva plynu</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Fuel pressure</source>
+        <translation>Tlak paliva</translation>
+    </message>
+    <message>
+        <source>Fuel consumption</source>
+        <translation>Spotřeba paliva</translation>
+    </message>
+    <message>
+        <source>Operation time of the run [s]</source>
+        <translation>Doba provozu běhu [s]</translation>
+    </message>
+    <message>
+        <source>Fuel of the run [l]</source>
+        <translation>Palivo běhu [l]</translation>
+    </message>
+</context>
+<context>
     <name>ESC_CommonSet</name>
     <message>
         <source>Common settings</source>
@@ -2763,6 +3431,72 @@
     </message>
 </context>
 <context>
+    <name>EngineOverride</name>
+    <message>
+        <source>Override control</source>
+        <translation>Ovládání z programu</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>RPM control</source>
+        <translation>Řízení otáček</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Economy mode</source>
+        <translation>Úsporný režim</translation>
+    </message>
+    <message>
+        <source>Engine control</source>
+        <translation>Ovládání motoru</translation>
+    </message>
+</context>
+<context>
+    <name>EngineTester</name>
+    <message>
+        <source>Tester</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>Test profile</source>
+        <translation>Testovací profil</translation>
+    </message>
+    <message>
+        <source>Choose a profile</source>
+        <translation>Vyberte profil</translation>
+    </message>
+    <message>
+        <source>No profiles in %1</source>
+        <translation>Ve složce %1 nejsou žádné profily</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Délka</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>Step remaining</source>
+        <translation>Zbývá z kroku</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Spustit</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Zastavit</translation>
+    </message>
+</context>
+<context>
     <name>ExBusTableModel</name>
     <message>
         <source>Address</source>
@@ -3278,6 +4012,302 @@
     </message>
 </context>
 <context>
+    <name>Kalvix_Home</name>
+    <message>
+        <source>Force gauge</source>
+        <translation>Siloměr</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Load cell %1</source>
+        <translation>Tenzometr %1</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Tester</source>
+        <translation>Tester</translation>
+    </message>
+</context>
+<context>
+    <name>Kalvix_Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>Device number</source>
+        <translation>Číslo zařízení</translation>
+    </message>
+    <message>
+        <source>Alarm interval</source>
+        <translation>Interval alarmu</translation>
+    </message>
+    <message>
+        <source>Temperature alarm</source>
+        <translation>Alarm teploty</translation>
+    </message>
+    <message>
+        <source>Temperature offset</source>
+        <translation>Posun teploty</translation>
+    </message>
+    <message>
+        <source>Load cell calibration</source>
+        <translation>Kalibrace tenzometrů</translation>
+    </message>
+    <message>
+        <source>Load cell %1</source>
+        <translation>Tenzometr %1</translation>
+    </message>
+    <message>
+        <source>Load cell %1 calibration</source>
+        <translation>Kalibrace tenzometru %1</translation>
+    </message>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Minimum PWM</source>
+        <translation>Minimální PWM</translation>
+    </message>
+    <message>
+        <source>Maximum PWM</source>
+        <translation>Maximální PWM</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>Minimální teplota</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>Maximální teplota</translation>
+    </message>
+</context>
+<context>
+    <name>Kalvix_Telemetry</name>
+    <message>
+        <source>Telemetry</source>
+        <translation>Telemetrie</translation>
+    </message>
+    <message>
+        <source>Live values</source>
+        <translation>Aktuální hodnoty</translation>
+    </message>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Load cell %1</source>
+        <translation>Tenzometr %1</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Motor PWM</source>
+        <translation>PWM motoru</translation>
+    </message>
+    <message>
+        <source>Motor start power</source>
+        <translation>Startovací výkon motoru</translation>
+    </message>
+    <message>
+        <source>Override control</source>
+        <translation>Ovládání z programu</translation>
+    </message>
+    <message>
+        <source>Manual throttle input [%]</source>
+        <translation>Ruční vstup plynu [%]</translation>
+    </message>
+    <message>
+        <source>Manual throttle input [µs×4]</source>
+        <translation>Ruční vstup plynu [µs×4]</translation>
+    </message>
+    <message>
+        <source>Potentiometer input</source>
+        <translation>Vstup potenciometru</translation>
+    </message>
+    <message>
+        <source>Throttle position</source>
+        <translation>Poloha plynu</translation>
+    </message>
+    <message>
+        <source>Cooler position</source>
+        <translation>Poloha chladiče</translation>
+    </message>
+    <message>
+        <source>Button state</source>
+        <translation>Stav tlačítka</translation>
+    </message>
+    <message>
+        <source>Temperatures</source>
+        <translation>Teploty</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Temperature %1</source>
+        <translation>Teplota %1</translation>
+    </message>
+    <message>
+        <source>Outside temperature</source>
+        <translation>Venkovní teplota</translation>
+    </message>
+    <message>
+        <source>Fuel and lambda</source>
+        <translation>Palivo a lambda</translation>
+    </message>
+    <message>
+        <source>Fuel pressure</source>
+        <translation>Tlak paliva</translation>
+    </message>
+    <message>
+        <source>Fuel pressure regulator</source>
+        <translation>Regulátor tlaku paliva</translation>
+    </message>
+    <message>
+        <source>Fuel consumption</source>
+        <translation>Spotřeba paliva</translation>
+    </message>
+    <message>
+        <source>Fuel tank</source>
+        <translation>Palivová nádrž</translation>
+    </message>
+    <message>
+        <source>Injection length</source>
+        <translation>Délka vstřiku</translation>
+    </message>
+    <message>
+        <source>Lambda type</source>
+        <translation>Typ lambda</translation>
+    </message>
+    <message>
+        <source>Lambda setting</source>
+        <translation>Nastavení lambda</translation>
+    </message>
+    <message>
+        <source>Lambda value</source>
+        <translation>Hodnota lambda</translation>
+    </message>
+    <message>
+        <source>Lambda correction</source>
+        <translation>Korekce lambda</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Jednotka</translation>
+    </message>
+    <message>
+        <source>Unit voltage</source>
+        <translation>Napětí jednotky</translation>
+    </message>
+    <message>
+        <source>Servo voltage</source>
+        <translation>Napětí serva</translation>
+    </message>
+    <message>
+        <source>Reference voltage</source>
+        <translation>Referenční napětí</translation>
+    </message>
+    <message>
+        <source>Settings changed</source>
+        <translation>Nastavení změněno</translation>
+    </message>
+    <message>
+        <source>Valid</source>
+        <translation>Platná</translation>
+    </message>
+    <message>
+        <source>Sensor used</source>
+        <translation>Použitý senzor</translation>
+    </message>
+    <message>
+        <source>Reboot needed</source>
+        <translation>Nutný restart</translation>
+    </message>
+    <message>
+        <source>Protocol in use</source>
+        <translation>Použitý protokol</translation>
+    </message>
+    <message>
+        <source>Clear Min/Max</source>
+        <translation>Smazat Min/Max</translation>
+    </message>
+    <message>
+        <source>Min/Max values cleared.</source>
+        <translation>Hodnoty Min/Max byly smazány.</translation>
+    </message>
+</context>
+<context>
+    <name>Kalvix_Tester</name>
+    <message>
+        <source>Device state</source>
+        <translation>Stav zařízení</translation>
+    </message>
+    <message>
+        <source>Load cell %1</source>
+        <translation>Tenzometr %1</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>Otáčky</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Výkon</translation>
+    </message>
+    <message>
+        <source>Throttle position</source>
+        <translation>Poloha plynu</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Fuel pressure</source>
+        <translation>Tlak paliva</translation>
+    </message>
+    <message>
+        <source>Fuel consumption</source>
+        <translation>Spotřeba paliva</translation>
+    </message>
+</context>
+<context>
     <name>Kor4_Home</name>
     <message>
         <source>Reboot needed to apply new settings</source>
@@ -3742,6 +4772,13 @@
     <message>
         <source>Modified</source>
         <translation>Změněno</translation>
+    </message>
+</context>
+<context>
+    <name>MotorStopButton</name>
+    <message>
+        <source>Motor Stop</source>
+        <translation>Zastavit motor</translation>
     </message>
 </context>
 <context>

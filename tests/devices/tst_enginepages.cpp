@@ -1,0 +1,640 @@
+// The pages of the engine control unit (both protocols) and the force
+// gauge in the real page host over the stand-in link: pages and keys, the
+// throttle override, the commands, the servo calibration run and the tester
+// page playing a profile from the folder beside the program; one profile
+// end to end against a simulated engine unit.
+#include "WidgetExBusConfig.h"
+
+#include "Config.h"
+#include "DevicePageFixture.h"
+#include "DeviceProfiler.h"
+#include "LinkHarness.h"
+#include "QmlWarnings.h"
+#include "Screenshots.h"
+#include "SimulatedUnitPage.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace unitsim;
+
+namespace {
+
+Device efiUnit(int protocol)
+{
+    Device d = testUnit("EFI", 0xEA02, uint8_t(protocol), protocol == 2 ? 0x0200 : 0x0100);
+    d.id = 0x6001EA02;
+    d.state = DeviceStateOnline;
+    return d;
+}
+
+Device unitNamed(const QString &name)
+{
+    if (name == QLatin1String("EFI 1"))
+        return efiUnit(1);
+    if (name == QLatin1String("EFI 2"))
+        return efiUnit(2);
+    return unitOf("KALVIX");
+}
+
+// Addresses of the registers a page's list shows.
+QSet<int> shownAddresses(PageFixture &f)
+{
+    QSet<int> addresses;
+    QQuickItem *list = currentPage(f)->findChild<QQuickItem *>(QStringLiteral("registers"));
+    for (const QVariant &row : list->property("rows").toList()) {
+        const QVariantMap r = row.toMap();
+        if (r.contains(QStringLiteral("address")))
+            addresses.insert(r.value(QStringLiteral("address")).toInt());
+    }
+    return addresses;
+}
+
+QVector<QVariantList> commandsOf(const PageFixture &f)
+{
+    QVector<QVariantList> list;
+    for (const FakeLink::Call &c : f.link.callsTo("ExBusDeviceExecCommand"))
+        list.append(c.args);
+    return list;
+}
+
+// Refreshes that read the throttle status.
+int statusReads(const PageFixture &f)
+{
+    int reads = 0;
+    for (const FakeLink::Call &c : f.link.callsTo("ExBusDeviceRefresh")) {
+        for (const DevParam &p : c.args[0].value<DevParamVector>())
+            reads += p.address == 2190 ? 1 : 0;
+    }
+    return reads;
+}
+
+void back(PageFixture &f)
+{
+    QMetaObject::invokeMethod(f.item("backButton"), "clicked");
+    QTRY_COMPARE(f.stackDepth(), 1);
+}
+
+const char *const warmUp = "# Warm-up run\n"
+                           "comment;Idle\n"
+                           "rpm;3000;300\n"
+                           "power;10;50;300\n"
+                           "delay;200\n";
+
+} // namespace
+
+class TestEnginePages : public QObject
+{
+    Q_OBJECT
+
+    QmlWarnings *m_warnings = nullptr;
+    QString m_profiles; // "Profiles" beside the test program
+    bool m_madeProfiles = false;
+    QStringList m_profileFiles;
+
+    void writeProfile(const char *name, const QByteArray &text)
+    {
+        const QString path = QDir(m_profiles).filePath(QLatin1String(name));
+        QVERIFY(writeTestFile(path, text));
+        m_profileFiles << path;
+    }
+    // Chooses a file of the tester page's list by name.
+    void chooseProfile(QQuickItem *root, const QString &name)
+    {
+        QQuickItem *choice = findItem(root, "profileChoice");
+        QVERIFY(choice);
+        QTRY_VERIFY(choice->property("count").toInt() > 0);
+        int index = -1;
+        for (int i = 0; i < choice->property("count").toInt(); ++i) {
+            QString text;
+            QMetaObject::invokeMethod(choice, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+            if (text == name)
+                index = i;
+        }
+        QVERIFY2(index >= 0, qPrintable(name));
+        choice->setProperty("currentIndex", index);
+        QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, index));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_warnings = new QmlWarnings;
+        m_profiles = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Profiles"));
+        m_madeProfiles = !QDir(m_profiles).exists();
+        QVERIFY(QDir().mkpath(m_profiles));
+        writeProfile("engine-warmup.txt", warmUp);
+        writeProfile("engine-long.txt", "# Long run\nrpm;3000;1500\n");
+    }
+    void cleanupTestCase()
+    {
+        for (const QString &file : m_profileFiles)
+            QFile::remove(file);
+        if (m_madeProfiles)
+            QDir().rmdir(m_profiles);
+        delete m_warnings;
+        delete Config::instance();
+    }
+    void cleanup()
+    {
+        QVERIFY(!WidgetExBusConfig::instanceOpen());
+        const QStringList warnings = m_warnings->take();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void everyPageOfEveryRecord_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("pages");
+        const QStringList efi{"EFI_Home.qml",          "EFI_InjectorCalibrate.qml", "EFI_Settings.qml",
+                              "EFI_SettingsInjection.qml", "EFI_SettingsThrottle.qml", "EFI_Telemetry.qml",
+                              "EFI_TelemetryMinMax.qml",   "EFI_Tester.qml"};
+        const QStringList kalvix{"Kalvix_Home.qml", "Kalvix_Settings.qml", "Kalvix_Telemetry.qml",
+                                 "Kalvix_Tester.qml"};
+        QTest::newRow("EFI protocol 1") << "EFI 1" << efi;
+        QTest::newRow("EFI protocol 2") << "EFI 2" << efi;
+        QTest::newRow("KALVIX") << "KALVIX" << kalvix;
+    }
+    void everyPageOfEveryRecord()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QStringList, pages);
+        PageFixture f(unitNamed(unit));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        const QString fault = checkFamilyPages(f, unit.section(' ', 0, 0), pages);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The CAN bus and injector calibration registers (116-135) exist only
+    // on a protocol-2 unit; the same pages show them there.
+    void protocolTwoRegisters()
+    {
+        for (int protocol : {1, 2}) {
+            PageFixture f(efiUnit(protocol));
+            QVERIFY(f.link.waitFor("setActiveDevice"));
+            f.load();
+            QSet<int> shown;
+            for (const char *page : {"EFI_Settings.qml", "EFI_InjectorCalibrate.qml"}) {
+                QVERIFY(openPage(f, QLatin1String(page)));
+                shown += shownAddresses(f);
+                back(f);
+            }
+            QVERIFY(shown.contains(51)); // injectorCalibrate, on both
+            for (int address = 116; address <= 135; ++address) {
+                if (address == 135)
+                    continue; // the second byte of 134
+                QVERIFY2(shown.contains(address) == (protocol == 2),
+                         qPrintable(QStringLiteral("protocol %1, %2").arg(protocol).arg(address)));
+            }
+            QVERIFY(!shown.contains(135));
+        }
+    }
+
+    void override_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("rpmControl");
+        QTest::addColumn<int>("rpm");
+        QTest::addColumn<bool>("economy");
+        QTest::addColumn<int>("reg");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("size");
+        // The power slider stands at 40 %.
+        QTest::newRow("EFI power") << "EFI 1" << "EFI_Telemetry.qml" << false << 5000 << false << 2203
+                                   << (400 | 0x10000) << 4;
+        QTest::newRow("EFI power, economy") << "EFI 2" << "EFI_Telemetry.qml" << false << 5000 << true << 2203 << 400
+                                            << 4;
+        QTest::newRow("EFI rpm 999") << "EFI 1" << "EFI_Telemetry.qml" << true << 999 << false << 2203
+                                     << (400 | 0x10000) << 4;
+        QTest::newRow("EFI rpm 1000") << "EFI 1" << "EFI_Telemetry.qml" << true << 1000 << false << 2204
+                                      << (1000 | 0x10000) << 4;
+        QTest::newRow("EFI rpm 5000, economy") << "EFI 2" << "EFI_Telemetry.qml" << true << 5000 << true << 2204
+                                               << 5000 << 4;
+        QTest::newRow("KALVIX power") << "KALVIX" << "Kalvix_Telemetry.qml" << false << 5000 << false << 2203 << 40
+                                      << 2;
+        QTest::newRow("KALVIX rpm 999") << "KALVIX" << "Kalvix_Telemetry.qml" << true << 999 << false << 2203 << 40
+                                        << 2;
+        QTest::newRow("KALVIX rpm 1000") << "KALVIX" << "Kalvix_Telemetry.qml" << true << 1000 << false << 2204
+                                         << 1000 << 2;
+    }
+    // The set-point goes about every 250 ms while the override is on and
+    // the page shown; nothing once it is off, hidden or left.
+    void override()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, page);
+        QFETCH(bool, rpmControl);
+        QFETCH(int, rpm);
+        QFETCH(bool, economy);
+        QFETCH(int, reg);
+        QFETCH(int, value);
+        QFETCH(int, size);
+        PageFixture f(unitNamed(unit));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QVERIFY(openPage(f, page));
+        QQuickItem *economySwitch = f.item("economySwitch");
+        QCOMPARE(economySwitch->isVisible(), unit.startsWith("EFI"));
+        f.item("overridePower")->setProperty("value", 40);
+        f.item("rpmSwitch")->setProperty("checked", rpmControl);
+        f.item("rpmSetPoint")->setProperty("value", rpm);
+        economySwitch->setProperty("checked", economy);
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+
+        QElapsedTimer clock;
+        clock.start();
+        f.item("overrideSwitch")->setProperty("checked", true);
+        QTest::qWait(1100);
+        f.link.flush();
+        const int elapsed = int(clock.elapsed());
+        const QVector<QVariantList> sent = commandsOf(f);
+        QVERIFY2(sent.size() >= 3 && sent.size() <= elapsed / 250 + 1, qPrintable(QString::number(sent.size())));
+        for (const QVariantList &c : sent)
+            QCOMPARE(c, (QVariantList{reg, value, size}));
+
+        // Off: nothing more.
+        f.item("overrideSwitch")->setProperty("checked", false);
+        f.link.flush();
+        f.link.clearCalls();
+        QTest::qWait(600);
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+
+        // Hidden: nothing either, and again once shown.
+        f.item("overrideSwitch")->setProperty("checked", true);
+        currentPage(f)->setVisible(false);
+        f.link.flush();
+        f.link.clearCalls();
+        QTest::qWait(600);
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+        currentPage(f)->setVisible(true);
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
+
+        // Left: the page goes and so does its timer.
+        back(f);
+        f.link.flush();
+        f.link.clearCalls();
+        QTest::qWait(600);
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("reg");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("meaning");
+        QTest::addColumn<QString>("outcome"); // the message after the confirmation
+        const QString cleared = QStringLiteral("Min/Max values cleared.");
+        QTest::newRow("EFI defaults") << "EFI 1" << "" << "resetButton" << "Really reset EFI to factory defaults?"
+                                      << 2200 << 1 << 3 << "Device defaults have been set.";
+        QTest::newRow("KALVIX defaults") << "KALVIX" << "" << "resetButton"
+                                         << "Really reset KALVIX to factory defaults?" << 2200 << 1 << 3
+                                         << "Device defaults have been set.";
+        QTest::newRow("EFI clear") << "EFI 2" << "EFI_TelemetryMinMax.qml" << "command_2201" << "" << 2201 << 1 << 0
+                                   << cleared;
+        QTest::newRow("KALVIX clear") << "KALVIX" << "Kalvix_Telemetry.qml" << "command_2201" << "" << 2201 << 1 << 0
+                                      << cleared;
+        QTest::newRow("EFI stop, telemetry") << "EFI 1" << "EFI_Telemetry.qml" << "motorStop" << "" << 2202 << 1 << 0
+                                             << "";
+        QTest::newRow("EFI stop, tester") << "EFI 1" << "EFI_Tester.qml" << "motorStop" << "" << 2202 << 1 << 0 << "";
+        QTest::newRow("KALVIX stop, telemetry") << "KALVIX" << "Kalvix_Telemetry.qml" << "motorStop" << "" << 2202
+                                                << 1 << 0 << "";
+        QTest::newRow("KALVIX stop, tester") << "KALVIX" << "Kalvix_Tester.qml" << "motorStop" << "" << 2202 << 1
+                                             << 0 << "";
+        QTest::newRow("input calibration") << "EFI 2" << "EFI_SettingsThrottle.qml" << "calibrateInput" << "" << 2205
+                                           << 1 << 0 << "";
+        QTest::newRow("input calibration stop") << "EFI 2" << "EFI_SettingsThrottle.qml" << "stopInput" << "" << 2205
+                                                << 0 << 0 << "";
+        QTest::newRow("servo calibration stop") << "EFI 2" << "EFI_SettingsThrottle.qml" << "stopServo" << "" << 2206
+                                                << 0 << 0 << "";
+    }
+    void commands()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, page);
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        QFETCH(int, reg);
+        QFETCH(int, value);
+        QFETCH(int, meaning);
+        QFETCH(QString, outcome);
+        PageFixture f(unitNamed(unit));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QVERIFY(openPage(f, page));
+        if (!question.isEmpty()) {
+            f.prompts.buttonAnswers << QMessageBox::Cancel;
+            f.click(qPrintable(button));
+            QCOMPARE(f.prompts.texts(), QStringList{question});
+            f.link.flush();
+            QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+            f.prompts.buttonAnswers << QMessageBox::Ok;
+        }
+        QQuickItem *target = f.item(qPrintable(button));
+        QVERIFY(target && target->isEnabled() && target->isVisible());
+        f.click(qPrintable(button));
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
+        QCOMPARE(commandsOf(f), (QVector<QVariantList>{{reg, value, 1}}));
+        QCOMPARE(f.page->pendingCommand().meaning, meaning);
+        if (meaning == 3)
+            QVERIFY(f.link.waitFor("setActiveDevice", 2));
+        f.link.flush();
+        f.link.clearCalls();
+        f.link.emitConfirmed(reg);
+        f.link.flush();
+        QCOMPARE(f.page->model()->message(), outcome);
+        QTest::qWait(100);
+        f.link.flush();
+        QCOMPARE(f.link.count("setActiveDevice"), 0);
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+    }
+
+    void servoCalibration_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("flap closed") << int(QMessageBox::Yes) << 10;
+        QTest::newRow("flap open") << int(QMessageBox::No) << 11;
+    }
+    // 1; once confirmed the idle question and 10 or 11; once that is
+    // confirmed a message and a new read; then the throttle status is
+    // watched and 20 goes only after it changes, followed by a new read.
+    void servoCalibration()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, sent);
+        PageFixture f(efiUnit(2));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load({{2190, 3}});
+        QVERIFY(openPage(f, QStringLiteral("EFI_SettingsThrottle.qml")));
+        QCOMPARE(shownText(f.item("throttleStatus")), QStringLiteral("Throttle status: 3"));
+
+        f.click("calibrateServo");
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
+        QCOMPARE(commandsOf(f).last(), (QVariantList{2206, 1, 1}));
+        QVERIFY(f.prompts.calls.isEmpty());
+        f.link.clearCalls();
+        f.prompts.buttonAnswers << QMessageBox::StandardButton(answer);
+        f.link.emitConfirmed(2206);
+        f.link.flush();
+        QCOMPARE(f.prompts.texts(),
+                 QStringList{"<b>Idle position check:</b><br>Is the throttle flap fully closed?"});
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
+        QCOMPARE(commandsOf(f), (QVector<QVariantList>{{2206, sent, 1}}));
+        QCOMPARE(f.link.count("setActiveDevice"), 0);
+
+        f.link.clearCalls();
+        f.link.emitConfirmed(2206);
+        f.link.flush();
+        QCOMPARE(f.page->model()->message(), QStringLiteral("Throttle calibration OK."));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load({{2190, 3}});
+
+        // Watched every 500 ms; an unchanged status sends nothing.
+        QTest::qWait(1300);
+        f.link.flush();
+        QVERIFY(statusReads(f) >= 1);
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+
+        f.live(2190, 4);
+        QTRY_COMPARE(f.link.count("ExBusDeviceExecCommand"), 1);
+        QCOMPARE(commandsOf(f), (QVector<QVariantList>{{2206, 20, 1}}));
+        f.link.clearCalls();
+        f.link.emitConfirmed(2206);
+        f.link.flush();
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load({{2190, 0}});
+        // The run is over: no more watching.
+        f.link.clearCalls();
+        QTest::qWait(700);
+        f.link.flush();
+        QCOMPARE(statusReads(f), 0);
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+    }
+
+    // Stopping the run (0) ends the watching: a later change sends nothing.
+    void servoCalibrationStopped()
+    {
+        PageFixture f(efiUnit(1));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load({{2190, 3}});
+        QVERIFY(openPage(f, QStringLiteral("EFI_SettingsThrottle.qml")));
+        f.click("calibrateServo");
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
+        f.prompts.buttonAnswers << QMessageBox::Yes;
+        f.link.emitConfirmed(2206);
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand", 2));
+        f.link.emitConfirmed(2206);
+        QVERIFY(f.link.waitFor("setActiveDevice", 2));
+        f.load({{2190, 3}});
+        QTest::qWait(600);
+        f.click("stopServo");
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand", 3));
+        QCOMPARE(commandsOf(f).last(), (QVariantList{2206, 0, 1}));
+        f.link.emitConfirmed(2206);
+        f.link.flush();
+        f.live(2190, 9);
+        f.link.clearCalls();
+        QTest::qWait(700);
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
+        QCOMPARE(statusReads(f), 0);
+    }
+
+    void testerPage_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("size");
+        QTest::newRow("EFI") << "EFI 2" << "EFI_Tester.qml" << 4;
+        QTest::newRow("KALVIX") << "KALVIX" << "Kalvix_Tester.qml" << 2;
+    }
+    // A profile of the folder beside the program, chosen by name, played:
+    // its name, its rows with the running one in bold, its times; the
+    // setting controls are off while it runs.
+    void testerPage()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, page);
+        QFETCH(int, size);
+        PageFixture f(unitNamed(unit));
+        DeviceProfiler *profiler = f.page->model()->profiler();
+        qint64 clock = 0;
+        profiler->holdTimer(true);
+        profiler->setClock([&clock] { return clock; });
+        auto tick = [&] {
+            clock += DeviceProfiler::TickMs;
+            QMetaObject::invokeMethod(profiler, "updateProfiler");
+            f.link.flush();
+        };
+        f.link.setConfirmCommands(true);
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QVERIFY(openPage(f, page));
+        QQuickItem *root = currentPage(f);
+        QVERIFY(!f.item("profileStart")->isEnabled());
+        chooseProfile(root, QStringLiteral("engine-warmup.txt"));
+        QCOMPARE(profiler->profilerName(), QStringLiteral("Warm-up run"));
+        QCOMPARE(shownText(f.item("profileName")), QStringLiteral("Warm-up run"));
+        QCOMPARE(shownText(f.item("profileDuration")), QStringLiteral("0.8 s"));
+        QCOMPARE(profiler->profilerList().size(), 4);
+        auto boldRows = [&] {
+            QList<int> bold;
+            for (int i = 0; i < 4; ++i) {
+                QQuickItem *row = f.item(qPrintable(QStringLiteral("profileRow%1").arg(i)));
+                if (row && row->property("font").value<QFont>().bold())
+                    bold << i;
+            }
+            return bold;
+        };
+        QCOMPARE(boldRows(), QList<int>{});
+        QVERIFY(f.item("profileChoice")->isEnabled());
+        QVERIFY(!f.item("profileStop")->isEnabled());
+
+        f.click("profileStart");
+        QVERIFY(profiler->profiling());
+        QVERIFY(!f.item("profileChoice")->isEnabled());
+        QVERIFY(!f.item("profileStart")->isEnabled());
+        QVERIFY(f.item("profileStop")->isEnabled());
+        QVERIFY(f.item("motorStop")->isEnabled());
+        for (int step = 0; step <= 2; ++step) {
+            for (int i = 0; i < 5 && profiler->profilerItem() < step; ++i)
+                tick();
+            QCOMPARE(profiler->profilerItem(), step);
+            QCOMPARE(boldRows(), QList<int>{step});
+            QCOMPARE(shownText(f.item("profileRemaining")),
+                     QStringLiteral("%1 s").arg(profiler->profilerStepRemaining()));
+        }
+        const QVector<QVariantList> sent = commandsOf(f);
+        QVERIFY(sent.contains(QVariantList{2204, 3000, size}));
+        QCOMPARE(sent.last().value(0).toInt(), 2203);
+
+        f.click("profileStop");
+        QVERIFY(!profiler->profiling());
+        QVERIFY(f.item("profileChoice")->isEnabled());
+        QVERIFY(f.item("profileStart")->isEnabled());
+        profiler->setProfiling(false);
+    }
+
+    // Motor Stop during a run ends the run first, so no set-point follows
+    // the stop.
+    void motorStopEndsTheRun()
+    {
+        PageFixture f(efiUnit(1));
+        DeviceProfiler *profiler = f.page->model()->profiler();
+        profiler->holdTimer(true);
+        f.link.setConfirmCommands(true);
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QVERIFY(openPage(f, QStringLiteral("EFI_Tester.qml")));
+        chooseProfile(currentPage(f), QStringLiteral("engine-long.txt"));
+        f.click("profileStart");
+        QMetaObject::invokeMethod(profiler, "updateProfiler");
+        f.link.flush();
+        f.click("motorStop");
+        f.link.flush();
+        QVERIFY(!profiler->profiling());
+        QCOMPARE(commandsOf(f).last(), (QVariantList{2202, 1, 1}));
+    }
+
+    void screenshots_data() { addPictureLanguageRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        PictureLanguage words(language);
+        QVERIFY(words.isLoaded());
+        {
+            PageFixture f(efiUnit(2));
+            f.page->model()->profiler()->holdTimer(true);
+            f.link.setConfirmCommands(true);
+            QVERIFY(f.link.waitFor("setActiveDevice"));
+            f.load({{2059, 3012}, {2190, 2}});
+            QVERIFY(openPage(f, QStringLiteral("EFI_Tester.qml")));
+            chooseProfile(currentPage(f), QStringLiteral("engine-warmup.txt"));
+            f.click("profileStart");
+            for (int i = 0; i < 2; ++i) {
+                QMetaObject::invokeMethod(f.page->model()->profiler(), "updateProfiler");
+                f.link.flush();
+            }
+            // Live values as the unit answers them.
+            const QList<QPair<int, int>> live{{2048, 1}, {2059, 3012}, {2063, 42}, {2055, 1512},
+                                              {2057, 1498}, {2053, 187}, {2096, 312}, {2180, 1250}};
+            for (const auto &v : live)
+                f.live(uint16_t(v.first), v.second);
+            f.page->resize(640, 1000);
+            QTest::qWait(300);
+            QVERIFY(!saveScreenshot(f.page, "enginepages-EFI-tester-" + language).isEmpty());
+            f.page->model()->profiler()->setProfiling(false);
+            back(f);
+            for (const char *page : {"EFI_SettingsThrottle.qml", "EFI_Telemetry.qml"}) {
+                QVERIFY(openPage(f, QLatin1String(page)));
+                for (const auto &v : live)
+                    f.live(uint16_t(v.first), v.second);
+                f.page->resize(640, QByteArray(page) == "EFI_Telemetry.qml" ? 1900 : 800);
+                QTest::qWait(300);
+                QVERIFY(!saveScreenshot(f.page, QStringLiteral("enginepages-%1-%2")
+                                                    .arg(QString::fromLatin1(page).section('.', 0, 0), language))
+                             .isEmpty());
+                back(f);
+            }
+        }
+        PageFixture f(unitOf("KALVIX"));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.page->resize(640, 700);
+        QTest::qWait(300);
+        QVERIFY(!saveScreenshot(f.page, "enginepages-Kalvix-home-" + language).isEmpty());
+        QVERIFY(openPage(f, QStringLiteral("Kalvix_Settings.qml")));
+        QTest::qWait(300);
+        QVERIFY(!saveScreenshot(f.page, "enginepages-Kalvix-settings-" + language).isEmpty());
+    }
+
+    // Over the real worker: a profile chosen on the tester page of a
+    // simulated engine unit reaches the unit as rpm set-points.
+    void endToEndWithASimulatedEngineUnit()
+    {
+        const DeviceTypeRecord *record = catalogueRecord("EFI");
+        const quint32 serial = 0x6003A402;
+        LinkHarness link;
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
+
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QQuickItem *root = page->rootObject();
+        QMetaObject::invokeMethod(findItem(root, "open_EFI_Tester.qml"), "clicked");
+        QTRY_VERIFY(findItem(root, "profileChoice"));
+        chooseProfile(root, QStringLiteral("engine-long.txt"));
+        QCOMPARE(page->model()->profiler()->profilerName(), QStringLiteral("Long run"));
+        QTRY_VERIFY(findItem(root, "profileStart")->isEnabled());
+        QMetaObject::invokeMethod(findItem(root, "profileStart"), "clicked");
+        QVERIFY(page->model()->profiler()->profiling());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->model()->profiler()->profiling(), 10000);
+
+        QVector<SimCommand> sent;
+        link.sim.withUnit(serial, [&](SimUnit &u) { sent = u.registers.commands; });
+        QVERIFY2(sent.size() >= 5, qPrintable(QString::number(sent.size())));
+        for (const SimCommand &c : sent) {
+            QCOMPARE(c.address, quint16(2204));
+            QCOMPARE(c.value, 3000);
+            QCOMPARE(c.size, quint8(4));
+        }
+        page->close();
+        QTRY_VERIFY(!page);
+    }
+};
+
+QTEST_MAIN(TestEnginePages)
+#include "tst_enginepages.moc"
