@@ -27,25 +27,21 @@ class TestDevicePages : public QObject
 {
     Q_OBJECT
 
-    QmlWarnings *m_warnings = nullptr;
+    PageTestSession m_session;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_warnings = new QmlWarnings;
+        m_session.start();
     }
     void cleanupTestCase()
     {
-        delete m_warnings;
-        delete Config::instance(); // the pages read their service settings from it
+        m_session.finish();
     }
     void cleanup()
     {
-        QVERIFY(!WidgetExBusConfig::instanceOpen());
-        const QStringList warnings = m_warnings->take();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QString fault = m_session.leftovers();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void everyPageOfEveryRecord_data()
@@ -371,11 +367,9 @@ private slots:
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitSubpage(link, serial, "Kor4_Settings.qml", "value_fsValue1");
+        QVERIFY(page);
         QQuickItem *root = page->rootObject();
-        QMetaObject::invokeMethod(findItem(root, "open_Kor4_Settings.qml"), "clicked");
-        QTRY_VERIFY(findItem(root, "value_fsValue1"));
         QQuickItem *value = findItem(root, "value_fsValue1");
         QTRY_VERIFY(value->isEnabled());
         value->setProperty("value", 42);

@@ -88,7 +88,7 @@ class TestEnginePages : public QObject
 {
     Q_OBJECT
 
-    QmlWarnings *m_warnings = nullptr;
+    PageTestSession m_session;
     QString m_profiles; // "Profiles" beside the test program
     bool m_madeProfiles = false;
     QStringList m_profileFiles;
@@ -120,9 +120,7 @@ class TestEnginePages : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_warnings = new QmlWarnings;
+        m_session.start();
         m_profiles = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Profiles"));
         m_madeProfiles = !QDir(m_profiles).exists();
         QVERIFY(QDir().mkpath(m_profiles));
@@ -135,14 +133,12 @@ private slots:
             QFile::remove(file);
         if (m_madeProfiles)
             QDir().rmdir(m_profiles);
-        delete m_warnings;
-        delete Config::instance();
+        m_session.finish();
     }
     void cleanup()
     {
-        QVERIFY(!WidgetExBusConfig::instanceOpen());
-        const QStringList warnings = m_warnings->take();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QString fault = m_session.leftovers();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void everyPageOfEveryRecord_data()
@@ -611,11 +607,9 @@ private slots:
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitSubpage(link, serial, "EFI_Tester.qml", "profileChoice");
+        QVERIFY(page);
         QQuickItem *root = page->rootObject();
-        QMetaObject::invokeMethod(findItem(root, "open_EFI_Tester.qml"), "clicked");
-        QTRY_VERIFY(findItem(root, "profileChoice"));
         chooseProfile(root, QStringLiteral("engine-long.txt"));
         QCOMPARE(page->model()->profiler()->profilerName(), QStringLiteral("Long run"));
         QTRY_VERIFY(findItem(root, "profileStart")->isEnabled());

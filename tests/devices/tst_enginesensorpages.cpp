@@ -94,25 +94,21 @@ class TestEngineSensorPages : public QObject
 {
     Q_OBJECT
 
-    QmlWarnings *m_warnings = nullptr;
+    PageTestSession m_session;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_warnings = new QmlWarnings;
+        m_session.start();
     }
     void cleanupTestCase()
     {
-        delete m_warnings;
-        delete Config::instance();
+        m_session.finish();
     }
     void cleanup()
     {
-        QVERIFY(!WidgetExBusConfig::instanceOpen());
-        const QStringList warnings = m_warnings->take();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QString fault = m_session.leftovers();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void everyPageOfEveryRecord_data()
@@ -376,11 +372,9 @@ private slots:
         });
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitSubpage(link, serial, "ZQ310ID_Motor.qml", "motorName");
+        QVERIFY(page);
         QQuickItem *root = page->rootObject();
-        QMetaObject::invokeMethod(findItem(root, "open_ZQ310ID_Motor.qml"), "clicked");
-        QTRY_VERIFY(findItem(root, "motorName"));
         QQuickItem *field = findItem(root, "motorName");
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("OLD NAME"));
         QTRY_VERIFY(field->isEnabled());

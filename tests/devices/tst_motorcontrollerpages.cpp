@@ -69,27 +69,23 @@ class TestMotorControllerPages : public QObject
 {
     Q_OBJECT
 
-    QmlWarnings *m_warnings = nullptr;
+    PageTestSession m_session;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_warnings = new QmlWarnings;
+        m_session.start();
         writeServices(QByteArray());
     }
     void cleanupTestCase()
     {
         QFile::remove(servicesFilePath());
-        delete m_warnings;
-        delete Config::instance();
+        m_session.finish();
     }
     void cleanup()
     {
-        QVERIFY(!WidgetExBusConfig::instanceOpen());
-        const QStringList warnings = m_warnings->take();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QString fault = m_session.leftovers();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void everyPageOfEveryRecord_data()
@@ -437,11 +433,9 @@ private slots:
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitSubpage(link, serial, "ROVANTA_MotorSet.qml", "value_acceleration");
+        QVERIFY(page);
         QQuickItem *root = page->rootObject();
-        QMetaObject::invokeMethod(findItem(root, "open_ROVANTA_MotorSet.qml"), "clicked");
-        QTRY_VERIFY(findItem(root, "value_acceleration"));
         QQuickItem *value = findItem(root, "value_acceleration");
         QTRY_VERIFY(value->isEnabled());
         value->setProperty("value", 42);

@@ -119,8 +119,7 @@ class TestProfilePage : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QmlWarnings *m_warnings = nullptr;
-    HomePageInterceptor *m_interceptor = nullptr;
+    PageTestSession m_session;
 
     QString script(const char *name, const QByteArray &text)
     {
@@ -131,27 +130,18 @@ class TestProfilePage : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QString home = m_dir.filePath(QStringLiteral("Home.qml"));
         QVERIFY(writeTestFile(home, testerHome));
-        m_warnings = new QmlWarnings;
-        m_warnings->watch(QUrl::fromLocalFile(home).toString());
-        m_interceptor = new HomePageInterceptor(QUrl::fromLocalFile(home));
-        WidgetExBusConfig::setUrlInterceptor(m_interceptor);
+        m_session.start(QUrl::fromLocalFile(home));
     }
     void cleanupTestCase()
     {
-        WidgetExBusConfig::setUrlInterceptor(nullptr);
-        delete m_interceptor;
-        delete m_warnings;
-        delete Config::instance();
+        m_session.finish();
     }
     void cleanup()
     {
-        QVERIFY(!WidgetExBusConfig::instanceOpen());
-        const QStringList warnings = m_warnings->take();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QString fault = m_session.leftovers();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void setPointsReachTheLink_data()

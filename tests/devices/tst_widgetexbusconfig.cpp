@@ -125,38 +125,28 @@ class TestWidgetExBusConfig : public QObject
 
     QTemporaryDir m_dir;
     QUrl m_home;
-    QmlWarnings *m_warnings = nullptr;
-    HomePageInterceptor *m_interceptor = nullptr;
+    PageTestSession m_session;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QString path = m_dir.filePath(QStringLiteral("Home.qml"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(testHome);
         file.close();
         m_home = QUrl::fromLocalFile(path);
-        m_warnings = new QmlWarnings;
-        m_warnings->watch(m_home.toString());
-        m_interceptor = new HomePageInterceptor(m_home);
-        WidgetExBusConfig::setUrlInterceptor(m_interceptor);
+        m_session.start(m_home);
     }
     void cleanupTestCase()
     {
-        WidgetExBusConfig::setUrlInterceptor(nullptr);
-        delete m_interceptor;
-        delete m_warnings;
-        delete Config::instance(); // the pages read their service settings from it
+        m_session.finish();
     }
 
     void cleanup()
     {
-        QVERIFY(!WidgetExBusConfig::instanceOpen());
-        const QStringList warnings = m_warnings->take();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QString fault = m_session.leftovers();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void opensOnTheUnitWithItsRegisters()

@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "TestDataHome.h"
 #include "GPSMaps.h"
 
 #include "HttpTestServer.h"
@@ -73,11 +74,9 @@ class TestGPSMaps : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
         QCoreApplication::setApplicationName(QStringLiteral("GPSMapsTest"));
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
         QVERIFY(m_server.isListening());
         m_base = m_server.url(QString()).toString();
         QVERIFY(Config::instance());

@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "TestDataHome.h"
 #include "DialogMapExport.h"
 #include "FileDownloader.h"
 #include "GPSMaps.h"
@@ -129,11 +130,9 @@ class TestMapExport : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
         QCoreApplication::setApplicationName(QStringLiteral("MapExportTest"));
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
         m_server.fallback = [](const QByteArray &path, HttpTestServer::Route *route) {
             const QList<QByteArray> parts = path.split('/');
             if (parts.size() != 4 || !parts[3].endsWith(".png"))

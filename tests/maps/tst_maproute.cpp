@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "TestDataHome.h"
 #include "GPSMaps.h"
 #include "TelemetryData.h"
 #include "WidgetManager.h"
@@ -88,11 +89,9 @@ class TestMapRoute : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
         QCoreApplication::setApplicationName(QStringLiteral("MapRouteTest"));
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
         // No map squares here: only the route is looked at.
         QVERIFY(setMapServices({{"TileUrl", ""}}));
     }

@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "TestDataHome.h"
 #include "DarkStyle.h"
 #include "DialogMapExport.h"
 #include "DialogMapWizard.h"
@@ -98,11 +99,9 @@ class TestMapWizard : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
         QCoreApplication::setApplicationName(QStringLiteral("MapWizardTest"));
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
         QVERIFY(setMapServices({{"TileUrl", ""}}));
         setDriveProbe(&m_probe);
     }

@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "TestDataHome.h"
 #include "GPSMaps.h"
 #include "WidgetFactory.h"
 #include "WidgetManager.h"
@@ -128,11 +129,9 @@ class TestWidgetMaps : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
         QCoreApplication::setApplicationName(QStringLiteral("WidgetMapsTest"));
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
         serveMapSquares(m_server);
         const QString base = m_server.url(QString()).toString();
         QVERIFY(setMapServices({{"StaticMapUrl", base}, {"StaticMapKey", "Test_key"}, {"TileUrl", base}}));

@@ -9,6 +9,9 @@
 #include "FakePrompts.h"
 #include "WidgetExBusConfig.h"
 #include "DeviceModel.h"
+#include "Config.h"
+#include "HomePageInterceptor.h"
+#include "QmlWarnings.h"
 
 #include <QMetaMethod>
 #include <QPointer>
@@ -21,8 +24,51 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <memory>
 #include <QSet>
 #include <QtTest>
+
+// What the device page test cases share: test-mode data folders, English
+// numbers, the QML warnings caught (also those naming `home`, when given,
+// where every family's home page is sent), and the configuration the pages
+// read dropped at the end.
+class PageTestSession
+{
+public:
+    void start(const QUrl &home = QUrl())
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_warnings.reset(new QmlWarnings);
+        if (home.isEmpty())
+            return;
+        m_warnings->watch(home.toString());
+        m_interceptor.reset(new HomePageInterceptor(home));
+        WidgetExBusConfig::setUrlInterceptor(m_interceptor.get());
+    }
+    void finish()
+    {
+        if (m_interceptor)
+            WidgetExBusConfig::setUrlInterceptor(nullptr);
+        m_interceptor.reset();
+        m_warnings.reset();
+        delete Config::instance();
+    }
+    // Empty when no page window is left open and no QML warning came since
+    // the last look.
+    QString leftovers()
+    {
+        if (WidgetExBusConfig::instanceOpen())
+            return QStringLiteral("a page window is still open");
+        return m_warnings->take().join('\n');
+    }
+
+private:
+    std::unique_ptr<QmlWarnings> m_warnings;
+    std::unique_ptr<HomePageInterceptor> m_interceptor;
+};
 
 inline QQuickItem *findItem(QQuickItem *item, const QString &name)
 {

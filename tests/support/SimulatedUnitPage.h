@@ -4,6 +4,7 @@
 // its configuration page on that worker: the end-to-end set-up of the
 // device-page tests.
 
+#include "DevicePageFixture.h"
 #include "LinkHarness.h"
 #include "SimCatalogue.h"
 #include "WidgetExBusConfig.h"
@@ -30,6 +31,21 @@ inline QPointer<WidgetExBusConfig> openSimulatedUnitPage(LinkHarness &link, quin
     QPointer<WidgetExBusConfig> page = WidgetExBusConfig::create(*link.device(serial), link.worker, nullptr, false);
     page->show();
     return page;
+}
+
+// The unit's page loaded (within 15 s), then its page `file` opened from the
+// home page until the item `readyItem` is there; null, the window closed,
+// when either did not happen.
+inline QPointer<WidgetExBusConfig> openSimulatedUnitSubpage(LinkHarness &link, quint32 serial, const QString &file,
+                                                            const char *readyItem)
+{
+    QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
+    const bool ready = QTest::qWaitFor([&] { return page && page->model()->loaded() == 100; }, 15000)
+                       && QMetaObject::invokeMethod(findItem(page->rootObject(), "open_" + file), "clicked")
+                       && QTest::qWaitFor([&] { return page && findItem(page->rootObject(), readyItem); });
+    if (!ready && page)
+        page->close();
+    return ready ? page : nullptr;
 }
 
 // True once the unit's register at `address` holds `expected` (within 5 s).

@@ -4,6 +4,7 @@
 // while the export runs.
 
 #include "TestFiles.h"
+#include "TestDataHome.h"
 #include "ExternalTool.h"
 #include "DialogExportExcel.h"
 
@@ -161,9 +162,8 @@ class TestDialogExportExcel : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid() && m_out.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
+        QVERIFY(m_out.isValid());
         QVERIFY(Config::instance()->openDatabase());
         insertRow(motor, 1, QStringLiteral("Temp"), true);
         insertRow(motor, 2, QStringLiteral("Current"), false);

@@ -3,6 +3,7 @@
 // what they preselect; and the whole command from the dialog to the file.
 
 #include "DialogKMLExport.h"
+#include "TestDataHome.h"
 #include "KmlExporter.h"
 
 #include "Config.h"
@@ -214,9 +215,8 @@ class TestKmlExport : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid() && m_out.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
+        QVERIFY(m_out.isValid());
         Config::instance();
     }
 

@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "TestDataHome.h"
 #include "InstallerLauncher.h"
 #include "platform/CodeSigningVerifier.h"
 #include "platform/DetachedProcessStarter.h"
@@ -42,9 +43,7 @@ private:
 
 void TestInstallerLauncher::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-    QVERIFY(QDir().mkpath(appDataLocation()));
+    QVERIFY(useTestDataHome(m_home));
     QFile services(servicesFilePath());
     QVERIFY(services.open(QIODevice::WriteOnly));
     services.write("{\"InstallerPublisher\":\"" + publisher.toUtf8() + "\"}");

@@ -3,6 +3,7 @@
 // the overwrite question, the remembered path and size, the opened URL and
 // a file that cannot be written.
 #include "ChartFixture.h"
+#include "TestDataHome.h"
 #include "Config.h"
 #include "ExternalTool.h"
 #include "FakePrompts.h"
@@ -118,9 +119,8 @@ class TestChartExport : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid() && m_out.isValid());
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        QVERIFY(QDir().mkpath(appDataLocation()));
+        QVERIFY(useTestDataHome(m_home));
+        QVERIFY(m_out.isValid());
         Config::instance();
     }
 
