@@ -6,6 +6,8 @@
 
 #include <QVector>
 
+#include <algorithm>
+
 namespace logwriter {
 
 namespace {
@@ -66,7 +68,9 @@ void appendVariableDefinition(QByteArray& out, quint32 deviceId, const Telemetry
 
 void appendLineStart(QByteArray& out, qint64 time, quint32 deviceId)
 {
-    appendNumber(out, time + 1, 9);
+    // A live frame received just before logging started has a time below 0;
+    // written as it is, -1 would give the time 0 of a definition line.
+    appendNumber(out, std::max<qint64>(time, 0) + 1, 9);
     out += ';';
     out += logline::deviceIdText(deviceId);
 }

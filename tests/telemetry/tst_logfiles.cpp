@@ -10,6 +10,7 @@
 #include "TelemetryData.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -159,6 +160,7 @@ private slots:
     void writtenLikeIconv();
     void roundTripKeepsEverything();
     void crLfLoadsLikeLf();
+    void samplesBeforeTheStart();
     void oddLines();
     void unreadableFiles();
 
@@ -258,6 +260,42 @@ void TestLogFiles::crLfLoadsLikeLf()
     QVERIFY(crlf.openLogFile(fixture(QStringLiteral("czech-crlf.log"))));
     compareRecords(lf.record, czechRecord());
     compareRecords(crlf.record, czechRecord());
+}
+
+void TestLogFiles::samplesBeforeTheStart()
+{
+    // A live frame received just before logging started carries a time
+    // below 0. Its line must still read back as data, not as a definition
+    // that renames the variable or invents one.
+    TelemetryDataPackage r;
+    TelemetrySensor* m = r.addSensor(TelemetrySensor(motor, QStringLiteral("Motor")));
+    addVariable(m, 1, QStringLiteral("Napětí"), QStringLiteral("V"),
+                {{1, 1, 120, -1}, {1, 1, 121, -5}, {1, 1, 122, 40}});
+    r.addEvent(TelemetryEvent(motor, -1, QStringLiteral("Start"), 3, 2));
+
+    for (const QByteArray& line : r.toLogText().split('\n')) {
+        const QList<QByteArray> fields = line.split(';');
+        if (fields.size() > 1 && fields[0].toLongLong() <= 0)
+            QCOMPARE(fields.size(), 5);  // only definitions carry time 0
+    }
+
+    const QString path = m_dir.filePath(QStringLiteral("early.log"));
+    QVERIFY(r.saveLog(path));
+    TelemetryData store;
+    QVERIFY(store.openLogFile(path));
+    const TelemetryDataPackage& back = store.record;
+    QCOMPARE(back.sensors().size(), 1);
+    QCOMPARE(back.sensors()[0].variables().size(), 1);
+    const TelemetryVar* v = var(back, motor, 1);
+    QVERIFY(v);
+    QCOMPARE(v->label(), QStringLiteral("Napětí"));
+    QCOMPARE(v->unit(), QStringLiteral("V"));
+    QCOMPARE(raws(v), (QVector<qint32>{120, 121, 122}));
+    const QVector<qint32> t = times(v);
+    QVERIFY(std::is_sorted(t.begin(), t.end()));
+    QCOMPARE(t.last() - t.first(), 40);
+    QCOMPARE(back.events().size(), 1);
+    QCOMPARE(back.events()[0].text(), QStringLiteral("Start"));
 }
 
 void TestLogFiles::oddLines()
