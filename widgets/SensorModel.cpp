@@ -159,5 +159,6 @@ void SensorModel::refreshValues()
 {
     if (m_items.isEmpty())
         return;
-    emit dataChanged(index(0), index(m_items.size() - 1), {ValueRole});
+    // New samples may also widen the range seen so far.
+    emit dataChanged(index(0), index(m_items.size() - 1), {ValueRole, MinimumRole, MaximumRole});
 }

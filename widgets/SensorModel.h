@@ -63,7 +63,7 @@ public:
     qint32 cursorTime() const { return m_cursor; }
     // Moves the cursor and sets the mode without a reset, then refreshes.
     void moveCursor(qint32 time, bool live);
-    // Re-announces the value of every row.
+    // Re-announces the value and the range of every row.
     void refreshValues();
 
     QString valueText(const TelemetryVar &var) const;

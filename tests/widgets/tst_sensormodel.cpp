@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes[0][0].toModelIndex().row(), 0);
         QCOMPARE(changes[0][1].toModelIndex().row(), m_vars.size() - 1);
-        QCOMPARE(changes[0][2].value<QVector<int>>(), QVector<int>{259});
+        QCOMPARE(changes[0][2].value<QVector<int>>(), (QVector<int>{259, SensorModel::MinimumRole, SensorModel::MaximumRole}));
     }
 };
 

@@ -307,13 +307,30 @@ private slots:
         for (const QList<QVariant> &args : changes) {
             QCOMPARE(args[0].toModelIndex().row(), 0);
             QCOMPARE(args[1].toModelIndex().row(), 1);
-            QCOMPARE(args[2].value<QVector<int>>(), QVector<int>{SensorModel::ValueRole});
+            QCOMPARE(args[2].value<QVector<int>>(),
+                     (QVector<int>{SensorModel::ValueRole, SensorModel::MinimumRole, SensorModel::MaximumRole}));
         }
 
         m_tiles->setLogStatus(false);
         changes.clear();
         QTest::qWait(2 * WidgetValuesQuick::RefreshMs);
         QCOMPARE(changes.count(), 0);
+    }
+
+    void liveRangeFollowsNewSamples()
+    {
+        // A tile made before the samples came (a saved layout, a new
+        // recording) shows the range seen so far, not the one it began with.
+        m_tiles->setLogStatus(true);
+        m_hub->addSensorToActiveWidget(var(Rx, 1));
+        QTRY_COMPARE(pageItems(m_tiles, "rangeText").size(), 1);
+        QQuickItem *range = pageItems(m_tiles, "rangeText").value(0);
+        QCOMPARE(range->property("text").toString(), QStringLiteral("4.9 V ... 5.1 V"));
+
+        m_now = T0 + 4000;
+        addTestSamples(record().findVariable(Rx, 1), 1, 1, {{62, 3500}, {40, 4000}});
+        QTRY_COMPARE_WITH_TIMEOUT(range->property("text").toString(), QStringLiteral("4.0 V ... 6.2 V"), 2000);
+        QCOMPARE(pageItems(m_tiles, "valueText").value(0)->property("text").toString(), QStringLiteral("<b>4.0 V</b>"));
     }
 
     void tilesFollowTheRecord()
