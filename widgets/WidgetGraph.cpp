@@ -260,7 +260,10 @@ void WidgetGraph::addCurve(const TelemetryVar *var)
     p.param = param;
     SensorDefaults row;
     if (SensorRows::read(m_manager, id, quint8(param), row) && row.updated) {
-        p.color = QColor(QRgb(row.defaultColor));
+        // A display unit chosen in the telemetry tree is stored alone
+        // (colour 0, no range): that is no colour choice, not black.
+        const bool unitOnly = row.defaultColor == 0 && row.defaultMin == 0 && row.defaultMax == 0;
+        p.color = unitOnly ? defaultCurveColor() : QColor(QRgb(row.defaultColor));
         // A range stored upside down still means the same band.
         p.min = std::min(row.defaultMin, row.defaultMax);
         p.max = std::max(row.defaultMin, row.defaultMax);

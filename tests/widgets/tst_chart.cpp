@@ -251,6 +251,29 @@ private slots:
         QCOMPARE(f.chart->curves().constLast().color, QColor(0x12, 0x34, 0x56));
     }
 
+    void displayUnitChosenAloneKeepsTheDefaultColour()
+    {
+        // A display unit picked in the telemetry tree is stored alone: the
+        // row is marked as changed but holds no colour (0) and no range.
+        // Its curve is not black, yet shows the chosen unit.
+        ChartFixture f;
+        SensorDefaults row;
+        row.id = 11;
+        row.param = 1;
+        row.label = QStringLiteral("Alt");
+        row.unit = QStringLiteral("m");
+        QVERIFY(f.db.insertSensor(row));
+        row.unitConversion = QStringLiteral("ft.");
+        QVERIFY(f.db.updateSensor(row));
+        f.variable(11, 1, QStringLiteral("Alt"), QStringLiteral("m"), constant(1, 0, 100, 10));
+        f.announce();
+        f.add(11, 1);
+        const TelemetryProperties &c = f.chart->curves().constLast();
+        QCOMPARE(c.color, QColor(Qt::red));
+        QCOMPARE(c.displayUnit, QStringLiteral("ft."));
+        QVERIFY(c.autoRange);
+    }
+
     void defaultColoursSkipThoseOfTheLastEightCurves()
     {
         ChartFixture f;
