@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQml 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
 import QtQuick.Layouts 1.12
 import Orvatek 1.0
 
@@ -61,7 +62,9 @@ SpinBox {
         z: 2
         text: control.displayText
         font: control.font
-        color: control.outOfRange ? "red" : (control.enabled ? control.palette.text : control.palette.mid)
+        // The page's own colours: the program's dark palette would put
+        // white text on the light page.
+        color: control.outOfRange ? "red" : (control.enabled ? control.Material.foreground : control.Material.hintTextColor)
         selectionColor: control.palette.shadow
         selectedTextColor: "white"
         horizontalAlignment: Qt.AlignHCenter

@@ -22,6 +22,8 @@
 #include "WidgetManager.h"
 
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQmlContext>
@@ -434,6 +436,40 @@ private slots:
         QVERIFY(text->property("color").value<QColor>() != QColor("red"));
         text->setProperty("text", QStringLiteral("V"));
         QCOMPARE(text->property("color").value<QColor>(), QColor("red"));
+    }
+
+    // The program runs under a dark palette (white text); the light page
+    // must still show a spin box's value in a readable colour.
+    void spinBoxReadableUnderTheDarkPalette()
+    {
+        const QPalette saved = QGuiApplication::palette();
+        QPalette dark = saved;
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+        dark.setColor(QPalette::Mid, QColor(240, 240, 240));
+        QGuiApplication::setPalette(dark);
+        {
+            PageFixture f(kor6());
+            QVERIFY(f.link.waitFor("setActiveDevice"));
+            QQuickItem *box = f.item("voltageBox");
+            QQuickItem *text = qvariant_cast<QQuickItem *>(box->property("contentItem"));
+            const auto contrast = [](const QColor &a, const QColor &b) {
+                const auto lum = [](const QColor &c) {
+                    const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+                    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+                };
+                const double x = lum(a), y = lum(b);
+                return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+            };
+            const QColor page = qvariant_cast<QQuickItem *>(f.page->rootObject()->property("background"))
+                                    ->property("color")
+                                    .value<QColor>();
+            QVERIFY2(contrast(text->property("color").value<QColor>(), page) > 2.0, "disabled value unreadable");
+            f.load({{42, 125}});
+            QVERIFY(box->isEnabled());
+            QVERIFY2(contrast(text->property("color").value<QColor>(), page) > 4.5, "value unreadable");
+        }
+        QGuiApplication::setPalette(saved);
     }
 
     // The raw table: "-" and "false" until a value arrives.
