@@ -111,9 +111,10 @@ Page {
                 horizontalPadding: host.compactBar ? 4 : undefined
                 text: qsTr("Refresh")
                 onClicked: DeviceModel.refresh()
-                ToolTip.delay: 500
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Refresh device configuration.")
+                OrvTooltip {
+                    delay: 500
+                    text: qsTr("Refresh device configuration.")
+                }
             }
             ToolButton {
                 objectName: "importButton"
@@ -121,9 +122,10 @@ Page {
                 text: qsTr("Import")
                 enabled: DeviceModel.importExportEnabled && !host.profiling
                 onClicked: host.openImport()
-                ToolTip.delay: 500
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Import device settings from a file.")
+                OrvTooltip {
+                    delay: 500
+                    text: qsTr("Import device settings from a file.")
+                }
             }
             ToolButton {
                 objectName: "exportButton"
@@ -131,9 +133,10 @@ Page {
                 text: qsTr("Export")
                 enabled: DeviceModel.importExportEnabled && !host.profiling
                 onClicked: host.openExport()
-                ToolTip.delay: 500
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Export device settings to a file.")
+                OrvTooltip {
+                    delay: 500
+                    text: qsTr("Export device settings to a file.")
+                }
             }
             ToolButton {
                 objectName: "rebootButton"
@@ -141,9 +144,10 @@ Page {
                 text: qsTr("Reboot")
                 enabled: !host.profiling
                 onClicked: host.openReboot()
-                ToolTip.delay: 500
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Restart the device.")
+                OrvTooltip {
+                    delay: 500
+                    text: qsTr("Restart the device.")
+                }
             }
             ToolButton {
                 objectName: "resetButton"
@@ -151,9 +155,10 @@ Page {
                 text: qsTr("Reset default")
                 enabled: DeviceModel.importExportEnabled && !host.profiling
                 onClicked: host.openReset()
-                ToolTip.delay: 500
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Reset device to factory defaults.")
+                OrvTooltip {
+                    delay: 500
+                    text: qsTr("Reset device to factory defaults.")
+                }
             }
             Label {
                 objectName: "nameLabel"

@@ -119,6 +119,31 @@ Device esc130(quint32 serial = 0x6002A402)
     return d;
 }
 
+// Contrast ratio of two colours (1 to 21): below about 3 text is hard to read.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto lum = [](const QColor &c) {
+        const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QQuickItem *findText(QQuickItem *item, const QString &text)
+{
+    if (!item)
+        return nullptr;
+    if (item->property("text").toString() == text && item->property("color").isValid())
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestWidgetExBusConfig : public QObject
@@ -453,14 +478,6 @@ private slots:
             QVERIFY(f.link.waitFor("setActiveDevice"));
             QQuickItem *box = f.item("voltageBox");
             QQuickItem *text = qvariant_cast<QQuickItem *>(box->property("contentItem"));
-            const auto contrast = [](const QColor &a, const QColor &b) {
-                const auto lum = [](const QColor &c) {
-                    const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-                    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
-                };
-                const double x = lum(a), y = lum(b);
-                return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-            };
             const QColor page = qvariant_cast<QQuickItem *>(f.page->rootObject()->property("background"))
                                     ->property("color")
                                     .value<QColor>();
@@ -470,6 +487,32 @@ private slots:
             QVERIFY2(contrast(text->property("color").value<QColor>(), page) > 4.5, "value unreadable");
         }
         QGuiApplication::setPalette(saved);
+    }
+
+    // Hovering a tool bar button shows its tip in a readable colour.
+    void toolBarTipReadable()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QQuickItem *button = f.item("refreshButton");
+        button->setProperty("hoverEnabled", true); // off on the off-screen platform
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        for (const QPoint &at : {centre - QPoint(5, 0), centre}) {
+            QMouseEvent move(QEvent::MouseMove, at, f.page->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(f.page, &move);
+        }
+        QQuickItem *tip = nullptr;
+        QTRY_VERIFY((tip = findText(f.page->quickWindow()->contentItem(), QStringLiteral("Refresh device configuration.")))
+                    && tip->isVisible());
+        QQuickItem *background = nullptr;
+        for (QQuickItem *sibling : tip->parentItem()->childItems()) {
+            if (sibling != tip && sibling->property("color").isValid())
+                background = sibling;
+        }
+        QVERIFY(background);
+        const double ratio = contrast(tip->property("color").value<QColor>(), background->property("color").value<QColor>());
+        QVERIFY2(ratio > 4.5, qPrintable(QString::number(ratio)));
     }
 
     // The raw table: "-" and "false" until a value arrives.
