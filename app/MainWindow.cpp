@@ -363,6 +363,17 @@ void MainWindow::connectSerialLink()
     connect(link, &SerialPortWrapper::percentageChanged, this, &MainWindow::serialPercentageChanged);
     connect(link, &SerialPortWrapper::deviceAdded, this, &MainWindow::updateDevices);
     serialStatusChanged(link->parameters()->isOpen());
+    // A port fixed on the command line was asked for before this window
+    // listened: a failure to open it would otherwise go unreported.
+    if (Config::instance()->portFixed)
+        QMetaObject::invokeMethod(
+            this,
+            [this, link] {
+                const SerialParameters *p = link->parameters();
+                if (!m_serialErrorShown && !p->portName().isEmpty() && !p->isOpen() && !p->errorString().isEmpty())
+                    serialErrorHandler();
+            },
+            Qt::QueuedConnection);
 }
 
 void MainWindow::serialStatusChanged(bool opened)
@@ -383,6 +394,7 @@ void MainWindow::serialErrorHandler()
     SerialPortWrapper *link = config->serialLink;
     if (!link)
         return;
+    m_serialErrorShown = true;
     const QString text = link->parameters()->errorString();
     const int answer = Prompts::current().choice(nullptr, QMessageBox::Critical, tr("Critical Error"), text,
                                                  {tr("Reconnect"), tr("Close")}, -1);

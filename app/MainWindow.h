@@ -121,6 +121,7 @@ private:
 
     bool m_ready = false;
     bool m_firstRun = false;
+    bool m_serialErrorShown = false;
     WidgetManager *m_manager = nullptr;
     QLabel *m_connectionIcon = nullptr;
     QProgressBar *m_progress = nullptr;

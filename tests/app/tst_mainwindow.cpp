@@ -7,6 +7,8 @@
 #include "LayoutDocument.h"
 #include "MainWindow.h"
 #include "SerialComboBox.h"
+#include "SerialParameters.h"
+#include "SerialPortWrapper.h"
 #include "TestLeaves.h"
 #include "Translations.h"
 #include "WidgetContainer.h"
@@ -230,6 +232,33 @@ private slots:
         w.setStatusMessage("Alarm");
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Alarm"));
         QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), QString(), 4000);
+    }
+
+    void fixedPortThatFailsBeforeTheWindowIsReported()
+    {
+        // "-com" asks the link for its port before the window exists; the
+        // link's failure then must still reach the user, and only once.
+        Config *config = Config::instance();
+        const QString missing = m_home.filePath(QStringLiteral("no-such-tty"));
+        config->setSerialPort(missing);
+        config->portFixed = true;
+        QTRY_VERIFY(config->serialLink->parameters()->errorString().contains(missing));
+        {
+            MainWindow w;
+            QTRY_COMPARE(m_prompts->calls.size(), 1);
+            QCOMPARE(m_prompts->calls.first().title, QStringLiteral("Critical Error"));
+            QVERIFY(m_prompts->calls.first().text.contains(missing));
+            QTest::qWait(200);
+            QCOMPARE(m_prompts->calls.size(), 1);
+        }
+        // A port that opened, and no fixed port, give no message.
+        config->portFixed = false;
+        config->setSerialPort(QString());
+        QTRY_VERIFY(config->serialLink->parameters()->portName().isEmpty());
+        m_prompts->calls.clear();
+        MainWindow quiet;
+        QTest::qWait(200);
+        QCOMPARE(m_prompts->calls.size(), 0);
     }
 
     void loggingStateRules()
