@@ -1,6 +1,5 @@
 // The simulated bootloader checked against hand-written bytes, so the
 // updater tests can trust what it says it received and answered.
-#include "SimBootloader.h"
 #include "UnitSimulator.h"
 
 #include <QSerialPort>
@@ -96,16 +95,6 @@ private slots:
     {
         Master m(sim->portName());
         QCOMPARE(m.exchange(hex("AB7F800000"), 25), hex("AB7F800000") + hex(kInfoAnswer));
-    }
-
-    // A packet left unfinished (say bus traffic read as a huge length) is
-    // dropped after a pause; the next request is answered.
-    void anUnfinishedPacketIsDroppedAfterAPause()
-    {
-        Master m(sim->portName());
-        QCOMPARE(m.exchange(hex("10EFFFFF0102")), QByteArray());
-        QTest::qWait(int(SimBootloader::PacketGapMs) + 100);
-        QCOMPARE(m.exchange(hex("7F800000"), 24), hex("7F800000") + hex(kInfoAnswer));
     }
 
     void leavingTheBootloaderGivesTheLineBack()

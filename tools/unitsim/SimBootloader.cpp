@@ -55,9 +55,6 @@ QByteArray SimBootloader::answerTo(const QByteArray& packet)
 QVector<SimBootloader::Output> SimBootloader::feed(const QByteArray& bytes, double timeMs)
 {
     QVector<Output> out;
-    if (!buf_.isEmpty() && timeMs - lastBytesMs_ > PacketGapMs)
-        buf_.clear();
-    lastBytesMs_ = timeMs;
     buf_.append(bytes);
     while (!buf_.isEmpty()) {
         if (stalled() || failure == FailureMode::Silence || failure == FailureMode::Unplug) {

@@ -47,10 +47,6 @@ public:
     // Bytes from the master; what goes back and when.
     QVector<Output> feed(const QByteArray& bytes, double timeMs);
     void reset() { buf_.clear(); }
-    // A packet begun but left unfinished this long is dropped, so bytes that
-    // were no packet (bus traffic before the bootloader was asked) do not
-    // swallow the requests that follow.
-    static constexpr double PacketGapMs = 500;
     // Bytes of a packet begun but not finished.
     int pendingBytes() const { return buf_.size(); }
 
@@ -63,7 +59,6 @@ private:
     bool stalled() const;
     QByteArray answerTo(const QByteArray& packet);
     QByteArray buf_;
-    double lastBytesMs_ = 0;
 };
 
 } // namespace unitsim
