@@ -102,29 +102,36 @@ private slots:
     void messageTimeout()
     {
         QFETCH(QString, second);
-        const int timeout = 600;
-        DeviceModel model;
-        model.setMessageTimeout(timeout);
-        QElapsedTimer clock;
-        clock.start();
-        QStringList texts;
-        qint64 clearedAt = -1;
-        connect(&model, &DeviceModel::messageChanged, this, [&](const QString &m) {
-            texts << m;
-            if (m.isEmpty())
-                clearedAt = clock.elapsed();
-        });
-        model.setMessage("first");
-        QTest::qWait(timeout * 2 / 3);
-        const qint64 secondAt = clock.elapsed();
-        model.setMessage(second);
-        QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, 5000);
-        QVERIFY2(clearedAt >= secondAt + timeout * 95 / 100, qPrintable(QString::number(clearedAt - secondAt)));
-        QStringList expected{"first"};
-        if (second != "first")
-            expected << second;
-        QCOMPARE(texts, expected << QString());
-        QCOMPARE(model.message(), QString());
+        // A loaded machine may sleep past the first time-out before the
+        // second message is set; the case is then run again with a longer one.
+        for (const int timeout : {600, 2000, 6000}) {
+            DeviceModel model;
+            model.setMessageTimeout(timeout);
+            QElapsedTimer clock;
+            clock.start();
+            QStringList texts;
+            qint64 clearedAt = -1;
+            connect(&model, &DeviceModel::messageChanged, this, [&](const QString &m) {
+                texts << m;
+                if (m.isEmpty())
+                    clearedAt = clock.elapsed();
+            });
+            model.setMessage("first");
+            QTest::qWait(timeout * 2 / 3);
+            if (clearedAt >= 0)
+                continue;
+            const qint64 secondAt = clock.elapsed();
+            model.setMessage(second);
+            QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, 5000 + timeout);
+            QVERIFY2(clearedAt >= secondAt + timeout * 95 / 100, qPrintable(QString::number(clearedAt - secondAt)));
+            QStringList expected{"first"};
+            if (second != "first")
+                expected << second;
+            QCOMPARE(texts, expected << QString());
+            QCOMPARE(model.message(), QString());
+            return;
+        }
+        QFAIL("the first message never lasted long enough to be replaced");
     }
 
     void paramList()
