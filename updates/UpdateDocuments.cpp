@@ -17,8 +17,9 @@ PackageUpdate parsePackageUpdate(const QByteArray &document)
         if (!file.isNull())
             url = file.text(); // all text inside, as written
         const QDomElement version = package.firstChildElement(QStringLiteral("Version"));
+        // An empty version names nothing: its address must not be offered.
         if (!version.isNull())
-            return {version.text(), url};
+            return version.text().isEmpty() ? PackageUpdate{} : PackageUpdate{version.text(), url};
     }
     return {};
 }

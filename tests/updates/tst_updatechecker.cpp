@@ -252,6 +252,9 @@ void TestUpdateChecker::documents_data()
         << false << stableOnly << "detected 2.0 stable http://h/A.exe"
         << QStringList{downloadedStable, "I Update Check: Found version: 2.0 @ http://h/A.exe",
                        "I Update Check: Update available"};
+    QTest::newRow("empty version")
+        << packages(package("", "http://h/A.exe") + package("9.0", "b")) << QByteArray() << false << false << stableOnly
+        << "failed" << QStringList{downloadedStable};
     QTest::newRow("first version decides")
         << packages(package("1.14.0", "a") + package("9.0", "b")) << QByteArray() << false << false << stableOnly
         << "latest" << QStringList{downloadedStable, "I Update Check: Found version: 1.14.0 @ a", latest};
