@@ -263,13 +263,17 @@ void TestDialogUpdater::updateOverThePort()
     QVERIFY(child<SerialComboBox>(*dialog, "comboSerial")->isEnabled());
     QVERIFY(!saveScreenshot(dialog.get(), QStringLiteral("updater-finished")).isEmpty());
 
-    // Every line also went to the application log, under "Updater".
-    const QStringList logged = appLogLines().mid(logBefore);
+    // Every line also went to the application log, under "Updater". The
+    // updater may add a line while the two are read: the lines shown so far
+    // are compared.
     const QStringList shown = statusTexts(*dialog);
-    QCOMPARE(logged.size(), shown.size());
+    QTRY_VERIFY(appLogLines().size() - logBefore >= shown.size());
+    const QStringList logged = appLogLines().mid(logBefore, shown.size());
     for (int i = 0; i < shown.size(); ++i)
         QVERIFY2(logged[i].contains(QStringLiteral(" | Updater ... ")), qPrintable(logged[i]));
-    QVERIFY(logged.last().endsWith(QStringLiteral(" ... Update finished")));
+    const int finished = shown.indexOf(QStringLiteral("Update finished"));
+    QVERIFY(finished >= 0);
+    QVERIFY(logged[finished].endsWith(QStringLiteral(" ... Update finished")));
     QVERIFY(logged.filter(QStringLiteral("Info: <a href=")).size() == 1);
 
     // "Next device..." searches again.
@@ -280,8 +284,10 @@ void TestDialogUpdater::updateOverThePort()
     // The port closes and opens again: the controls start over each time.
     const int before = statusLines(*dialog).size();
     QCOMPARE(config->setSerialPort(QString()), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(statusTexts(*dialog).mid(before),
-                              (QStringList{"Updater initialization", "Serial port closed"}), 5000);
+    // A line of the running search may still come in before these.
+    QTRY_VERIFY2_WITH_TIMEOUT(statusTexts(*dialog).mid(before).join('|').endsWith(
+                                  QStringLiteral("Updater initialization|Serial port closed")),
+                              qPrintable(statusTexts(*dialog).mid(before).join('|')), 5000);
     QVERIFY(!update->isEnabled());
     QVERIFY(!list->isVisibleTo(dialog.get()));
     QVERIFY(child<QLabel>(*dialog, "pathLbl")->text().isEmpty());
