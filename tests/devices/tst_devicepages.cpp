@@ -370,11 +370,7 @@ private slots:
         QPointer<WidgetExBusConfig> page = openSimulatedUnitSubpage(link, serial, "Kor4_Settings.qml", "value_fsValue1");
         QVERIFY(page);
         QQuickItem *root = page->rootObject();
-        QQuickItem *value = findItem(root, "value_fsValue1");
-        QTRY_VERIFY(value->isEnabled());
-        value->setProperty("value", 42);
-        QMetaObject::invokeMethod(value, "valueModified");
-        QVERIFY(waitForRegister(link, serial, 30, 42));
+        QVERIFY(editSimulatedValue(link, serial, root, QStringLiteral("fsValue1"), 42, 30));
 
         prompts.buttonAnswers << QMessageBox::Ok;
         QMetaObject::invokeMethod(findItem(root, "command_2202"), "clicked");

@@ -436,11 +436,7 @@ private slots:
         QPointer<WidgetExBusConfig> page = openSimulatedUnitSubpage(link, serial, "ROVANTA_MotorSet.qml", "value_acceleration");
         QVERIFY(page);
         QQuickItem *root = page->rootObject();
-        QQuickItem *value = findItem(root, "value_acceleration");
-        QTRY_VERIFY(value->isEnabled());
-        value->setProperty("value", 42);
-        QMetaObject::invokeMethod(value, "valueModified");
-        QVERIFY(waitForRegister(link, serial, 8, 42));
+        QVERIFY(editSimulatedValue(link, serial, root, QStringLiteral("acceleration"), 42, 8));
 
         QMetaObject::invokeMethod(findItem(root, "backButton"), "clicked");
         QTRY_VERIFY(findItem(root, "open_ROVANTA_Presets.qml"));

@@ -60,6 +60,19 @@ inline bool waitForRegister(LinkHarness &link, quint32 serial, quint16 address, 
         5000);
 }
 
+// Sets the page's spin box of `key` to `value` once it is enabled, as an
+// edit does; true when the unit's register at `address` then holds it.
+inline bool editSimulatedValue(LinkHarness &link, quint32 serial, QQuickItem *root, const QString &key, int value,
+                               quint16 address)
+{
+    QQuickItem *box = findItem(root, "value_" + key);
+    if (!box || !QTest::qWaitFor([&] { return box->isEnabled(); }))
+        return false;
+    box->setProperty("value", value);
+    QMetaObject::invokeMethod(box, "valueModified");
+    return waitForRegister(link, serial, address, value);
+}
+
 // The one command the unit received within 5 s; an empty record when none
 // or more than one came.
 inline unitsim::SimCommand waitForOneCommand(LinkHarness &link, quint32 serial)
