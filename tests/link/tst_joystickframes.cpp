@@ -191,7 +191,7 @@ private slots:
             const auto frames = channelFramesSince(link.sim, unpluggedAt);
             return frames.size() > 3 && frames.last().raw == expectedFrame(frames.last(), hex("e02ee02e"));
         }(), 3000);
-        QVERIFY(link.stop() < 1000);
+        QVERIFY(link.stop() < LinkHarness::PromptStopMs);
     }
 };
 

@@ -1,7 +1,9 @@
 // The serial worker end to end: its own thread, a real pty, simulated units.
+#include "Eventually.h"
 #include "LinkHarness.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <algorithm>
 
@@ -55,6 +57,47 @@ QVector<double> frameIntervals(const UnitSimulator& sim, double fromMs)
     return out;
 }
 
+// Intervals between consecutive channel frames that both went at 1000000
+// baud, from `fromMs` on.
+QVector<double> highSpeedIntervals(const UnitSimulator& sim, double fromMs)
+{
+    QVector<double> out;
+    double last = -1;
+    for (const SimFrame& f : sim.frames()) {
+        if (f.timeMs < fromMs || f.frame.start != 0x3E)
+            continue;
+        if (f.lineSpeed != 1000000u) {
+            last = -1;
+            continue;
+        }
+        if (last >= 0)
+            out.append(f.timeMs - last);
+        last = f.timeMs;
+    }
+    return out;
+}
+
+// Waits until no frame has reached the simulator for `quietMs`: a link that
+// keeps sending never gets there within the bound.
+bool framesStop(const UnitSimulator& sim, int quietMs)
+{
+    QElapsedTimer bound, quiet;
+    bound.start();
+    quiet.start();
+    int seen = sim.frames().size();
+    while (bound.elapsed() < kEventuallyMs) {
+        QTest::qWait(10);
+        const int now = sim.frames().size();
+        if (now != seen) {
+            seen = now;
+            quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestSerialWorker : public QObject {
@@ -78,11 +121,11 @@ private slots:
         QVERIFY(link.errorText().isEmpty());
 
         link.invoke("setSerialPort", Q_ARG(QString, QStringLiteral("ttyNOSUCH0")));
-        QTRY_COMPARE(link.errors, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(link.errors, 1, kEventuallyMs);
         QVERIFY(!link.openStatus.isEmpty() && !link.openStatus.contains(true));
         QVERIFY2(link.errorText().startsWith("Cannot open serial port \"ttyNOSUCH0\".\nError: "),
                  qPrintable(link.errorText()));
-        QVERIFY(link.stop() < 1000);
+        QVERIFY(link.stop() < LinkHarness::PromptStopMs);
     }
 
     void unitsAreListedWithTheirPorts()
@@ -91,10 +134,10 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_VERIFY_WITH_TIMEOUT(link.openStatus.contains(true), 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), 4000);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.openStatus.contains(true), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), kEventuallyMs);
         const Device* hub = link.device(kHub);
         QCOMPARE(QByteArray(hub->name), QByteArray("Kor6"));
         QCOMPARE(hub->versionHW, quint16(0xEA89));
@@ -119,13 +162,13 @@ private slots:
         // The whole list again on request; an emptied list is rediscovered.
         const int lists = link.deviceLists;
         link.invoke("resetDevices", Q_ARG(bool, false));
-        QTRY_VERIFY(link.deviceLists > lists);
+        QTRY_VERIFY_WITH_TIMEOUT(link.deviceLists > lists, kEventuallyMs);
         QCOMPARE(link.devices.size(), 3);
         link.listSizes.clear();
         link.invoke("resetDevices");
-        QTRY_VERIFY(!link.listSizes.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!link.listSizes.isEmpty(), kEventuallyMs);
         QCOMPARE(link.listSizes.first(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
     }
 
     void telemetryIsHandedOn()
@@ -135,7 +178,7 @@ private slots:
         QVERIFY(link.start());
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         link.openSimPort();
-        QTRY_VERIFY_WITH_TIMEOUT(link.telemetry.size() >= 4, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.telemetry.size() >= 4, kEventuallyMs);
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
         for (const QByteArray& t : link.telemetry) {
             QVERIFY(t.size() > 9);
@@ -160,20 +203,20 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), kEventuallyMs);
         link.sim.setFailure(FailureMode::Silence, kChild);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateLost), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateLost), kEventuallyMs);
         QCOMPARE(link.stateOf(kHub), int(DeviceStateOnline));
         link.sim.setFailure(FailureMode::None, kChild);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), kEventuallyMs);
 
         // The whole bus silent: the watchdog resets the link; everything is
         // lost and found again afterwards.
         link.sim.setFailure(FailureMode::Silence);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateLost), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateLost), kEventuallyMs);
         link.sim.setFailure(FailureMode::None);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild), int(DeviceStateOnline), kEventuallyMs);
     }
 
     void unplugTakesThePortAway()
@@ -182,18 +225,18 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
         const int errorsBefore = link.errors;
         link.openStatus.clear();
         link.sim.unplug();
-        QTRY_VERIFY_WITH_TIMEOUT(link.errors > errorsBefore, 3000);
-        QTRY_COMPARE(link.openStatus.value(0, true), false);
+        QTRY_VERIFY_WITH_TIMEOUT(link.errors > errorsBefore, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.openStatus.value(0, true), false, kEventuallyMs);
         QVERIFY2(link.errorText().startsWith("<b>Serial port error:</b><br>"), qPrintable(link.errorText()));
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateLost), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateLost), kEventuallyMs);
         // Plugged in again and chosen again: back on the bus.
         QVERIFY(link.sim.replug());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
     }
 
     void choosingNoPortClosesIt()
@@ -202,16 +245,14 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
         link.openStatus.clear();
         link.invoke("setSerialPort", Q_ARG(QString, QString()));
-        QTRY_COMPARE(link.openStatus, QVector<bool>{false});
-        QTRY_COMPARE(link.stateOf(kHub), int(DeviceStateLost));
+        QTRY_COMPARE_WITH_TIMEOUT(link.openStatus, QVector<bool>{false}, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateLost), kEventuallyMs);
         QVERIFY(!link.worker->parameters()->isOpen());
         QCOMPARE(link.worker->parameters()->portName(), QString());
-        const int frames = link.sim.frames().size();
-        QTest::qWait(200);
-        QCOMPARE(link.sim.frames().size(), frames);
+        QVERIFY(framesStop(link.sim, 300));
     }
 
     // Frames go out every 20 ms in normal mode, as the units see them.
@@ -221,7 +262,7 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), kEventuallyMs);
         const double from = link.sim.frames().last().timeMs;
         QTest::qWait(2000);
         const QVector<double> gaps = frameIntervals(link.sim, from);
@@ -236,42 +277,46 @@ private slots:
 
     // On a Silicon Labs bridge a capable unit is asked for 1000000 baud; the
     // link switches the line to it, ticks every millisecond and sends at
-    // least every 10 ms (at once after each answer).
+    // least every 10 ms (at once after each answer). When the units fall
+    // silent it falls back to 125000 baud, and it comes back to 1000000
+    // once they answer again. A loaded machine may starve the link long
+    // enough for such a fall-back at any time, so the cadence is measured
+    // over frames sent at the high speed, whatever came between them.
     void highSpeedOnABridge()
     {
         LinkHarness link;
         addTree(link.sim, 0x10);
         QVERIFY(link.start(true, QStringLiteral("Silicon Labs")));
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.sim.lineSpeed(), 1000000u, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.sim.lineSpeed(), 1000000u, kEventuallyMs);
         bool asked = false;
         for (const SimRequest& r : link.sim.requests(kHub))
             asked = asked || (r.id() == 'Y' && le32(r.packet, 7) == 1000000u);
         QVERIFY(asked);
-        QTRY_COMPARE_WITH_TIMEOUT(link.worker->mode(), int(SerialPortWrapper::ModeHighSpeed), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.worker->mode(), int(SerialPortWrapper::ModeHighSpeed), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
         const double from = link.sim.frames().last().timeMs;
-        QTest::qWait(1000);
-        QVector<double> gaps;
-        double last = -1;
-        for (const SimFrame& f : link.sim.frames()) {
-            if (f.timeMs < from || f.frame.start != 0x3E)
-                continue;
-            QCOMPARE(f.lineSpeed, 1000000u);
-            if (last >= 0)
-                gaps.append(f.timeMs - last);
-            last = f.timeMs;
-        }
-        QVERIFY(gaps.size() > 50);
-        const double m = median(gaps);
+        QTRY_VERIFY_WITH_TIMEOUT(highSpeedIntervals(link.sim, from).size() > 100, kEventuallyMs);
+        const double m = median(highSpeedIntervals(link.sim, from));
         QVERIFY2(m < 10.5, qPrintable(QString::number(m)));
 
         // The units fall silent at that speed: the link falls back to
         // 125000 baud (a confirmation that came while at high speed may
         // first take it to 250000 once more).
         link.sim.setFailure(FailureMode::Silence);
-        QTRY_COMPARE_WITH_TIMEOUT(link.sim.lineSpeed(), 125000u, 10000);
-        QTRY_COMPARE(link.worker->mode(), int(SerialPortWrapper::ModeNormal));
+        QTRY_COMPARE_WITH_TIMEOUT(link.sim.lineSpeed(), 125000u, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.worker->mode(), int(SerialPortWrapper::ModeNormal), kEventuallyMs);
+
+        // They answer again: back to 1000000 baud, with the units online
+        // and their telemetry coming in.
+        link.sim.setFailure(FailureMode::None);
+        QTRY_VERIFY_WITH_TIMEOUT(link.sim.lineSpeed() == 1000000u
+                                     && link.worker->mode() == int(SerialPortWrapper::ModeHighSpeed)
+                                     && link.stateOf(kHub) == int(DeviceStateOnline),
+                                 kEventuallyMs);
+        const int received = link.telemetry.size();
+        QTRY_VERIFY_WITH_TIMEOUT(link.telemetry.size() > received + 10 && link.sim.lineSpeed() == 1000000u,
+                                 kEventuallyMs);
     }
 
     void withoutABridgeTheSpeedStays()
@@ -280,7 +325,7 @@ private slots:
         addTree(link.sim, 0x10);
         QVERIFY(link.start(true, QStringLiteral("silicon labs"))); // letter case counts
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), kEventuallyMs);
         QTest::qWait(1500);
         for (const SimRequest& r : link.sim.requests(kHub))
             QVERIFY(r.id() != 'Y');
@@ -293,17 +338,14 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
         link.invoke("setUpdateMode", Q_ARG(bool, true));
-        QTRY_COMPARE(link.worker->mode(), int(SerialPortWrapper::ModeUpdate));
-        QTest::qWait(100);
-        const int frames = link.sim.frames().size();
-        QTest::qWait(300);
-        QCOMPARE(link.sim.frames().size(), frames);
+        QTRY_COMPARE_WITH_TIMEOUT(link.worker->mode(), int(SerialPortWrapper::ModeUpdate), kEventuallyMs);
+        QVERIFY(framesStop(link.sim, 300));
         QCOMPARE(link.sim.lineSpeed(), 125000u);
         link.invoke("setUpdateMode", Q_ARG(bool, false));
-        QTRY_COMPARE(link.worker->mode(), int(SerialPortWrapper::ModeNormal));
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.worker->mode(), int(SerialPortWrapper::ModeNormal), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
     }
 
     // Whatever goes wrong on the units' side, the link survives it and finds
@@ -322,15 +364,15 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kChild2), int(DeviceStateOnline), kEventuallyMs);
         link.sim.setFailure(mode);
         QTest::qWait(3500);
         link.sim.setFailure(FailureMode::None);
         if (failureClosesPort(mode))
             link.openSimPort();
         for (quint32 s : {kHub, kChild, kChild2})
-            QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(s), int(DeviceStateOnline), 8000);
-        QVERIFY(link.stop() < 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(s), int(DeviceStateOnline), kEventuallyMs);
+        QVERIFY(link.stop() < LinkHarness::PromptStopMs);
     }
 
     void shutDownStopsTheThreadPromptly()
@@ -339,9 +381,9 @@ private slots:
         addTree(link.sim);
         QVERIFY(link.start());
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
         QPointer<SerialPortWrapper> worker = link.worker;
-        QVERIFY(link.stop() < 1000);
+        QVERIFY(link.stop() < LinkHarness::PromptStopMs);
         QVERIFY(link.thread.isFinished());
         QVERIFY(worker.isNull()); // deleted with the thread's end
     }

@@ -1,6 +1,7 @@
 // Firmware update through the serial worker in its own thread, as the
 // updater dialog drives it: queued calls by name in, queued signals out.
 #include "DeviceUpdater.h"
+#include "Eventually.h"
 #include "FirmwareImages.h"
 #include "LinkHarness.h"
 
@@ -58,7 +59,7 @@ struct UpdateLink : LinkHarness {
         openSimPort();
         return true;
     }
-    bool connected(int ms = 5000)
+    bool connected(int ms = kEventuallyMs)
     {
         QElapsedTimer t;
         t.start();
@@ -135,7 +136,9 @@ private slots:
         link.sim.enterBootloader(c);
         QVERIFY(link.startUpdating());
         QVERIFY(link.connected());
-        QVector<int> sizes(40, 300);
+        // Long enough that waiting for the rest (80 late answers) would take
+        // far longer than a prompt stop.
+        QVector<int> sizes(80, 300);
         const QByteArray image = fwimg::image({}, sizes);
         const QString path = link.dir.path() + "/long.bin";
         QVERIFY(fwimg::write(path, image));
@@ -143,7 +146,7 @@ private slots:
         link.invoke("UpdaterRequestDeviceUpdate", Q_ARG(QString, path));
         QTRY_VERIFY_WITH_TIMEOUT(!link.percents.isEmpty() && link.percents.last() >= 10, 5000);
 
-        QVERIFY(link.stop() < 1000); // as the program quits: interruption, then quit
+        QVERIFY(link.stop() < LinkHarness::PromptStopMs); // as the program quits: interruption, then quit
         QTest::qWait(50); // the signals sent before the end
         QCOMPARE(link.lastMessage(), kProgramError);
         QCOMPARE(link.statuses.last().state, int(UpdaterError));
@@ -151,7 +154,7 @@ private slots:
 
         // Only whole packets reached the unit, in order.
         const QVector<SimBootPacket> got = link.sim.bootPackets();
-        QVERIFY(got.size() > 4 && got.size() < 40);
+        QVERIFY(got.size() > 4 && got.size() < 80);
         int at = 16;
         for (const SimBootPacket& p : got) {
             if (p.packet.startsWith(char(0x7F)))

@@ -450,9 +450,11 @@ void TestLuaHost::preloads()
              QStringLiteral("function function"));
     QCOMPARE(run("return require('socket.url').escape('a b')"), QStringLiteral("a%20b"));
     QCOMPARE(run("return package.preload.cjson == nil and package.loaded.cjson == nil"), QStringLiteral("true"));
-    // MobDebug is built in only where the build machine's Lua path had it.
-    QCOMPARE(run("return package.preload.mobdebug == nil or type(require('mobdebug')) == 'table'"),
-             QStringLiteral("true"));
+    // MobDebug is built in exactly when the build machine's Lua path had it.
+    QCOMPARE(run("return package.preload.mobdebug ~= nil"),
+             ORV_LUA_MOBDEBUG ? QStringLiteral("true") : QStringLiteral("false"));
+    if (ORV_LUA_MOBDEBUG)
+        QCOMPARE(run("return type(require('mobdebug'))"), QStringLiteral("table"));
     for (const char* m : {"socket.core", "mime.core", "socket", "socket.ftp", "socket.http", "socket.headers",
                           "socket.smtp", "socket.tp", "socket.url", "socket.mbox", "mime", "ltn12"})
         QCOMPARE(run(QByteArray("return type(package.preload['") + m + "'])"), QStringLiteral("function"));

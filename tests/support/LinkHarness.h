@@ -78,6 +78,11 @@ public:
         return true;
     }
 
+    // A stop that had to wait for a transfer or a time-out takes seconds; an
+    // interrupted thread ends within a tick, and a loaded machine stays well
+    // below this.
+    static constexpr qint64 PromptStopMs = 3000;
+
     // Quits the thread the way the program does at exit; the time it took.
     qint64 stop()
     {

@@ -564,6 +564,24 @@ private slots:
         tree->setCurrentIndex(tree->sensorsModel().index(1, 0, tree->sensorsModel().index(0, 0)));
         QTest::qWait(50);
         QVERIFY(!saveScreenshot(&container, "telemetry-tree-" + language).isEmpty());
+        // The chosen row, and only it, is drawn highlighted, with its value.
+        const QImage picture = container.grab().toImage();
+        const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto rowColour = [&](const QModelIndex &index) {
+            const QRect r = tree->visualRect(index);
+            const QPoint p = tree->viewport()->mapTo(&container, QPoint(r.left() + 2, r.center().y()));
+            return QColor(picture.pixel(p));
+        };
+        const QModelIndex chosen = tree->currentIndex();
+        QCOMPARE(rowColour(chosen), highlight);
+        QVERIFY(rowColour(chosen.sibling(0, 0)) != highlight);
+        const QRect value = tree->visualRect(chosen.sibling(chosen.row(), 1));
+        int light = 0;
+        for (int x = value.left(); x < value.right(); ++x) {
+            const QPoint p = tree->viewport()->mapTo(&container, QPoint(x, value.center().y()));
+            light += qGray(picture.pixel(p)) > qGray(highlight.rgb()) + 60;
+        }
+        QVERIFY2(light > 3, "the chosen row's value is not drawn");
 
         QPushButton *unit = nullptr;
         for (QPushButton *b : container.headerBar()->findChildren<QPushButton *>())
@@ -572,6 +590,14 @@ private slots:
         unit->menu()->popup(unit->mapToGlobal(QPoint(0, unit->height())));
         QVERIFY(QTest::qWaitForWindowExposed(unit->menu()));
         QVERIFY(!saveScreenshot(unit->menu(), "telemetry-tree-units-" + language).isEmpty());
+        // The button names the chosen variable with its value; its menu
+        // offers the variable's other units, not the one in use.
+        QCOMPARE(unit->text(), QStringLiteral("Height: 120 m"));
+        QStringList offered;
+        for (QAction *a : unit->menu()->actions())
+            offered << a->text();
+        QVERIFY2(offered.contains(QStringLiteral("ft.")) && !offered.contains(QStringLiteral("m")),
+                 qPrintable(offered.join(' ')));
         unit->menu()->close();
     }
 };

@@ -487,12 +487,49 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(container.get()));
         QTest::qWait(100);
         QVERIFY(!saveScreenshot(container.get(), "value-tiles-empty-" + language).isEmpty());
+        QWidget *header = container->headerBar();
+        const int top = header->mapTo(container.get(), QPoint(0, header->height())).y();
+        QCOMPARE(tileBands(container->grab().toImage(), top).size(), 0);
 
         for (const auto &p : Pairs{{Rx, 1}, {Gps, 200}, {Rx, 3}})
             m_hub->addSensorToActiveWidget(var(p.first, p.second));
         m_hub->mouseOverTimestampMoved(2500, true);
-        QTest::qWait(700);
+        // Three tiles one below the other, each with its texts drawn in it.
+        const auto tilesWithText = [&] {
+            const QImage picture = container->grab().toImage();
+            const QVector<QPair<int, int>> bands = tileBands(picture, top);
+            int withText = 0;
+            for (const QPair<int, int> &band : bands) {
+                int dark = 0;
+                for (int y = band.first; y < band.second; ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        dark += qGray(picture.pixel(x, y)) < 100;
+                withText += dark > 50;
+            }
+            return QString::number(withText) + '/' + QString::number(bands.size());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(tilesWithText(), QStringLiteral("3/3"), 10000);
         QVERIFY(!saveScreenshot(container.get(), "value-tiles-" + language).isEmpty());
+    }
+
+private:
+    // The tiles seen down a column near the left edge, below the header:
+    // runs of at least 40 rows of one colour that is not the pane's
+    // background (the colour at the bottom, below the three tiles).
+    static QVector<QPair<int, int>> tileBands(const QImage &picture, int top)
+    {
+        QVector<QPair<int, int>> bands;
+        const int x = 20;
+        const QRgb background = picture.pixel(x, picture.height() - 2);
+        int start = top;
+        for (int y = top + 1; y <= picture.height(); ++y) {
+            if (y < picture.height() && picture.pixel(x, y) == picture.pixel(x, start))
+                continue;
+            if (y - start >= 40 && picture.pixel(x, start) != background)
+                bands.append({start, y});
+            start = y;
+        }
+        return bands;
     }
 };
 
