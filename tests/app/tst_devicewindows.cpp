@@ -15,6 +15,7 @@
 #include "SerialPortWrapper.h"
 #include "Translations.h"
 #include "UnitSimulator.h"
+#include "WidgetDeviceConfigInternal.h"
 #include "WidgetExBusConfig.h"
 #include "WidgetExBusParams.h"
 #include "WidgetManager.h"
@@ -375,6 +376,38 @@ private slots:
         hub->deviceActivated(unit, 0);
         QCOMPARE(w.findChildren<WidgetExBusConfig *>().size(), 1);
         delete WidgetExBusConfig::instance();
+        QVERIFY(m_prompts->calls.isEmpty());
+    }
+
+    // A configuration dock in the workspace while a page is open in a
+    // window shows its notice. Once the window is closed, activating a unit
+    // reaches the main window first (it connected first): it opens a new
+    // window page, and the dock keeps its notice.
+    void dockKeepsItsNoticeWhenTheMainWindowOpensThePage()
+    {
+        MainWindow w;
+        WidgetManager *hub = w.widgetManager();
+        QPointer<WidgetExBusConfig> window = WidgetExBusConfig::create(kor6(), Config::instance()->serialLink, &w, false);
+        QVERIFY(window);
+        WidgetDeviceConfigInternal dock;
+        dock.attachSource(hub);
+        QLabel *notice = dock.findChild<QLabel *>(QStringLiteral("noticeLabel"));
+        QVERIFY(notice);
+        QVERIFY(!dock.page());
+        QVERIFY(!notice->isHidden());
+        window->close();
+        QTRY_VERIFY(!window);
+
+        hub->deviceActivated(kor6(), 0);
+        QPointer<WidgetExBusConfig> page = WidgetExBusConfig::instance();
+        QVERIFY(page);
+        QCOMPARE(page->parentWidget(), &w);
+        QVERIFY(page->isWindow());
+        QCOMPARE(page->device().id, unitSerial);
+        QVERIFY(!dock.page());
+        QVERIFY(!notice->isHidden());
+        QVERIFY(notice->text().contains(QStringLiteral("Only a single configuration window")));
+        delete page;
         QVERIFY(m_prompts->calls.isEmpty());
     }
 

@@ -2,9 +2,15 @@
 // leaf, with test leaves registered under the six keys.
 #include "TestLeaves.h"
 #include "WidgetContainer.h"
+#include "WidgetDeviceConfigInternal.h"
+#include "WidgetDeviceTree.h"
 #include "WidgetFactory.h"
+#include "WidgetGraph.h"
+#include "WidgetLogSensors.h"
 #include "WidgetManager.h"
+#include "WidgetMaps.h"
 #include "WidgetSplitter.h"
+#include "WidgetValuesQuick.h"
 
 #include <QtTest>
 
@@ -14,13 +20,37 @@ class TestWidgetFactory : public QObject
     Q_OBJECT
 
     WidgetManager *hub = nullptr;
+    // The factory as the program has it, before the test leaves join.
+    QVector<IWidgetCreator *> programCreators;
 
 private slots:
     void initTestCase()
     {
+        programCreators = WidgetFactory::instance().creators();
         registerTestLeaves();
         hub = new WidgetManager(nullptr, this);
         WidgetManager::setCurrent(hub);
+    }
+
+    // The program's own six types, in the order of every menu that lists
+    // them, each making its own class.
+    void programTypesInOrder()
+    {
+        QCOMPARE(programCreators.size(), 6);
+        QStringList keys, names;
+        for (IWidgetCreator *c : programCreators) {
+            keys << c->key();
+            names << c->name();
+            QVERIFY2(!c->icon().isNull(), qPrintable(c->key()));
+        }
+        QCOMPARE(keys, (QStringList{"Graph", "Maps", "Sensors", "Devices", "Values", "DevConfig"}));
+        QCOMPARE(names, (QStringList{"Chart", "GPS map", "Telemetry", "Devices", "Actual values", "Device Config"}));
+        QVERIFY(dynamic_cast<WidgetFactory::Creator<WidgetGraph> *>(programCreators[0]));
+        QVERIFY(dynamic_cast<WidgetFactory::Creator<WidgetMaps> *>(programCreators[1]));
+        QVERIFY(dynamic_cast<WidgetFactory::Creator<WidgetLogSensors> *>(programCreators[2]));
+        QVERIFY(dynamic_cast<WidgetFactory::Creator<WidgetDeviceTree> *>(programCreators[3]));
+        QVERIFY(dynamic_cast<WidgetFactory::Creator<WidgetValuesQuick> *>(programCreators[4]));
+        QVERIFY(dynamic_cast<WidgetFactory::Creator<WidgetDeviceConfigInternal> *>(programCreators[5]));
     }
 
     void keysFindTheirCreatorOthersTheDeviceTree()
