@@ -54,8 +54,9 @@ struct Rig {
             return false;
         updater.reset(new DeviceUpdater(&port));
         // A late answer from the simulator under a loaded test run would
-        // count as lost and shift every tick count below.
-        updater->setSearchQueryMs(250);
+        // count as lost and shift every tick count below; a unit that
+        // answers ends the wait at once.
+        updater->setSearchQueryMs(1000);
         QDir(dir.path()).mkdir(QStringLiteral("Firmware"));
         updater->setFirmwareFolder(folder());
         QObject::connect(updater.get(), &DeviceUpdater::updatingStatusChanged,
@@ -453,7 +454,14 @@ private slots:
         t.start();
         rig.update(rig.file("fw.bin", fwimg::image({}, {10, 10, 10, 10, 10})));
         QCOMPARE(rig.messages(), (QStringList{kRequested, kProgramError}));
-        QVERIFY2(t.elapsed() >= 1000 && t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        // Ended by the second without an acceptance, not by running out of
+        // tries: fewer unanswered packets went than the tries allowed.
+        int unanswered = 0;
+        rig.sim.withBootloader([&](SimBootloader& b) {
+            unanswered = int(b.unheardBytes / b.accepted.last().size());
+        });
+        QVERIFY2(unanswered >= 1 && unanswered < DeviceUpdater::MaxPacketFailures, qPrintable(QString::number(unanswered)));
         QCOMPARE(rig.progress, (QVector<int>{25, 50, 100}));
         QCOMPARE(rig.sim.bootImage(), fwimg::image({}, {10, 10}).mid(16));
     }
@@ -491,7 +499,9 @@ private slots:
         QElapsedTimer t;
         t.start();
         rig.update(path);
-        QVERIFY(t.elapsed() < 6000);
+        // The longest legitimate ending is five unanswered tries of half a
+        // second; this bound only tells a hang from a slow machine.
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!rig.statuses.isEmpty());
         const QString end = rig.last().message;
         QVERIFY2(end == "Update finished" || end == kProgramError || end == "Device Disconnected", qPrintable(end));

@@ -58,6 +58,7 @@ QVector<SimBootloader::Output> SimBootloader::feed(const QByteArray& bytes, doub
     buf_.append(bytes);
     while (!buf_.isEmpty()) {
         if (stalled() || failure == FailureMode::Silence || failure == FailureMode::Unplug) {
+            unheardBytes += buf_.size();
             buf_.clear();
             break;
         }

@@ -34,6 +34,7 @@ public:
     FailureMode failure = FailureMode::None;
     QVector<SimBootPacket> received;  // every whole packet, as it came
     QVector<QByteArray> accepted;     // image packets taken, in order
+    qint64 unheardBytes = 0;          // bytes that came while it was quiet
     int infoRequests = 0;
     int answerCount = 0;              // drives DropAnswers
 
