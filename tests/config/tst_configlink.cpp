@@ -1,5 +1,6 @@
 // Config owns the serial worker: the worker runs in Config's serial thread,
 // the "Port" setting reaches it, and destroying Config stops the thread.
+#include "Eventually.h"
 #include "Config.h"
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
@@ -64,9 +65,9 @@ private slots:
         writeConfig(sim.portName());
         Config config;
         QCOMPARE(config.load(), 0);
-        QTRY_COMPARE(config.serialLink->parameters()->portName(), sim.portName());
-        QTRY_VERIFY(config.serialLink->parameters()->isOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!sim.requests(u.serial).isEmpty(), 3000); // the unit was reached
+        QTRY_COMPARE_WITH_TIMEOUT(config.serialLink->parameters()->portName(), sim.portName(), kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(config.serialLink->parameters()->isOpen(), kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.requests(u.serial).isEmpty(), kEventuallyMs); // the unit was reached
         // Saved back from what the worker uses.
         QCOMPARE(config.save(), 0);
         QVERIFY(readConfig().contains("\"Port\":\"" + sim.portName().toUtf8() + "\""));
@@ -75,7 +76,7 @@ private slots:
         config.portFixed = true;
         QCOMPARE(config.setSerialPort(sim.portName()), 0);
         QCOMPARE(config.setSerialPort(QString()), 0);
-        QTRY_VERIFY(!config.serialLink->parameters()->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!config.serialLink->parameters()->isOpen(), kEventuallyMs);
         QCOMPARE(config.setSerialPort("ttyUSB7"), int(ErrNotAvailable));
     }
 

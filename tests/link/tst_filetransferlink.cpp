@@ -1,6 +1,7 @@
 // The file transfer end to end: the serial worker in its thread, queued
 // calls by name as the file browser makes them, a pty and a simulated unit
 // with a file tree. Asserts on what reached the unit and on the local files.
+#include "Eventually.h"
 #include "FileFolder.h"
 #include "LinkHarness.h"
 
@@ -67,7 +68,7 @@ struct FtpLink {
         link.openSimPort();
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 5000) {
+        while (t.elapsed() < kEventuallyMs) {
             bool online = true;
             for (quint32 s : serials)
                 online = online && link.stateOf(s) == DeviceStateOnline;
@@ -100,7 +101,7 @@ struct FtpLink {
         QVERIFY(QMetaObject::invokeMethod(link.worker, slot, Qt::QueuedConnection, a, b, c, d));
     }
     // Waits for the next result; invalid on time-out.
-    QVariant next(int timeoutMs = 10000)
+    QVariant next(int timeoutMs = kEventuallyMs)
     {
         const int want = consumed + 1;
         QElapsedTimer t;
@@ -245,13 +246,15 @@ private slots:
         const QString target = dir.filePath("big");
         QVERIFY(writeTestFile(target, "mine"));
         f.read("big", target, 40000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, kEventuallyMs);
         const qint64 silentFrom = f.clock.elapsed();
         f.link.sim.setFailure(FailureMode::Silence, kUnit);
         QVERIFY(isCode(f.next(), 2));
         const qint64 took = f.resultTimes.last() - silentFrom;
         qInfo("silence reported after %lld ms", took);
-        QVERIFY2(took >= 900 && took <= 1300, qPrintable(QString::number(took)));
+        // The transfer's own second of silence ends it, well before the
+        // link's three-second watchdog would.
+        QVERIFY2(took >= 900 && took < 2500, qPrintable(QString::number(took)));
         QCOMPARE(readTestFile(target), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
     }
@@ -265,9 +268,9 @@ private slots:
         const QString target = dir.filePath("big");
         QVERIFY(writeTestFile(target, "mine"));
         f.read("big", target, 40000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.percentages.isEmpty() && f.percentages.last() > 5, kEventuallyMs);
         f.cancel();
-        QTRY_COMPARE(f.percentages.last(), 100);
+        QTRY_COMPARE_WITH_TIMEOUT(f.percentages.last(), 100, kEventuallyMs);
         QVERIFY(!f.next(1500).isValid());
         QCOMPARE(readTestFile(target), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});

@@ -1,5 +1,6 @@
 // Joystick axes through the serial worker onto the wire: a virtual SDL
 // joystick drives the channels, the simulated unit records the frames.
+#include "Eventually.h"
 #include "LinkHarness.h"
 
 #include <QtTest>
@@ -114,10 +115,10 @@ private slots:
         connect(link.worker, &SerialPortWrapper::joystickUpdated, this,
                 [&](JoystickAxisMap m) { updates.append(m); });
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kUnit), int(DeviceStateOnline), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kUnit), int(DeviceStateOnline), kEventuallyMs);
 
         // Without a joystick: two neutral channels.
-        QTRY_VERIFY(!channelFramesSince(link.sim, 0).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!channelFramesSince(link.sim, 0).isEmpty(), kEventuallyMs);
         for (const MasterFrame &f : channelFramesSince(link.sim, 0)) {
             QVERIFY(f.crcOk);
             QCOMPARE(f.raw, expectedFrame(f, hex("e02ee02e")));
@@ -125,7 +126,7 @@ private slots:
         QVERIFY(updates.isEmpty());
 
         link.invoke("detectJoysticks");
-        QTRY_COMPARE(detected.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(detected.size(), 1, kEventuallyMs);
         const JoystickVector list = detected.first();
         QCOMPARE(list.size(), SDL_NumJoysticks() + 1);  // + "nothing selected"
         const JoystickInfo stick = list.value(stickIndex());
@@ -135,7 +136,7 @@ private slots:
         link.invoke("setJoystick", Q_ARG(QString, stick.GUID));
         SDL_Joystick *dev = nullptr;
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(stickIndex());
-        QTRY_VERIFY((dev = SDL_JoystickFromInstanceID(id)) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT((dev = SDL_JoystickFromInstanceID(id)) != nullptr, kEventuallyMs);
         SDL_JoystickSetVirtualAxis(dev, 0, 32767);
         SDL_JoystickSetVirtualAxis(dev, 1, -32768);
         SDL_JoystickSetVirtualAxis(dev, 2, 16384);
@@ -149,9 +150,9 @@ private slots:
                 n += f.raw.mid(6, 16) == driven && (!withPacket || !f.packet.isEmpty()) ? 1 : 0;
             return n;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(drivenFrames(false) >= 5, 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(drivenFrames(true) >= 1, 8000);
-        QTRY_VERIFY(!updates.isEmpty() && updates.last() == (JoystickAxisMap{{0, 32767}, {1, -32768}, {2, 16384}}));
+        QTRY_VERIFY_WITH_TIMEOUT(drivenFrames(false) >= 5, kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(drivenFrames(true) >= 1, kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!updates.isEmpty() && updates.last() == (JoystickAxisMap{{0, 32767}, {1, -32768}, {2, 16384}}), kEventuallyMs);
 
         // Every eight-channel frame byte for byte, including those that carry
         // the unit's device-bus packets.
@@ -190,7 +191,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT([&] {
             const auto frames = channelFramesSince(link.sim, unpluggedAt);
             return frames.size() > 3 && frames.last().raw == expectedFrame(frames.last(), hex("e02ee02e"));
-        }(), 3000);
+        }(), kEventuallyMs);
         QVERIFY(link.stop() < LinkHarness::PromptStopMs);
     }
 };

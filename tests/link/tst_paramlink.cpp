@@ -1,6 +1,7 @@
 // The parameter exchange end to end: the serial worker in its own thread,
 // driven only by queued calls by name, against a simulated unit with a
 // register file on a pty. The simulator's record says what reached the unit.
+#include "Eventually.h"
 #include "LinkHarness.h"
 #include "ParamExchange.h"
 #include "ParamRuns.h"
@@ -146,14 +147,14 @@ public:
         connect(worker, &SerialPortWrapper::ExBusCommandConfirmed, this, [this](int a) { confirmed.append(a); });
         connect(worker, &SerialPortWrapper::ExBusError, this, [this](QString t) { exchangeErrors.append(t); });
         openSimPort();
-        return QTest::qWaitFor([this] { return stateOf(kUnit) == DeviceStateOnline; }, 4000);
+        return QTest::qWaitFor([this] { return stateOf(kUnit) == DeviceStateOnline; }, kEventuallyMs);
     }
 
     void activate(const DeviceSettings& s) { invoke("setActiveDevice", Q_ARG(DeviceSettings, s)); }
     void write(const DevParamVector& v) { invoke("ExBusDeviceWrite", Q_ARG(DevParamVector, v)); }
     void refresh(const DevParamVector& v) { invoke("ExBusDeviceRefresh", Q_ARG(DevParamVector, v)); }
 
-    bool loadedTo100(int timeoutMs = 5000)
+    bool loadedTo100(int timeoutMs = kEventuallyMs)
     {
         return QTest::qWaitFor([this] { return !progress.isEmpty() && progress.last() == 100; }, timeoutMs);
     }
@@ -228,7 +229,7 @@ private slots:
         link.loaded.clear();
         link.progress.clear();
         link.write(changes);
-        QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), changes.size(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), changes.size(), kEventuallyMs);
         QVERIFY(link.loadedTo100());
         QCOMPARE(link.progress.first(), 0);
         link.sim.withUnit(kUnit, [&](SimUnit& u) {
@@ -242,7 +243,7 @@ private slots:
         // Read back what the unit holds.
         link.loaded.clear();
         link.refresh(changes);
-        QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), changes.size(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), changes.size(), kEventuallyMs);
         for (const DevParam& p : link.loaded) {
             if (p.flags & DevParam::Float)
                 QCOMPARE(floatOf(p.value), -7.75f);
@@ -263,7 +264,7 @@ private slots:
             link.sim.withUnit(kUnit, [&](SimUnit& u) { u.registers.setFloat(2048, v); });
             link.loaded.clear();
             link.refresh({liveFloat});
-            QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), 1, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), 1, kEventuallyMs);
             QCOMPARE(link.loaded[0].address, quint16(2048));
             QCOMPARE(floatOf(link.loaded[0].value), v);
         }
@@ -281,12 +282,12 @@ private slots:
         link.loaded.clear();
         const Map::Reg r = map.setting(1);
         link.write({given(r.address, 1, 42)});
-        QTRY_VERIFY_WITH_TIMEOUT(link.writesReceived().size() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.writesReceived().size() >= 3, kEventuallyMs);
         QVERIFY(link.loaded.isEmpty()); // nothing confirmed yet
         for (const QByteArray& w : link.writesReceived())
             QCOMPARE(w.toHex(' '), (QByteArray::fromHex("02") + char(r.address) + QByteArray::fromHex("00012A")).toHex(' '));
         link.sim.setFailure(FailureMode::None);
-        QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.loaded.size(), 1, kEventuallyMs);
         QCOMPARE(link.loaded[0].value & 0xFF, 42u);
         QVERIFY(!(link.loaded[0].flags & DevParam::Changed));
         QVERIFY(link.loadedTo100());
@@ -321,16 +322,18 @@ private slots:
             link.write({given(map.setting(1).address, 1, 9)});
         else
             link.activate(map.settings(kUnit));
-        QTRY_COMPARE_WITH_TIMEOUT(link.exchangeErrors, QStringList{text}, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchangeErrors, QStringList{text}, kEventuallyMs);
         // Stopped: nothing more goes to the unit but keep-alive.
+        // (What was on its way before the error has arrived by then, also
+        // on a loaded machine.)
         link.sim.setFailure(FailureMode::None);
-        QTest::qWait(100);
+        QTest::qWait(500);
         link.sim.clearRecord();
         QTest::qWait(1500);
         for (const SimRequest& r : link.sim.requests(kUnit))
             QVERIFY2(r.id() != 'W' && r.id() != 'T', "the exchange went on after its error");
         // The page sets the unit again and it loads.
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kUnit), int(DeviceStateOnline), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kUnit), int(DeviceStateOnline), kEventuallyMs);
         link.progress.clear();
         link.activate(map.settings(kUnit));
         QVERIFY(link.loadedTo100());
@@ -361,11 +364,11 @@ private slots:
         link.sim.setFailure(FailureMode::None);
         if (failureClosesPort(mode))
             link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kUnit), int(DeviceStateOnline), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kUnit), int(DeviceStateOnline), kEventuallyMs);
         link.progress.clear();
         link.loaded.clear();
         link.activate(map.settings(kUnit));
-        QVERIFY(link.loadedTo100(6000));
+        QVERIFY(link.loadedTo100());
         link.sim.withUnit(kUnit, [&](SimUnit& u) {
             for (const DevParam& p : link.loaded)
                 QCOMPARE(p.value, u.registers.raw(p.address));
@@ -379,18 +382,24 @@ private slots:
         QVERIFY(link.startWithUnit(map));
         link.activate(map.settings(kUnit));
         QVERIFY(link.loadedTo100());
-        // The page's thread waits for the worker's answer.
+        // The page's thread waits for the worker's answer. Both commands go
+        // in one turn of the worker's loop, so the first is still pending
+        // when the second comes however slow the machine.
         int results[2] = {-1, -1};
+        SerialPortWrapper *worker = link.worker;
         std::thread page([&] {
-            for (int i = 0; i < 2; ++i)
-                QMetaObject::invokeMethod(link.worker, "ExBusDeviceExecCommand", Qt::BlockingQueuedConnection,
-                                          Q_RETURN_ARG(int, results[i]), Q_ARG(int, 2203), Q_ARG(int, 1500 + i),
-                                          Q_ARG(int, 2));
+            QMetaObject::invokeMethod(
+                worker,
+                [&] {
+                    for (int i = 0; i < 2; ++i)
+                        results[i] = worker->ExBusDeviceExecCommand(2203, 1500 + i, 2);
+                },
+                Qt::BlockingQueuedConnection);
         });
         page.join();
         QCOMPARE(results[0], 0);
         QCOMPARE(results[1], 1); // one request for the unit at a time
-        QTRY_COMPARE_WITH_TIMEOUT(link.confirmed, QVector<int>{2203}, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.confirmed, QVector<int>{2203}, kEventuallyMs);
         link.sim.withUnit(kUnit, [](SimUnit& u) {
             QCOMPARE(u.registers.commands.size(), 1);
             QCOMPARE(u.registers.commands[0].address, quint16(2203));
@@ -416,8 +425,7 @@ private slots:
         QMetaObject::invokeMethod(link.worker, "ExBusDeviceRebootCommand", Qt::BlockingQueuedConnection,
                                   Q_RETURN_ARG(int, r), Q_ARG(uint32_t, kUnit), Q_ARG(int, 170));
         QCOMPARE(r, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(kUnit, [&](SimUnit& u) { r = u.registers.reboots.size(); }) && r == 1,
-                                 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(kUnit, [&](SimUnit& u) { r = u.registers.reboots.size(); }) && r == 1, kEventuallyMs);
         link.sim.withUnit(kUnit, [](SimUnit& u) { QCOMPARE(u.registers.reboots[0].level, quint8(170)); });
         QCOMPARE(link.stateOf(kUnit), int(DeviceStateOnline));
     }

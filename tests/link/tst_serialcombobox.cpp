@@ -1,4 +1,5 @@
 // The port selector against a worker in its own thread and simulated units.
+#include "Eventually.h"
 #include "LinkHarness.h"
 #include "SerialComboBox.h"
 
@@ -61,10 +62,10 @@ private slots:
         QVERIFY(link.openStatus.isEmpty());
 
         choose(box, 1);
-        QTRY_VERIFY(!link.openStatus.isEmpty() && link.openStatus.last());
-        QTRY_COMPARE(box.currentIndex(), 1); // refilled on the worker's report
+        QTRY_VERIFY_WITH_TIMEOUT(!link.openStatus.isEmpty() && link.openStatus.last(), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(box.currentIndex(), 1, kEventuallyMs); // refilled on the worker's report
         QCOMPARE(link.worker->parameters()->portName(), link.sim.portName());
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(0x1001A401), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(0x1001A401), 1, kEventuallyMs);
 
         // The port in use again: nothing happens.
         const int reports = link.openStatus.size();
@@ -74,8 +75,8 @@ private slots:
 
         // "None" closes it.
         choose(box, 0);
-        QTRY_COMPARE(link.openStatus.last(), false);
-        QTRY_VERIFY(link.worker->parameters()->portName().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(link.openStatus.last(), false, kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(link.worker->parameters()->portName().isEmpty(), kEventuallyMs);
         QCOMPARE(box.currentIndex(), 0);
     }
 
@@ -89,9 +90,9 @@ private slots:
         SerialComboBox box(link.worker);
         choose(box, 2);
         // Reported by the failed opening and again when the choice is done.
-        QTRY_COMPARE(link.openStatus.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(link.openStatus.size(), 2, kEventuallyMs);
         QCOMPARE(link.openStatus.last(), false);
-        QTRY_COMPARE(box.currentText(), gone.portName);
+        QTRY_COMPARE_WITH_TIMEOUT(box.currentText(), gone.portName, kEventuallyMs);
         QVERIFY(link.errorText().startsWith("Cannot open serial port \"/nonexistent/ttyGONE0\""));
     }
 

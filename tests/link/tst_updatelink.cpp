@@ -89,14 +89,14 @@ private slots:
         QCOMPARE(link.statuses.size(), 2);
         QCOMPARE(link.statuses.first().message, QStringLiteral("Device detected"));
         QCOMPARE(link.lastMessage(), kConnected);
-        QTRY_COMPARE(link.lists, QVector<QStringList>{QStringList{"Unit.bin"}});
+        QTRY_COMPARE_WITH_TIMEOUT(link.lists, QVector<QStringList>{QStringList{"Unit.bin"}}, kEventuallyMs);
         QCOMPARE(link.sim.lineSpeed(), 125000u);
 
         link.invoke("UpdaterRequestUpdateInfo", Q_ARG(int, 0));
-        QTRY_COMPARE(link.infos, QVector<QStringList>{QStringList()});
+        QTRY_COMPARE_WITH_TIMEOUT(link.infos, QVector<QStringList>{QStringList()}, kEventuallyMs);
 
         link.invoke("UpdaterRequestDeviceUpdate", Q_ARG(int, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(link.lastMessage(), QStringLiteral("Update finished"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.lastMessage(), QStringLiteral("Update finished"), kEventuallyMs);
         QCOMPARE(link.statuses.last().state, int(UpdaterFinished));
         QCOMPARE(link.statuses.last().progress, 100);
         QCOMPARE(link.percents, (QVector<int>{50, 100}));
@@ -110,10 +110,10 @@ private slots:
         link.invoke("setUpdateMode", Q_ARG(bool, true));
         QVERIFY(link.connected());
         link.invoke("UpdaterRequestDeviceUpdate", Q_ARG(QString, chosen));
-        QTRY_COMPARE_WITH_TIMEOUT(link.lastMessage(), QStringLiteral("Update finished"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.lastMessage(), QStringLiteral("Update finished"), kEventuallyMs);
         QCOMPARE(link.sim.bootImage(), other.mid(16));
         link.invoke("setUpdateMode", Q_ARG(bool, false));
-        QTRY_COMPARE(link.worker->mode(), int(SerialPortWrapper::ModeNormal));
+        QTRY_COMPARE_WITH_TIMEOUT(link.worker->mode(), int(SerialPortWrapper::ModeNormal), kEventuallyMs);
     }
 
     void noUnitAsksForAReconnect()
@@ -121,7 +121,7 @@ private slots:
         UpdateLink link;
         QVERIFY(link.startUpdating());
         QTRY_COMPARE_WITH_TIMEOUT(link.lastMessage(),
-                                  QStringLiteral("Please reconnect your device to the USB interface."), 5000);
+                                  QStringLiteral("Please reconnect your device to the USB interface."), kEventuallyMs);
         QCOMPARE(link.statuses.size(), 1);
         QCOMPARE(link.statuses.last().state, int(UpdaterSearching));
     }
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(fwimg::write(path, image));
         link.sim.setFailure(FailureMode::LateAnswers);
         link.invoke("UpdaterRequestDeviceUpdate", Q_ARG(QString, path));
-        QTRY_VERIFY_WITH_TIMEOUT(!link.percents.isEmpty() && link.percents.last() >= 10, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.percents.isEmpty() && link.percents.last() >= 10, kEventuallyMs);
 
         QVERIFY(link.stop() < LinkHarness::PromptStopMs); // as the program quits: interruption, then quit
         QTest::qWait(50); // the signals sent before the end

@@ -5,9 +5,32 @@
 #include "SimWire.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QSerialPort>
 #include <QVector>
 
 namespace simtest {
+
+// Reads what the simulator answers to bytes just written: waits up to
+// `firstMs` for the first byte (the simulator's thread may be slow to run
+// on a loaded machine), then until the line has been quiet for `quietMs`.
+// An exchange that expects nothing back waits the whole `firstMs`.
+inline QByteArray readAnswer(QSerialPort& port, int quietMs, int firstMs = 1000)
+{
+    QByteArray in;
+    QElapsedTimer since;
+    since.start();
+    while (port.isOpen() && since.elapsed() < (in.isEmpty() ? firstMs : quietMs)) {
+        if (port.waitForReadyRead(5) || port.bytesAvailable() > 0) {
+            const QByteArray got = port.readAll();
+            if (!got.isEmpty()) {
+                in += got;
+                since.restart();
+            }
+        }
+    }
+    return in;
+}
 
 // A channel frame with two neutral channels carrying the device-bus packet
 // `packet` (counter first).

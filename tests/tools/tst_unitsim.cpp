@@ -1,5 +1,7 @@
 // The simulated units checked against hand-written frames, so the link
 // tests can trust what the simulator says it received and answered.
+#include "Eventually.h"
+#include "SimTestFrames.h"
 #include "UnitSimulator.h"
 
 #include <QSerialPort>
@@ -50,19 +52,13 @@ public:
         port.setPortName(name);
         QVERIFY(port.open(QIODevice::ReadWrite));
     }
-    // Writes and collects whatever comes back within `ms`.
-    QByteArray exchange(const QByteArray& out, int ms = 150)
+    // Writes and collects what comes back until the line has been quiet for
+    // `ms` after it, waiting up to `firstMs` for the first byte.
+    QByteArray exchange(const QByteArray& out, int ms = 150, int firstMs = 1000)
     {
         port.write(out);
         port.flush();
-        QByteArray in;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms && port.isOpen()) {
-            port.waitForReadyRead(10);
-            in += port.readAll();
-        }
-        return in;
+        return simtest::readAnswer(port, ms, firstMs);
     }
     QSerialPort port;
 };
@@ -165,7 +161,7 @@ private slots:
         sim->setFailure(mode, kHub);
         QByteArray all;
         for (int c = 1; c <= 4; ++c)
-            all += m.exchange(ping(quint8(c), kHub, 0), 60);
+            all += m.exchange(ping(quint8(c), kHub, 0), 60, 60); // what comes within its window
         const int onTime = all.size();
         // Stragglers: late answers, or on-time ones delayed by a busy machine.
         all += m.exchange(QByteArray(), mode == FailureMode::LateAnswers ? 400 : 150);
@@ -217,10 +213,10 @@ private slots:
         Master m(sim->portName());
         QVERIFY(m.port.setBaudRate(125000));
         m.exchange(ping(1, kHub, 0), 40);
-        QTRY_COMPARE(sim->frames().size(), 1); // read at the old speed
+        QTRY_COMPARE_WITH_TIMEOUT(sim->frames().size(), 1, kEventuallyMs); // read at the old speed
         QVERIFY(m.port.setBaudRate(1000000));
         m.exchange(ping(2, kHub, 0), 40);
-        QTRY_COMPARE(sim->frames().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->frames().size(), 2, kEventuallyMs);
         const QVector<SimFrame> got = sim->frames();
         QCOMPARE(got[0].lineSpeed, 125000u);
         QCOMPARE(got[1].lineSpeed, 1000000u);
@@ -245,9 +241,21 @@ private slots:
             }
             return in.size() >= 31 ? t.elapsed() : qint64(-1);
         };
-        const qint64 unpaced = answerAfter(1);
+        // The quickest of a few tries: a loaded machine can only make an
+        // answer later, never sooner than the line time.
+        auto quickest = [&](quint8 first) {
+            qint64 best = -1;
+            for (quint8 c = first; c < first + 5; ++c) {
+                const qint64 t = answerAfter(c);
+                QTest::qWait(20); // nothing left over for the next try
+                if (t >= 0 && (best < 0 || t < best))
+                    best = t;
+            }
+            return best;
+        };
+        const qint64 unpaced = quickest(1);
         sim->setLinePacing(true);
-        const qint64 paced = answerAfter(2);
+        const qint64 paced = quickest(10);
         QVERIFY2(unpaced >= 0 && unpaced < 40, qPrintable(QString::number(unpaced)));
         QVERIFY2(paced >= 50 && paced < 300, qPrintable(QString::number(paced)));
     }

@@ -202,14 +202,7 @@ private slots:
         auto exchange = [&](const QByteArray& packet) {
             port.write(carry(packet));
             port.flush();
-            QByteArray in;
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 120) {
-                port.waitForReadyRead(10);
-                in += port.readAll();
-            }
-            return packets(in);
+            return packets(simtest::readAnswer(port, 120));
         };
         QVector<QByteArray> a = exchange(busPacket(9, 'b', withSerial(kUnit, z("x"))));
         QCOMPARE(a.size(), 1);

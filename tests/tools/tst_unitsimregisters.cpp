@@ -30,18 +30,11 @@ public:
         port.setPortName(name);
         QVERIFY(port.open(QIODevice::ReadWrite));
     }
-    QVector<QByteArray> exchange(const QByteArray& packet, int ms = 120)
+    QVector<QByteArray> exchange(const QByteArray& packet, int ms = 120, int firstMs = 1000)
     {
         port.write(carry(packet));
         port.flush();
-        QByteArray in;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            port.waitForReadyRead(10);
-            in += port.readAll();
-        }
-        return packets(in);
+        return packets(simtest::readAnswer(port, ms, firstMs));
     }
     QSerialPort port;
 };
@@ -196,7 +189,7 @@ private slots:
         QCOMPARE(m.exchange(request(9, 'T', hex("02" "09000104"))).value(0), request(9, 'T', hex("00" "09000105")));
 
         sim.setFailure(FailureMode::LateAnswers, kUnit);
-        QVERIFY(m.exchange(request(10, 'W', hex("090001")), 100).isEmpty());
+        QVERIFY(m.exchange(request(10, 'W', hex("090001")), 100, 100).isEmpty()); // not within 100 ms
         QCOMPARE(m.exchange(request(0, 'P', hex("00")), 250).size(), 2);
 
         sim.setFailure(FailureMode::None);
