@@ -263,13 +263,17 @@ void DeviceUpdater::requestUpdateInfo(int row)
 
 void DeviceUpdater::requestDeviceUpdate(int devIndex)
 {
+    // A row request replaces any file chosen before it.
     status_.index = devIndex;
+    status_.path.clear();
     status_.state = UpdaterUpdateRequested;
 }
 
 void DeviceUpdater::requestDeviceUpdate(QString customUpdateFile)
 {
+    // The file the user chose wins over a row requested earlier.
     status_.path = customUpdateFile;
+    status_.index = -1;
     status_.state = UpdaterUpdateRequested;
 }
 

@@ -265,6 +265,18 @@ void FileTransferClient::stepReceiving()
     }
     if (take(Data, 0)) {
         silence_ = 0;
+        // A file's last single byte comes as a block of two bytes, which
+        // reads as the end of the data: the size asked for tells it apart.
+        if (op_ == Read && answerLength_ == 2 && answer_[0] == block_ && file_
+            && file_->handle.total - file_->handle.done == 1) {
+            if (fsWrite(answer_ + 1, 1, file_->handle) != FsOk) {
+                fail();
+                return;
+            }
+            file_->handle.done += 1;
+            acknowledge();
+            return;
+        }
         if (isEndOfData(answerLength_)) {
             state_ = Closing;
             // Bytes still in the buffer reach the disk here: a failure to
@@ -360,7 +372,8 @@ void FileTransferClient::stepClosing()
     if (take(Close, unit_)) {
         if (!isClosed(answer_, answerLength_))
             return;
-        if (op_ == Read && (!file_ || !file_->commit())) {
+        // Data that ended short of the size asked for is not the file.
+        if (op_ == Read && (!file_ || file_->handle.done < file_->handle.total || !file_->commit())) {
             fail();
             return;
         }

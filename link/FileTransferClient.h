@@ -6,8 +6,9 @@
 // Serial thread only.
 //
 // A download is written to a temporary file beside the target, which takes
-// the target's place only when the whole operation ended well; on failure
-// or cancel the temporary file goes and the target is untouched.
+// the target's place only when the whole operation ended well and the size
+// asked for arrived; on failure or cancel the temporary file goes and the
+// target is untouched.
 
 #include "FileFolder.h"
 #include "FileSystem.h"

@@ -70,7 +70,8 @@ bool SerialPortWrapper::fileTransferTick(qint64 elapsedMs)
         bool error = false;
         if (ft.progress(&done, &total, &error)) {
             const uint64_t whole = total != 0 ? total : uint64_t(done) + 2;
-            setPercentageLoaded(int(uint64_t(done) * 100 / whole));
+            // A unit may send more than it announced.
+            setPercentageLoaded(int(qMin<uint64_t>(uint64_t(done) * 100 / whole, 100)));
             return true;
         }
         const bool cancelled = ft.state() == FileTransferClient::Cancelled;

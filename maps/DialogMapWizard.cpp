@@ -15,11 +15,36 @@
 
 namespace {
 
-const char appSource[] = ":/Apps/GPS_LOGGER";
 constexpr int LetterRole = Qt::UserRole + 1;
 constexpr int LastIncompatibleHw = 677;
 
+struct AppTree {
+    QString folder = QStringLiteral(":/Apps/GPS_LOGGER");
+    bool placeholder = QFile::exists(QStringLiteral(":/Apps/placeholder"));
+};
+
+AppTree &appTreeInUse()
+{
+    static AppTree tree;
+    return tree;
+}
+
 } // namespace
+
+QString DialogMapWizard::appTree()
+{
+    return appTreeInUse().folder;
+}
+
+bool DialogMapWizard::appIsPlaceholder()
+{
+    return appTreeInUse().placeholder;
+}
+
+void DialogMapWizard::setAppTree(const QString &folder, bool placeholder)
+{
+    appTreeInUse() = {folder, placeholder};
+}
 
 DialogMapWizard::DialogMapWizard(QWidget *parent, int pollIntervalMs)
     : QWizard(parent)
@@ -65,6 +90,14 @@ DialogMapWizard::DialogMapWizard(QWidget *parent, int pollIntervalMs)
     }
     groupLayout->addStretch();
     actionLayout->addWidget(m_group);
+    // The placeholder would replace a working app on the transmitter.
+    m_placeholderNote = new QLabel(tr("This build of the ORV Manager carries a placeholder instead of the GPS Logger "
+                                      "App, so it can neither install nor update the app. Uninstalling and the map "
+                                      "export work as usual."),
+                                   action);
+    m_placeholderNote->setWordWrap(true);
+    m_placeholderNote->setVisible(appIsPlaceholder());
+    actionLayout->addWidget(m_placeholderNote);
     setPage(ActionPageId, action);
 
     auto *work = new QWizardPage(this);
@@ -166,12 +199,21 @@ void DialogMapWizard::checkInstalled()
 {
     QFile installed(m_root + QStringLiteral("Apps/DED-Iva.lc"));
     const bool present = installed.open(QIODevice::ReadOnly);
+    m_group->setEnabled(true);
+    if (appIsPlaceholder()) {
+        m_actions[0]->setEnabled(true);
+        m_actions[1]->setEnabled(false);
+        m_actions[2]->setEnabled(false);
+        m_actions[3]->setEnabled(present);
+        m_actions[0]->setChecked(true);
+        m_actions[2]->setText(tr("Update/Reinstall"));
+        return;
+    }
     bool identical = false;
     if (present) {
-        QFile ours(QLatin1String(appSource) + QStringLiteral("/DED-Iva.lc"));
+        QFile ours(appTree() + QStringLiteral("/DED-Iva.lc"));
         identical = ours.open(QIODevice::ReadOnly) && installed.readAll() == ours.readAll();
     }
-    m_group->setEnabled(true);
     m_actions[0]->setEnabled(present);
     m_actions[1]->setEnabled(!present);
     m_actions[2]->setEnabled(present);
@@ -193,7 +235,7 @@ void DialogMapWizard::runWork()
     const QString root = m_root;
     if (root.isEmpty()) {
         next();
-    } else if (m_actions[1]->isChecked() || m_actions[2]->isChecked()) {
+    } else if ((m_actions[1]->isChecked() || m_actions[2]->isChecked()) && !appIsPlaceholder()) {
         install(root);
     } else if (m_actions[3]->isChecked()) {
         if (Prompts::question(this, tr("Confirmation"), tr("Really uninstall GPS Logger App and all its settings?"),
@@ -228,7 +270,7 @@ void DialogMapWizard::install(const QString &root)
 {
     QStringList sources;
     QStringList destinations;
-    collectAppFiles(QDir(QLatin1String(appSource)), root + QStringLiteral("Apps"), &sources, &destinations);
+    collectAppFiles(QDir(appTree()), root + QStringLiteral("Apps"), &sources, &destinations);
 
     QProgressDialog progress(tr("Copying files"), QString(), 0, sources.size(), this);
     progress.setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -9,6 +9,7 @@
 
 class DialogMapExport;
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QRadioButton;
 
@@ -48,6 +49,14 @@ public:
     QString driveRoot() const { return m_root; }
     QRadioButton *actionButton(int index) const { return m_actions[index]; }
     QGroupBox *actionGroup() const { return m_group; }
+    QLabel *placeholderNote() const { return m_placeholderNote; }
+
+    // The app tree the wizard copies, and whether it is the placeholder that
+    // a build without the real app carries (then nothing is installed).
+    static QString appTree();
+    static bool appIsPlaceholder();
+    // Tests stand in a tree of their own or take the placeholder for real.
+    static void setAppTree(const QString &folder, bool placeholder);
 
     // Lists what to copy below source and makes the destination folders.
     static void collectAppFiles(const QDir &source, const QString &destination, QStringList *sources,
@@ -73,5 +82,6 @@ private:
     QListWidget *m_list = nullptr;
     QGroupBox *m_group = nullptr;
     QRadioButton *m_actions[4] = {};
+    QLabel *m_placeholderNote = nullptr;
     DialogMapExport *m_export = nullptr;
 };

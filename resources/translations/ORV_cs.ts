@@ -2043,6 +2043,10 @@
         <source>Unable to copy application files.&lt;br&gt;Aborting.&lt;ul&gt;&lt;li&gt;Source: %1&lt;/li&gt;&lt;li&gt;Destination: %2&lt;/li&gt;&lt;/ul&gt;</source>
         <translation>Soubory aplikace nelze zkopírovat.&lt;br&gt;Přerušeno.&lt;ul&gt;&lt;li&gt;Zdroj: %1&lt;/li&gt;&lt;li&gt;Cíl: %2&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
+    <message>
+        <source>This build of the ORV Manager carries a placeholder instead of the GPS Logger App, so it can neither install nor update the app. Uninstalling and the map export work as usual.</source>
+        <translation>Toto sestavení ORV Manageru obsahuje místo aplikace GPS Logger jen zástupnou náhradu, proto aplikaci nemůže nainstalovat ani aktualizovat. Odinstalace a export map fungují jako obvykle.</translation>
+    </message>
 </context>
 <context>
     <name>DialogUpdater</name>

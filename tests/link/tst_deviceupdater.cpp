@@ -3,6 +3,7 @@
 // transfer with its progress, and every failure the updater must report.
 #include "DeviceUpdater.h"
 #include "FirmwareImages.h"
+#include "FormatVersion.h"
 #include "UnitSimulator.h"
 
 #include <QSerialPort>
@@ -412,6 +413,80 @@ private slots:
         rig.updater->requestDeviceUpdate(2);
         rig.tick();
         QCOMPARE(rig.last().message, QStringLiteral("No update file selected."));
+    }
+
+    // The last request decides what reaches the unit: a file chosen after a
+    // row, or a row after a file, whether the first update went through or not.
+    void lastRequestDecidesTheImage_data()
+    {
+        QTest::addColumn<QString>("first");    // "row" (A.bin) or "file" (custom.bin)
+        QTest::addColumn<bool>("firstRefused");
+        QTest::addColumn<int>("secondRow");    // -2: the file; otherwise a row
+        QTest::addColumn<QString>("expected"); // image the unit holds at the end
+        QTest::addColumn<QString>("message");
+        const QString done = QStringLiteral("Update finished");
+        QTest::newRow("file after a refused row") << "row" << true << -2 << "custom" << done;
+        QTest::newRow("file after a finished row") << "row" << false << -2 << "custom" << done;
+        QTest::newRow("row after a refused file") << "file" << true << 0 << "B" << done;
+        QTest::newRow("row after a finished file") << "file" << false << 0 << "B" << done;
+        QTest::newRow("row -1 after a file") << "file" << false << -1 << "custom"
+                                             << QStringLiteral("No update file selected.");
+    }
+    void lastRequestDecidesTheImage()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, firstRefused);
+        QFETCH(int, secondRow);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.start());
+        fwimg::Header hb;
+        hb.firmware = 0x0300;
+        fwimg::Header hc;
+        hc.firmware = 0x0399;
+        const QMap<QString, QByteArray> images{{"A", fwimg::image({}, {30, 40})},
+                                               {"B", fwimg::image(hb, {50, 60, 70})},
+                                               {"custom", fwimg::image(hc, {80, 90})}};
+        QVERIFY(fwimg::write(rig.folder() + "A.bin", images["A"]));
+        QVERIFY(fwimg::write(rig.folder() + "B.bin", images["B"]));
+        const QString custom = rig.file("custom.bin", images["custom"]);
+        QVERIFY(rig.connectUnit());
+        QCOMPARE(rig.lists.last(), (QStringList{"B.bin", "A.bin"}));
+
+        if (firstRefused)
+            rig.sim.setFailure(FailureMode::Refuse);
+        if (first == "row")
+            rig.updater->requestDeviceUpdate(1);
+        else
+            rig.updater->requestDeviceUpdate(custom);
+        rig.tick();
+        rig.tick();
+        if (firstRefused) {
+            QCOMPARE(rig.last().message, kProgramError);
+            rig.sim.setFailure(FailureMode::None);
+            QCOMPARE(rig.updater->status().state, int(UpdaterSearching));
+            QVERIFY(rig.connectUnit()); // the same unit, found again
+        } else {
+            QCOMPARE(rig.last().message, QStringLiteral("Update finished"));
+        }
+        rig.sim.clearRecord();
+        rig.statuses.clear();
+
+        if (secondRow == -2)
+            rig.updater->requestDeviceUpdate(custom);
+        else
+            rig.updater->requestDeviceUpdate(secondRow);
+        rig.tick();
+        rig.tick();
+        QCOMPARE(rig.last().message, message);
+        if (message != QLatin1String("Update finished")) {
+            QCOMPARE(rig.imagePackets(), 0);
+            return;
+        }
+        const fwimg::Header& h = expected == "custom" ? hc : expected == "B" ? hb : fwimg::Header();
+        QCOMPARE(rig.messages().first(), QString(kRequested).replace("<b> 2.10</b>", "<b>" + formatVersion(h.firmware) + "</b>"));
+        QCOMPARE(rig.sim.bootImage(), images[expected].mid(16));
     }
 
     void requestForInfoAnswersEmpty()

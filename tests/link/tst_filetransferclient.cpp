@@ -244,6 +244,53 @@ private slots:
         QCOMPARE(readTestFile(target), testPattern(450));
     }
 
+    // A download counts only when the size asked for arrived whole. A lone
+    // last byte comes as a block of two bytes, which would read as the end of
+    // the data: it belongs to the file when the size says one byte is missing.
+    // Whatever fails, the user's copy stays as it was.
+    void downloadMustReachTheSize_data()
+    {
+        QTest::addColumn<int>("size");  // on the unit
+        QTest::addColumn<int>("asked"); // as the file browser passes it
+        QTest::addColumn<bool>("loneLastByte");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("ok");
+        const int none = int(FailureMode::None);
+        const int early = int(FailureMode::EndEarly);
+        QTest::newRow("one-byte file") << 1 << 1 << false << none << true;
+        QTest::newRow("lone last byte") << 401 << 401 << true << none << true;
+        QTest::newRow("empty file") << 0 << 0 << false << none << true;
+        QTest::newRow("more than asked") << 450 << 300 << false << none << true;
+        QTest::newRow("one byte short") << 400 << 401 << false << none << false;
+        QTest::newRow("last block missing") << 450 << 450 << false << early << false;
+        QTest::newRow("one-byte file arrives empty") << 1 << 1 << false << early << false;
+    }
+    void downloadMustReachTheSize()
+    {
+        QFETCH(int, size);
+        QFETCH(int, asked);
+        QFETCH(bool, loneLastByte);
+        QFETCH(int, failure);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("z.log");
+        QVERIFY(writeTestFile(target, "precious"));
+        Wire w;
+        w.unit.files.addFile("z.log", testPattern(size));
+        w.unit.files.loneLastByte = loneLastByte;
+        w.unit.failure = FailureMode(failure);
+        QCOMPARE(w.client.readFile("z.log", local(target).constData(), kUnit, asked), 0);
+        QCOMPARE(w.finish(), ok);
+        if (!ok) {
+            uint32_t done, total;
+            bool error = false;
+            QVERIFY(!w.client.progress(&done, &total, &error));
+            QVERIFY(error);
+        }
+        QCOMPARE(readTestFile(target), ok ? testPattern(size) : QByteArray("precious"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"z.log"});
+    }
+
     void upload450Bytes_data()
     {
         QTest::addColumn<int>("size");

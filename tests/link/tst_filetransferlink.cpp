@@ -304,6 +304,41 @@ private slots:
         QCOMPARE(readTestFile(dir.filePath("big")), testPattern(20000));
     }
 
+    // Over the user's copy: a one-byte unit file arrives whole, one cut short
+    // leaves the copy, one longer than the listing said arrives whole with
+    // a progress that never passes 100.
+    void downloadOverTheUsersCopy_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("one byte") << 1 << 1 << int(FailureMode::None);
+        QTest::newRow("one byte cut off") << 1 << 1 << int(FailureMode::EndEarly);
+        QTest::newRow("longer than listed") << 3000 << 1000 << int(FailureMode::None);
+    }
+    void downloadOverTheUsersCopy()
+    {
+        QFETCH(int, size);
+        QFETCH(int, asked);
+        QFETCH(int, failure);
+        FtpLink f;
+        QVERIFY(f.start());
+        f.onFiles([&](SimFileStore& s) { s.addFile("Z", testPattern(size)); });
+        QTemporaryDir dir;
+        const QString target = dir.filePath("Z");
+        QVERIFY(writeTestFile(target, "mine"));
+        f.link.sim.setFailure(FailureMode(failure), kUnit);
+        f.read("Z", target, asked);
+        const bool whole = FailureMode(failure) == FailureMode::None;
+        QVERIFY(isCode(f.next(), whole ? 0 : 2));
+        QCOMPARE(readTestFile(target), whole ? testPattern(size) : QByteArray("mine"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Z"});
+        if (whole)
+            QTRY_COMPARE(f.percentages.last(), 100);
+        for (int p : f.percentages)
+            QVERIFY2(p >= 0 && p <= 100, qPrintable(QString::number(p)));
+    }
+
     // Every way the simulated unit can misbehave: a download either ends
     // well with the right bytes or fails with 2 leaving the old file as it
     // was; either way it is reported, and no temporary file stays behind.

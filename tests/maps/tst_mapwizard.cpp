@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
@@ -112,6 +113,9 @@ private slots:
         delete Config::instance();
     }
 
+    // The compiled-in tree, taken for the real app unless a test says not.
+    void init() { DialogMapWizard::setAppTree(QStringLiteral(":/Apps/GPS_LOGGER"), false); }
+
     void cleanup()
     {
         m_probe.setDrives({});
@@ -192,6 +196,70 @@ private slots:
         // The app can replace its own files.
         QVERIFY(QFileInfo(drive.root + QStringLiteral("Apps/DED-Iva/Res/pilot.png")).permissions()
                 & QFileDevice::WriteOwner);
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+    }
+
+    // The build marks the tree it carries as the placeholder exactly when it
+    // is the repository's placeholder.
+    void buildSaysWhetherItCarriesThePlaceholder()
+    {
+        QFile built(QStringLiteral(":/Apps/GPS_LOGGER/DED-Iva.lc"));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        const bool placeholder = built.readAll() == readTestFile(appSourceFolder() + QStringLiteral("/DED-Iva.lc"));
+        QCOMPARE(QFile::exists(QStringLiteral(":/Apps/placeholder")), placeholder);
+        DialogMapWizard::setAppTree(QStringLiteral(":/Apps/GPS_LOGGER"), placeholder);
+        const DriveDescription drive = plugIn(QStringLiteral("P"), 'P');
+        QPointer<DialogMapWizard> wizard = atActionPage(drive);
+        QCOMPARE(wizard->placeholderNote()->isVisible(), placeholder);
+        QCOMPARE(wizard->actionButton(1)->isEnabled(), !placeholder);
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+    }
+
+    // With the placeholder neither install nor update is offered, whatever
+    // the transmitter holds, and passing the work page leaves its app as it
+    // was; uninstall stays for an app that is there.
+    void placeholderIsNeverInstalled_data()
+    {
+        QTest::addColumn<int>("installed"); // 0 none, 1 another app, 2 the placeholder itself
+        QTest::newRow("nothing installed") << 0;
+        QTest::newRow("another app") << 1;
+        QTest::newRow("the placeholder") << 2;
+    }
+    void placeholderIsNeverInstalled()
+    {
+        QFETCH(int, installed);
+        DialogMapWizard::setAppTree(QStringLiteral(":/Apps/GPS_LOGGER"), true);
+        const DriveDescription drive = plugIn(QStringLiteral("Q"), 'Q');
+        const QString apps = drive.root + QStringLiteral("Apps");
+        if (installed) {
+            QDir().mkpath(apps + QStringLiteral("/DED-Iva/Res"));
+            QVERIFY(writeTestFile(apps + QStringLiteral("/DED-Iva.lc"),
+                                  installed == 1 ? QByteArray("the real app")
+                                                 : readTestFile(appSourceFolder() + QStringLiteral("/DED-Iva.lc"))));
+            QVERIFY(writeTestFile(apps + QStringLiteral("/DED-Iva/Res/pilot.png"), "its picture"));
+        }
+        const QStringList before = installed ? checksums(apps) : QStringList();
+
+        QPointer<DialogMapWizard> wizard = atActionPage(drive);
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::ActionPageId));
+        QVERIFY(wizard->placeholderNote()->isVisible());
+        QVERIFY(wizard->placeholderNote()->text().contains(QStringLiteral("placeholder")));
+        QVERIFY(!wizard->actionButton(1)->isEnabled());
+        QVERIFY(!wizard->actionButton(2)->isEnabled());
+        QVERIFY(wizard->actionButton(0)->isEnabled());
+        QVERIFY(wizard->actionButton(0)->isChecked());
+        QCOMPARE(wizard->actionButton(3)->isEnabled(), installed != 0);
+        QCOMPARE(wizard->actionButton(2)->text(), QStringLiteral("Update/Reinstall"));
+        // Even a choice forced past the disabled buttons copies nothing.
+        wizard->actionButton(installed ? 2 : 1)->setChecked(true);
+        wizard->next();
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
+        if (installed)
+            QCOMPARE(checksums(apps), before);
+        else
+            QVERIFY(!QFileInfo::exists(apps));
         wizard->close();
         QTRY_VERIFY(wizard.isNull());
     }
@@ -341,6 +409,17 @@ private slots:
         QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
         QCOMPARE(wizard->exportView()->exportDir(), drive.root + QStringLiteral("Maps"));
         QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-maps") + suffix).isEmpty());
+        wizard->close();
+        QTRY_VERIFY(wizard.isNull());
+
+        // A build with the placeholder says so on the action page.
+        DialogMapWizard::setAppTree(QStringLiteral(":/Apps/GPS_LOGGER"), true);
+        wizard = atActionPage(drive);
+        QCOMPARE(wizard->currentId(), int(DialogMapWizard::ActionPageId));
+        QVERIFY(wizard->placeholderNote()->isVisible());
+        if (language == QLatin1String("cs"))
+            QVERIFY(!wizard->placeholderNote()->text().contains(QStringLiteral("placeholder")));
+        QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-action-placeholder") + suffix).isEmpty());
         wizard->close();
         QTRY_VERIFY(wizard.isNull());
     }

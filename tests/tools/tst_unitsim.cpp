@@ -191,6 +191,7 @@ private slots:
         case FailureMode::Refuse:
         case FailureMode::WrongBlock:
         case FailureMode::NoEcho: // bootloader only
+        case FailureMode::EndEarly: // file downloads only
         case FailureMode::Stall:
             QCOMPARE(good, 4);
             QCOMPARE(serials.first(), kHub);

@@ -129,6 +129,7 @@ private slots:
         switch (mode) {
         case FailureMode::None:
         case FailureMode::WrongBlock: // no blocks here
+        case FailureMode::EndEarly:
             break;
         case FailureMode::DropAnswers: // echoes stay, every second answer goes
             want2 = p1;

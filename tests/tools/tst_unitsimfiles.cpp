@@ -89,17 +89,27 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("blockSize");
+        QTest::addColumn<bool>("loneLastByte");
+        QTest::addColumn<int>("failure");
         QTest::addColumn<QVector<int>>("blocks");
-        QTest::newRow("450 in 200") << 450 << 200 << QVector<int>{200, 200, 50};
-        QTest::newRow("exact") << 400 << 200 << QVector<int>{200, 200};
+        const int none = int(FailureMode::None);
+        QTest::newRow("450 in 200") << 450 << 200 << false << none << QVector<int>{200, 200, 50};
+        QTest::newRow("exact") << 400 << 200 << false << none << QVector<int>{200, 200};
         // A last block of one byte would read as the end of the data.
-        QTest::newRow("no single byte at the end") << 401 << 200 << QVector<int>{200, 199, 2};
-        QTest::newRow("empty") << 0 << 200 << QVector<int>{};
+        QTest::newRow("no single byte at the end") << 401 << 200 << false << none << QVector<int>{200, 199, 2};
+        QTest::newRow("single byte at the end") << 401 << 200 << true << none << QVector<int>{200, 200, 1};
+        QTest::newRow("one-byte file") << 1 << 200 << false << none << QVector<int>{1};
+        QTest::newRow("empty") << 0 << 200 << false << none << QVector<int>{};
+        const int early = int(FailureMode::EndEarly);
+        QTest::newRow("ends early") << 450 << 200 << false << early << QVector<int>{200, 200};
+        QTest::newRow("one byte ends early") << 1 << 200 << false << early << QVector<int>{};
     }
     void readingCutsBlocks()
     {
         QFETCH(int, size);
         QFETCH(int, blockSize);
+        QFETCH(bool, loneLastByte);
+        QFETCH(int, failure);
         QFETCH(QVector<int>, blocks);
         SimUnit u(unitConfig(kUnit));
         QByteArray data;
@@ -107,6 +117,8 @@ private slots:
             data.append(char(i * 7));
         u.files.addFile("f.bin", data);
         u.files.blockSize = blockSize;
+        u.files.loneLastByte = loneLastByte;
+        u.failure = FailureMode(failure);
         Answers a = u.files.onRead(u, z("f.bin"));
         QByteArray got;
         QVector<int> sizes;
@@ -114,14 +126,15 @@ private slots:
             QCOMPARE(a.size(), 1);
             QCOMPARE(a[0].first, 'd');
             QCOMPARE(quint8(a[0].second[0]), quint8(n));
-            if (a[0].second.size() < 3)
+            if (a[0].second.size() == 1) // the end: the number alone
                 break;
             sizes.append(a[0].second.size() - 1);
             got += a[0].second.mid(1);
             a = u.files.onAck(u, one(n));
         }
         QCOMPARE(sizes, blocks);
-        QCOMPARE(got, data);
+        QCOMPARE(got, data.left(got.size()));
+        QCOMPARE(got.size() == data.size(), u.failure == FailureMode::None);
         u.files.onClose(u, one(0));
         QCOMPARE(u.files.events.last().kind, SimFileEvent::Read);
     }

@@ -201,11 +201,13 @@ SimFileStore::Answers SimFileStore::onRead(const SimUnit& unit, const QByteArray
     QVector<QByteArray> chunks;
     for (int at = 0; at < file->data.size();) {
         int take = qMin(size, file->data.size() - at);
-        if (file->data.size() - at - take == 1)
+        if (file->data.size() - at - take == 1 && !loneLastByte)
             --take;
         chunks.append(file->data.mid(at, take));
         at += take;
     }
+    if (unit.effectiveFailure() == FailureMode::EndEarly && !chunks.isEmpty())
+        chunks.removeLast();
     return startSending(unit, chunks, SimFileEvent::Read, name);
 }
 

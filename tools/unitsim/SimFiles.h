@@ -16,7 +16,8 @@
 // being applied twice.
 //
 // Failure modes: Refuse answers every opening request with 'f'; WrongBlock
-// numbers every block and acknowledgement one too high.
+// numbers every block and acknowledgement one too high; EndEarly sends the
+// end of the data in place of a download's last block.
 
 #include <QByteArray>
 #include <QVector>
@@ -59,10 +60,13 @@ public:
     // Names in the folder in the unit's own (insertion) order.
     QVector<QByteArray> names(const QByteArray& folder = QByteArray()) const;
 
-    // Data bytes per download block (1 to MaxBlockBytes). A block that would
+    // Data bytes per download block (3 to MaxBlockBytes). A block that would
     // leave a single byte for the last one is made one byte shorter: a block
     // of fewer than three bytes in all ends the data on the wire.
     int blockSize = 200;
+    // Sends such a single last byte as a block of its own instead, as a unit
+    // that cuts blocks by size alone does (a one-byte file always goes so).
+    bool loneLastByte = false;
     // FAT date given to uploaded files.
     quint16 today = 0;
 

@@ -10,7 +10,7 @@ const QVector<FailureMode>& failureModes()
         FailureMode::DropAnswers, FailureMode::BadCrc, FailureMode::WrongSerial,
         FailureMode::Silence, FailureMode::Unplug, FailureMode::EchoWrong,
         FailureMode::Refuse, FailureMode::LateAnswers, FailureMode::WrongBlock,
-        FailureMode::NoEcho, FailureMode::Stall,
+        FailureMode::NoEcho, FailureMode::Stall, FailureMode::EndEarly,
     };
     return modes;
 }
@@ -30,6 +30,7 @@ const char* failureModeName(FailureMode mode)
     case FailureMode::WrongBlock: return "wrong-block";
     case FailureMode::NoEcho: return "no-echo";
     case FailureMode::Stall: return "stall";
+    case FailureMode::EndEarly: return "end-early";
     }
     return "?";
 }

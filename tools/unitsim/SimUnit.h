@@ -29,6 +29,7 @@ enum class FailureMode {
     WrongBlock,  // file blocks and acknowledgements carry the wrong number
     NoEcho,      // a bootloader answers without echoing the packet first
     Stall,       // a bootloader goes quiet after stallAfter image packets
+    EndEarly,    // a file download ends without its last block
 };
 
 // Every mode except None, in declaration order.

@@ -312,6 +312,7 @@ void Engine::shapeAndSend(const Reply& reply)
         case FailureMode::WrongBlock:
         case FailureMode::NoEcho: // bootloader only
         case FailureMode::Stall:
+        case FailureMode::EndEarly: // in the file blocks' content
             break;
         case FailureMode::LateAnswers:
             // Timers live in this thread and die with it.
