@@ -15,9 +15,9 @@ TelemetryData::TelemetryData(QObject* parent)
 
 TelemetryData::~TelemetryData()
 {
-    // No workbook at this point: the program is going away.
-    if (m_logFile.isOpen())
-        m_logFile.close();
+    // The last moments still reach the file; no workbook at this point:
+    // the program is going away.
+    finishLogFile();
 }
 
 void TelemetryData::setDatabase(DatabaseManager* database, SensorTable::ReadyCheck ready)
@@ -144,14 +144,15 @@ bool TelemetryData::loadLog(std::unique_ptr<LogFileLoader> reader, const QString
 
 void TelemetryData::prepareLoad()
 {
-    record.setLastTimestamp(0);
-    record.setSmallestTimestamp(0);
-    record.setFinished(true);
+    // The output is closed first: its last line carries the newest time.
     if (record.isLogging()) {
         record.setLogging(false);
         closeLogOutput();
         emit loggingStatusChanged(false);
     }
+    record.setLastTimestamp(0);
+    record.setSmallestTimestamp(0);
+    record.setFinished(true);
 }
 
 bool TelemetryData::runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,

@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QObject>
-#include <QSet>
+#include <QHash>
 
 #include <functional>
 #include <memory>
@@ -107,6 +107,10 @@ private:
     // so the record starts at 0, and takes the newest time.
     void shiftLoadedTimes();
     qint64 newestTime() const;
+    // Writes the samples and events not yet in the .log as lines of time t.
+    bool writePendingLines(qint64 t);
+    // Writes what is pending and closes the .log (no workbook).
+    void finishLogFile();
 
     void applyText(const ExTelemetry::Frame& f, const char* data);
     void applyData(const ExTelemetry::Frame& f, qint64 t);
@@ -119,9 +123,9 @@ private:
     qint64 m_lastWrittenTime = 0;
     QFile m_logFile;
     // Devices and variables whose definition lines the open .log holds
-    // (device id << 8 | param, param 0 for the device itself), and how many
-    // of the record's events it holds.
-    QSet<quint64> m_definedInLog;
+    // (device id << 8 | param, param 0 for the device itself) with the name
+    // written there, and how many of the record's events it holds.
+    QHash<quint64, QString> m_namesInLog;
     int m_eventsWritten = 0;
 
     SensorTable m_sensors;
