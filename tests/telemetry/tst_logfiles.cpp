@@ -163,6 +163,7 @@ private slots:
     void samplesBeforeTheStart();
     void oddLines();
     void unreadableFiles();
+    void fieldsOutOfRange();
 
     void flightLog();
     void flightLogNameAndStart();
@@ -347,6 +348,52 @@ void TestLogFiles::unreadableFiles()
     QCOMPARE(changed.count(), 4);
     QVERIFY(!store.openLogFile(fixture(QStringLiteral("czech.csv"))));
     QCOMPARE(changed.count(), 4);
+}
+
+// Decimals are held to 0-9; params past 255 and times that are no numbers
+// make nothing, and a param past 255 takes no samples from another.
+void TestLogFiles::fieldsOutOfRange()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("range.log"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# range\n"
+                "000000000;0000100009;0;Dev; \n"
+                "000000000;0000100009;44;Low;V\n"
+                "000000000;0000100009;300;Wide;V\n"
+                "000000000;0000100009;-1;Negative;V\n"
+                "x00000000;0000100009;45;Junk;V\n"
+                "000000101;0000100009;44;1;100000000;5;300;1;0;6\n"
+                "000000201;0000100009;300;1;0;7;44;1;-3;8\n");
+    }
+    TelemetryData store;
+    QVERIFY(store.openLogFile(path));
+    const TelemetrySensor* dev = store.record.findSensor(9u * 65536u + 1u);
+    QVERIFY(dev);
+    QCOMPARE(dev->variables().size(), 1);
+    const TelemetryVar* low = dev->findVariable(44);
+    QVERIFY(low);
+    QCOMPARE(low->values().size(), 2);
+    QCOMPARE(low->values().at(0).decimals(), 9);
+    QCOMPARE(low->values().at(0).rawValue(), 5);
+    QCOMPARE(low->values().at(1).decimals(), 0);
+    QCOMPARE(low->values().at(1).rawValue(), 8);
+
+    // The same in a JML document.
+    QByteArray jml = "<log><dataStorage dataStorageID=\"9\" name=\"D\">"
+                     "<attrDescription attrID=\"44\" name=\"Low\" units=\"V\"/>"
+                     "<attrDescription attrID=\"300\" name=\"Wide\" units=\"V\"/>"
+                     "<entity plainData=\"100;300;1;0;6;44;1;77;5\"/></dataStorage></log>";
+    QBuffer buffer(&jml);
+    QVERIFY(store.loadLog(&buffer, LogKindJml, QStringLiteral("x"), QDateTime()));
+    QCOMPARE(store.record.sensors().at(0).variables().size(), 1);
+    const TelemetryVar* jmlLow = store.record.findVariable(9, 44);
+    QVERIFY(jmlLow);
+    QCOMPARE(jmlLow->values().size(), 1);
+    QCOMPARE(jmlLow->values().at(0).decimals(), 9);
+    QCOMPARE(jmlLow->values().at(0).rawValue(), 5);
 }
 
 void TestLogFiles::flightLog()
