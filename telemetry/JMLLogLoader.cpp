@@ -55,5 +55,5 @@ bool JMLLogLoader::load(TelemetryDataPackage* record)
             applier.apply(parsed);
         }
     }
-    return true;
+    return checkTelemetry(*record);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogFileLoader.h"
 #include "SensorTable.h"
 #include "TelemetryDataPackage.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 
 class DatabaseManager;
-class LogFileLoader;
 class QIODevice;
 
 namespace ExTelemetry {
@@ -48,8 +48,11 @@ public:
     void decodeTelemetry(const QByteArray& frame);
 
     // Loads a log chosen by the user; the kind follows the file extension
-    // (.log, .jml, .nmea or .txt). False for other files and failed loads.
+    // (.log, .jml, .nmea or .txt). False for other files and failed loads,
+    // which leave the record as it was.
     bool openLogFile(const QString& path);
+    // Why the last load failed.
+    LogLoadError lastLoadError() const { return m_lastLoadError; }
     // The LogKind of a file by its extension (any case), -1 for none.
     static int logKind(const QString& path);
     // Loads a log of kind (LogKind) from a device into a cleared record.
@@ -118,6 +121,7 @@ private:
     void applyAlarm(const ExTelemetry::Frame& f, qint64 t);
 
     QString m_logFileName;
+    LogLoadError m_lastLoadError = LogLoadError::None;
     int m_loggingPeriod = 0;
     bool m_exportExcel = false;
     qint64 m_lastWrittenTime = 0;
