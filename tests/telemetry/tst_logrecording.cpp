@@ -190,19 +190,23 @@ void TestLogRecording::lastMomentsReachTheFile_data()
 {
     QTest::addColumn<int>("period");
     QTest::addColumn<Closing>("closing");
-    QTest::newRow("stop, 1 s") << 1000 << Closing::Stop;
-    QTest::newRow("pause, 1 s") << 1000 << Closing::Pause;
-    QTest::newRow("load, 700 ms") << 700 << Closing::Load;
-    QTest::newRow("program exit, 1 s") << 1000 << Closing::Exit;
-    QTest::newRow("shorter than one period") << 5000 << Closing::Stop;
+    QTest::addColumn<bool>("eventsLast");
+    QTest::newRow("stop, 1 s") << 1000 << Closing::Stop << false;
+    QTest::newRow("pause, 1 s") << 1000 << Closing::Pause << false;
+    QTest::newRow("load, 700 ms") << 700 << Closing::Load << false;
+    QTest::newRow("program exit, 1 s") << 1000 << Closing::Exit << false;
+    QTest::newRow("shorter than one period") << 5000 << Closing::Stop << false;
+    QTest::newRow("events last, stop") << 1000 << Closing::Stop << true;
+    QTest::newRow("events last, pause") << 300 << Closing::Pause << true;
 }
 
-// Frames every 100 ms to 2500, an alarm, a message and a last value after
-// the grid's last line: closing the file still writes them.
+// Frames every 100 ms to 2500, an alarm, a message and (or not) a last
+// value after the grid's last line: closing the file still writes them.
 void TestLogRecording::lastMomentsReachTheFile()
 {
     QFETCH(int, period);
     QFETCH(Closing, closing);
+    QFETCH(bool, eventsLast);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("last.log"));
     const QString other = dir.filePath(QStringLiteral("other.log"));
@@ -222,7 +226,8 @@ void TestLogRecording::lastMomentsReachTheFile()
         s->feed(dataFrame(t, motor, {{1, int(t / 100)}}));
     s->feed(alarm(base + 2550, 'E'));
     s->feed(messageFrame(2560, motor, "Konec"));
-    s->feed(dataFrame(2600, motor, {{2, -7}}));
+    if (!eventsLast)
+        s->feed(dataFrame(2600, motor, {{2, -7}}));
     switch (closing) {
     case Closing::Stop:
         s->data.stopLogging(true);
@@ -240,7 +245,10 @@ void TestLogRecording::lastMomentsReachTheFile()
 
     // The last line: the newest of each variable, with the newest time.
     const QList<QByteArray> lines = fileLines(path);
-    QVERIFY(lines.contains("000002601;4199400003;1;1;1;25;2;1;1;-7"));
+    if (eventsLast)
+        QVERIFY(lines.contains("000002561;4199400003;1;1;1;25"));
+    else
+        QVERIFY(lines.contains("000002601;4199400003;1;1;1;25;2;1;1;-7"));
 
     Store r;
     QVERIFY(r.data.openLogFile(path));
@@ -249,13 +257,18 @@ void TestLogRecording::lastMomentsReachTheFile()
     const TelemetryVar* current = back.findVariable(motor, 2);
     QVERIFY(temp && current);
     QCOMPARE(temp->values().constLast().rawValue(), 25);
-    QCOMPARE(current->values().size(), 1);
-    QCOMPARE(current->values().constLast().rawValue(), -7);
     QCOMPARE(back.events().size(), 2);
     QCOMPARE(back.events().at(0).text(), QStringLiteral("Alarm code: E"));
     QCOMPARE(back.events().at(1).text(), QStringLiteral("Konec"));
     QCOMPARE(back.events().at(1).timestamp() - back.events().at(0).timestamp(), 10);
-    QCOMPARE(current->values().constLast().timestamp() - back.events().at(0).timestamp(), 50);
+    if (eventsLast) {
+        QVERIFY(current->values().isEmpty());
+        QCOMPARE(temp->values().constLast().timestamp() - back.events().at(0).timestamp(), 10);
+    } else {
+        QCOMPARE(current->values().size(), 1);
+        QCOMPARE(current->values().constLast().rawValue(), -7);
+        QCOMPARE(current->values().constLast().timestamp() - back.events().at(0).timestamp(), 50);
+    }
 }
 
 // A unit that names a variable before itself: the device is defined as
