@@ -480,9 +480,12 @@ void MainWindow::setStatusMessage(QString str)
 
 void MainWindow::openLogFile(const QString &path)
 {
-    if (!m_data.openLogFile(path))
-        Prompts::critical(this, tr("Error"),
-                          tr("<b>Error loading logfile:</b><ul><li>%1</li></ul>").arg(path.toHtmlEscaped()));
+    if (m_data.openLogFile(path))
+        return;
+    const QString text = m_data.lastLoadError() == LogLoadError::NoTelemetry
+                             ? tr("<b>No telemetry found in the log file:</b><ul><li>%1</li></ul>")
+                             : tr("<b>Error loading logfile:</b><ul><li>%1</li></ul>");
+    Prompts::critical(this, tr("Error"), text.arg(path.toHtmlEscaped()));
 }
 
 void MainWindow::on_actionOpen_log_file_triggered()

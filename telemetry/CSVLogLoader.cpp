@@ -98,7 +98,7 @@ bool CSVLogLoader::load(TelemetryDataPackage* record)
         if (walk == Walk::ReadError)
             return false;
         if (flightLog)
-            return readFlightLog(m_device, record, m_sensors);
+            return flightLogRead(record);
         counted = m_device->seek(start);
         if (!counted)
             return false;
@@ -131,7 +131,15 @@ bool CSVLogLoader::load(TelemetryDataPackage* record)
     if (walk == Walk::ReadError)
         return false;
     if (flightLog)
-        return readFlightLog(m_device, record, m_sensors);
+        return flightLogRead(record);
     record->setDescription(description);
-    return true;
+    return checkTelemetry(*record);
+}
+
+bool CSVLogLoader::flightLogRead(TelemetryDataPackage* record)
+{
+    // Its own layout checks decide; a log of no seconds still has its events.
+    const bool ok = readFlightLog(m_device, record, m_sensors);
+    m_error = ok ? LogLoadError::None : LogLoadError::Unreadable;
+    return ok;
 }

@@ -7,7 +7,10 @@
 class CSVLogLoader : public LogFileLoader {
 public:
     using LogFileLoader::LogFileLoader;
-    // False when the device is not open or cannot be read, or when a
-    // flight-analysis log fails its layout checks.
+    // False when the device is not open or cannot be read, when no line
+    // gave a sample, or when a flight-analysis log fails its layout checks.
     bool load(TelemetryDataPackage* record) override;
+
+private:
+    bool flightLogRead(TelemetryDataPackage* record);
 };

@@ -30,6 +30,9 @@ bool JMLLogLoader::load(TelemetryDataPackage* record)
         if (!sensor)
             sensor = record->addSensor(TelemetrySensor(storage.deviceId, storage.name));
         for (const JmlVariable& v : storage.variables) {
+            // Params are 8-bit numbers everywhere in the record.
+            if (v.param < 0 || v.param > 255)
+                continue;
             if (TelemetryVar* existing = sensor->findVariable(v.param)) {
                 existing->setLabel(v.label);
                 continue;
@@ -52,5 +55,5 @@ bool JMLLogLoader::load(TelemetryDataPackage* record)
             applier.apply(parsed);
         }
     }
-    return true;
+    return checkTelemetry(*record);
 }

@@ -4,6 +4,8 @@
 #include "JMLLogLoader.h"
 #include "NMEALogLoader.h"
 
+#include "TelemetryDataPackage.h"
+
 #include <QIODevice>
 
 LogFileLoader::LogFileLoader(QIODevice* device) : m_device(device)
@@ -19,6 +21,21 @@ LogFileLoader::~LogFileLoader()
 {
     if (m_device)
         m_device->close();
+}
+
+bool LogFileLoader::hasSamples(const TelemetryDataPackage& record)
+{
+    for (const TelemetrySensor& device : record.sensors())
+        for (const TelemetryVar& var : device.variables())
+            if (!var.values().isEmpty())
+                return true;
+    return false;
+}
+
+bool LogFileLoader::checkTelemetry(const TelemetryDataPackage& record)
+{
+    m_error = hasSamples(record) ? LogLoadError::None : LogLoadError::NoTelemetry;
+    return m_error == LogLoadError::None;
 }
 
 std::unique_ptr<LogFileLoader> createLogFileLoader(int kind, QIODevice* device)

@@ -6,6 +6,9 @@ class QIODevice;
 class SensorTable;
 class TelemetryDataPackage;
 
+// Why a log did not load.
+enum class LogLoadError { None, Unreadable, NoTelemetry };
+
 // Base of the telemetry log readers. A reader fills a cleared record from an
 // I/O device; the store sorts and shifts the record's times afterwards.
 class LogFileLoader
@@ -21,8 +24,12 @@ public:
     LogFileLoader& operator=(const LogFileLoader&) = delete;
 
     // Reads the whole device into the record; false when the file cannot be
-    // read.
+    // read or holds no telemetry (error() tells which).
     virtual bool load(TelemetryDataPackage* record) = 0;
+    LogLoadError error() const { return m_error; }
+
+    // Whether any variable of the record has a sample.
+    static bool hasSamples(const TelemetryDataPackage& record);
 
     // Where names are looked up and offered; may stay null.
     void setSensorTable(SensorTable* table) { m_sensors = table; }
@@ -31,6 +38,10 @@ protected:
     QIODevice* m_device = nullptr; // not owned
     TelemetryDataPackage* m_record = nullptr;
     SensorTable* m_sensors = nullptr;
+    LogLoadError m_error = LogLoadError::Unreadable;  // until a load succeeds
+
+    // A file that gave no sample is no log, whatever its extension says.
+    bool checkTelemetry(const TelemetryDataPackage& record);
 };
 
 // Kinds of log file.

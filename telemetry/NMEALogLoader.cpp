@@ -36,8 +36,11 @@ bool NMEALogLoader::load(TelemetryDataPackage* record)
     bool first = true;
     NmeaFix fix;
     while (m_source.hasMoreData()) {
-        if (!m_source.readNextFix(fix))
-            return m_device->atEnd();  // nothing read before the end: a read error
+        if (!m_source.readNextFix(fix)) {
+            if (!m_device->atEnd())
+                return false;  // nothing read before the end: a read error
+            break;
+        }
         if (!fix.info.coordinate().isValid() || !fix.info.timestamp().time().isValid() || fix.time < 0)
             continue;
         if (first) {
@@ -46,7 +49,7 @@ bool NMEALogLoader::load(TelemetryDataPackage* record)
         }
         storeNmeaFix(device, fix);
     }
-    return true;
+    return checkTelemetry(*record);
 }
 
 void NMEALogLoader::storeNmeaFix(TelemetrySensor* device, const NmeaFix& fix)

@@ -74,6 +74,14 @@ bool SensorTable::hasRow(quint32 id, quint8 param)
 void SensorTable::offer(quint32 id, quint8 param, const QString& label, const QString& unit)
 {
     const quint64 k = key(id, param);
+    if (m_holding) {
+        // The first offer of a row is the one "insert or ignore" keeps.
+        if (!m_heldKeys.contains(k)) {
+            m_heldKeys.insert(k);
+            m_held.append(Offer{id, param, label, unit});
+        }
+        return;
+    }
     const bool ready = !notReady(k);
     if (!m_database || (ready && m_rows.value(k, false)))
         return;
@@ -115,4 +123,26 @@ void SensorTable::forgetMissing()
         else
             ++it;
     }
+}
+
+void SensorTable::holdOffers()
+{
+    dropOffers();
+    m_holding = true;
+}
+
+void SensorTable::commitOffers()
+{
+    m_holding = false;
+    const QVector<Offer> held = std::move(m_held);
+    dropOffers();
+    for (const Offer& o : held)
+        offer(o.id, o.param, o.label, o.unit);
+}
+
+void SensorTable::dropOffers()
+{
+    m_holding = false;
+    m_held.clear();
+    m_heldKeys.clear();
 }

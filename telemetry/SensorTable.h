@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -44,6 +45,12 @@ public:
     // Forgets which rows were missing (rows may have appeared since).
     void forgetMissing();
 
+    // While a file is read, its offers wait: a file that is refused leaves
+    // nothing in the table.
+    void holdOffers();
+    void commitOffers();
+    void dropOffers();
+
 private:
     bool checkReady();
     // True (after the diagnostic) when the database is not usable.
@@ -55,4 +62,14 @@ private:
     bool m_wasReady = false;
     QHash<quint64, bool> m_rows; // key -> the row exists
     QSet<quint64> m_warned;      // keys already reported while not ready
+    struct Offer
+    {
+        quint32 id;
+        quint8 param;
+        QString label;
+        QString unit;
+    };
+    bool m_holding = false;
+    QVector<Offer> m_held;
+    QSet<quint64> m_heldKeys;
 };

@@ -29,6 +29,24 @@ QString headerOf(const TelemetryVar *var)
     return var ? QStringLiteral("%1 [%2]").arg(var->label(), var->displayUnit()) : QString();
 }
 
+// A header field as RFC 4180 quotes fields, with ';' between them. Labels
+// come from units and files: a separator, quote or line break inside one
+// must not make columns of its own, and a text a spreadsheet would compute
+// ("=", "+", "-", "@" first) stays text behind an apostrophe.
+QString csvField(const QString &text)
+{
+    static const QString formulaStart = QStringLiteral("=+-@");
+    const bool formula = !text.isEmpty() && formulaStart.contains(text.at(0));
+    if (!formula && !text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    if (formula)
+        quoted.prepend(QLatin1Char('\''));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 // Times, dates and positions carry flag bits where others carry decimals.
 int csvDecimals(const TelemetryVar &var)
 {
@@ -61,9 +79,9 @@ TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, co
     }
 
     QVector<Column> columns = columnsOf(options);
-    QString header = tr("Time");
+    QString header = csvField(tr("Time"));
     for (const Column &c : qAsConst(columns))
-        header += QLatin1Char(';') + headerOf(record.findVariableByPair(c.pair));
+        header += QLatin1Char(';') + csvField(headerOf(record.findVariableByPair(c.pair)));
     header += QLatin1Char('\n');
     QByteArray line = header.toUtf8();
     bool written = file.write(line) == line.size();

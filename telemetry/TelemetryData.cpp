@@ -15,9 +15,9 @@ TelemetryData::TelemetryData(QObject* parent)
 
 TelemetryData::~TelemetryData()
 {
-    // No workbook at this point: the program is going away.
-    if (m_logFile.isOpen())
-        m_logFile.close();
+    // The last moments still reach the file; no workbook at this point:
+    // the program is going away.
+    finishLogFile();
 }
 
 void TelemetryData::setDatabase(DatabaseManager* database, SensorTable::ReadyCheck ready)
@@ -116,8 +116,10 @@ int TelemetryData::logKind(const QString& path)
 bool TelemetryData::openLogFile(const QString& path)
 {
     const int kind = logKind(path);
-    if (kind < 0)
+    if (kind < 0) {
+        m_lastLoadError = LogLoadError::Unreadable;
         return false;
+    }
     const QFileInfo info(path);
     QFile file(path);
     return loadLog(&file, kind, info.baseName(), info.lastModified());
@@ -126,17 +128,13 @@ bool TelemetryData::openLogFile(const QString& path)
 bool TelemetryData::loadLog(QIODevice* device, int kind, const QString& baseName,
                             const QDateTime& lastModified)
 {
-    prepareLoad();
-    std::unique_ptr<LogFileLoader> reader = createLogFileLoader(kind, device);
-    if (!reader)
-        return false;
-    return runLoad(std::move(reader), baseName, lastModified);
+    return loadLog(createLogFileLoader(kind, device), baseName, lastModified);
 }
 
 bool TelemetryData::loadLog(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
                             const QDateTime& lastModified)
 {
-    prepareLoad();
+    m_lastLoadError = LogLoadError::Unreadable;
     if (!reader)
         return false;
     return runLoad(std::move(reader), baseName, lastModified);
@@ -144,9 +142,8 @@ bool TelemetryData::loadLog(std::unique_ptr<LogFileLoader> reader, const QString
 
 void TelemetryData::prepareLoad()
 {
-    record.setLastTimestamp(0);
-    record.setSmallestTimestamp(0);
-    record.setFinished(true);
+    // The record's times stay as they are until the output is closed: its
+    // last line carries the newest of them.
     if (record.isLogging()) {
         record.setLogging(false);
         closeLogOutput();
@@ -157,17 +154,28 @@ void TelemetryData::prepareLoad()
 bool TelemetryData::runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
                             const QDateTime& lastModified)
 {
+    // The file is read aside: one that is refused leaves the record in use
+    // (and a recording) as it was, and offers nothing to the sensor table.
+    TelemetryDataPackage loaded = record;
+    loaded.clear();
+    loaded.setLastTimestamp(0);
+    loaded.setSmallestTimestamp(0);
+    loaded.setLogging(false);
+    loaded.setLoading(false);
+    loaded.setFinished(true);
     reader->setSensorTable(&m_sensors);
-    record.clear();
     m_sensors.forgetMissing();
-    const bool ok = reader->load(&record);
+    m_sensors.holdOffers();
+    const bool ok = reader->load(&loaded);
+    m_lastLoadError = ok ? LogLoadError::None : reader->error();
     reader.reset(); // closes the device
     if (!ok) {
-        // Nothing half-read stays behind.
-        record.clear();
-        emit sensorsChanged(sensorData());
+        m_sensors.dropOffers();
         return false;
     }
+    prepareLoad();
+    m_sensors.commitOffers();
+    record = std::move(loaded);
     record.setStartTime(lastModified);
     record.setName(baseName);
     record.setModified(true);

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "LogFileLoader.h"
 #include "SensorTable.h"
 #include "TelemetryDataPackage.h"
 
 #include <QFile>
 #include <QObject>
-#include <QSet>
+#include <QHash>
 
 #include <functional>
 #include <memory>
 
 class DatabaseManager;
-class LogFileLoader;
 class QIODevice;
 
 namespace ExTelemetry {
@@ -48,8 +48,11 @@ public:
     void decodeTelemetry(const QByteArray& frame);
 
     // Loads a log chosen by the user; the kind follows the file extension
-    // (.log, .jml, .nmea or .txt). False for other files and failed loads.
+    // (.log, .jml, .nmea or .txt). False for other files and failed loads,
+    // which leave the record as it was.
     bool openLogFile(const QString& path);
+    // Why the last load failed.
+    LogLoadError lastLoadError() const { return m_lastLoadError; }
     // The LogKind of a file by its extension (any case), -1 for none.
     static int logKind(const QString& path);
     // Loads a log of kind (LogKind) from a device into a cleared record.
@@ -107,6 +110,10 @@ private:
     // so the record starts at 0, and takes the newest time.
     void shiftLoadedTimes();
     qint64 newestTime() const;
+    // Writes the samples and events not yet in the .log as lines of time t.
+    bool writePendingLines(qint64 t);
+    // Writes what is pending and closes the .log (no workbook).
+    void finishLogFile();
 
     void applyText(const ExTelemetry::Frame& f, const char* data);
     void applyData(const ExTelemetry::Frame& f, qint64 t);
@@ -114,14 +121,15 @@ private:
     void applyAlarm(const ExTelemetry::Frame& f, qint64 t);
 
     QString m_logFileName;
+    LogLoadError m_lastLoadError = LogLoadError::None;
     int m_loggingPeriod = 0;
     bool m_exportExcel = false;
     qint64 m_lastWrittenTime = 0;
     QFile m_logFile;
     // Devices and variables whose definition lines the open .log holds
-    // (device id << 8 | param, param 0 for the device itself), and how many
-    // of the record's events it holds.
-    QSet<quint64> m_definedInLog;
+    // (device id << 8 | param, param 0 for the device itself) with the name
+    // written there, and how many of the record's events it holds.
+    QHash<quint64, QString> m_namesInLog;
     int m_eventsWritten = 0;
 
     SensorTable m_sensors;

@@ -41,11 +41,10 @@ bool TelemetryData::openLogOutput()
 {
     if (m_logFileName.isEmpty())
         return false;
-    if (m_logFile.isOpen())
-        m_logFile.close();
+    finishLogFile();
     m_logFile.setFileName(m_logFileName);
     m_lastWrittenTime = 0;
-    m_definedInLog.clear();
+    m_namesInLog.clear();
     // Events from before this file belong to an earlier one, or to none.
     m_eventsWritten = record.events().size();
     if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
@@ -58,10 +57,10 @@ bool TelemetryData::openLogOutput()
     logwriter::appendHeader(out, record.title(), record.description());
     for (const TelemetrySensor& device : record.sensors()) {
         logwriter::appendDeviceDefinition(out, device);
-        m_definedInLog.insert(definitionKey(device.deviceId(), 0));
+        m_namesInLog.insert(definitionKey(device.deviceId(), 0), device.name());
         for (const TelemetryVar& var : device.variables()) {
             logwriter::appendVariableDefinition(out, device.deviceId(), var);
-            m_definedInLog.insert(definitionKey(device.deviceId(), var.paramId()));
+            m_namesInLog.insert(definitionKey(device.deviceId(), var.paramId()), var.label());
         }
     }
     if (m_logFile.write(out) != out.size() || !m_logFile.flush()) {
@@ -82,24 +81,43 @@ bool TelemetryData::writeLogLine(qint64 t)
         return true;
     // A steady grid while frames keep up; after a gap it restarts at t.
     m_lastWrittenTime = t < m_lastWrittenTime + 2 * period ? m_lastWrittenTime + period : t;
+    return writePendingLines(t);
+}
 
+bool TelemetryData::writePendingLines(qint64 t)
+{
     QByteArray out;
     QByteArray line;
     for (TelemetrySensor& device : record.sensors()) {
         line.clear();
         const quint32 id = device.deviceId();
+        const quint64 deviceKey = definitionKey(id, 0);
+        // A name learnt after the definition was written is written again;
+        // the reader takes the last definition.
+        const auto deviceName = m_namesInLog.constFind(deviceKey);
+        if (deviceName != m_namesInLog.constEnd() && deviceName.value() != device.name()) {
+            logwriter::appendDeviceDefinition(out, device);
+            m_namesInLog.insert(deviceKey, device.name());
+        }
         for (TelemetryVar& var : device.variables()) {
+            const quint64 varKey = definitionKey(id, var.paramId());
+            const auto label = m_namesInLog.constFind(varKey);
+            const bool defined = label != m_namesInLog.constEnd();
+            if (defined && label.value() != var.label()) {
+                logwriter::appendVariableDefinition(out, id, var);
+                m_namesInLog.insert(varKey, var.label());
+            }
             if (!var.takeNewData() || var.values().isEmpty())
                 continue;
             // Devices and variables that came after the header are defined
             // where they first appear, so that the reader keeps their data.
-            if (!m_definedInLog.contains(definitionKey(id, 0))) {
+            if (!m_namesInLog.contains(deviceKey)) {
                 logwriter::appendDeviceDefinition(out, device);
-                m_definedInLog.insert(definitionKey(id, 0));
+                m_namesInLog.insert(deviceKey, device.name());
             }
-            if (!m_definedInLog.contains(definitionKey(id, var.paramId()))) {
+            if (!defined) {
                 logwriter::appendVariableDefinition(out, id, var);
-                m_definedInLog.insert(definitionKey(id, var.paramId()));
+                m_namesInLog.insert(varKey, var.label());
             }
             if (line.isEmpty())
                 logwriter::appendLineStart(line, t, id);
@@ -131,14 +149,23 @@ bool TelemetryData::writeLogLine(qint64 t)
     return true;
 }
 
+void TelemetryData::finishLogFile()
+{
+    if (!m_logFile.isOpen())
+        return;
+    // What came since the last line of the grid: the newest samples and
+    // every event, so the file ends where the record ends.
+    if (!writePendingLines(record.lastTimestamp()))
+        return;
+    if (!m_logFile.flush())
+        emit statusChanged(tr("Unable to write the log file %1: %2")
+                               .arg(nativePath(m_logFileName), m_logFile.errorString()));
+    m_logFile.close();
+}
+
 bool TelemetryData::closeLogOutput()
 {
-    if (m_logFile.isOpen()) {
-        if (!m_logFile.flush())
-            emit statusChanged(tr("Unable to write the log file %1: %2")
-                                   .arg(nativePath(m_logFileName), m_logFile.errorString()));
-        m_logFile.close();
-    }
+    finishLogFile();
     if (m_exportExcel && !m_logFileName.isEmpty())
         writeExcel();
     m_logFileName.clear();

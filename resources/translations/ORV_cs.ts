@@ -4727,6 +4727,10 @@
         <source>You are using the latest version of &lt;b&gt;ORV Manager (%1)&lt;/b&gt;</source>
         <translation>Používáte nejnovější verzi &lt;b&gt;ORV Manager (%1)&lt;/b&gt;</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;No telemetry found in the log file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;V souboru záznamu nebyla nalezena žádná telemetrie:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
 </context>
 <context>
     <name>ModelFolderTree</name>

@@ -6,6 +6,7 @@
 #include "VariableIcon.h"
 #include "WidgetManager.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -211,6 +212,8 @@ QVector<TelemetrySimplePair> DialogExportExcel::chosenVariables() const
 
 void DialogExportExcel::accept()
 {
+    if (m_exporting)
+        return;
     Config *config = Config::instance();
     const QString fileName =
         Prompts::getSaveFileName(this, tr("Save as Excel sheet"), QDir(config->openDir).absolutePath(),
@@ -228,6 +231,22 @@ void DialogExportExcel::accept()
     }
     Prompts::critical(this, tr("Excel Export Error"),
                       tr("<b>Unable to export Excel file:</b><ul><li>%1</li></ul>").arg(fileName.toHtmlEscaped()));
+}
+
+void DialogExportExcel::done(int result)
+{
+    if (m_exporting)
+        return;
+    QDialog::done(result);
+}
+
+void DialogExportExcel::closeEvent(QCloseEvent *event)
+{
+    if (m_exporting) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 bool DialogExportExcel::exportCsv(const QString &fileName)
@@ -258,8 +277,23 @@ bool DialogExportExcel::runExport(const QString &fileName, bool csv)
         return false;
     options.period = qMax(m_samplingCombo->currentData().toInt(), 100);
 
+    // The progress runs the event loop on every row: this dialog must
+    // neither close (it deletes itself) nor start a second export meanwhile.
+    m_exporting = true;
+    m_buttonBox->setEnabled(false);
+    struct Running
+    {
+        DialogExportExcel *dialog;
+        ~Running()
+        {
+            dialog->m_exporting = false;
+            dialog->m_buttonBox->setEnabled(true);
+        }
+    } running{this};
+
     const QString title = csv ? tr("Exporting to CSV file...") : tr("Exporting to Excel file...");
-    QProgressDialog progress(title, tr("Cancel"), 0, int(options.end - options.start));
+    // Modal over this dialog, so its buttons take no clicks meanwhile.
+    QProgressDialog progress(title, tr("Cancel"), 0, int(options.end - options.start), this);
     progress.setWindowTitle(title);
     progress.setWindowModality(Qt::WindowModal);
     const auto step = [this, &progress](qint64 elapsed) { return progressStep(progress, elapsed); };

@@ -35,10 +35,15 @@ public:
 
 public slots:
     // Asks for the file and exports; closes when the desktop opened it.
+    // Nothing while an export runs.
     void accept() override;
+    // Closing waits for a running export: only its Cancel ends it.
+    void done(int result) override;
     void highlightChecked(QListWidgetItem *item);
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
+
     // One step of the progress shown during an export; false when the user
     // cancelled. May run the event loop.
     virtual bool progressStep(QProgressDialog &progress, qint64 elapsed);
@@ -62,4 +67,5 @@ private:
     QComboBox *m_samplingCombo = nullptr;
     QListWidget *m_listWidget = nullptr;
     QDialogButtonBox *m_buttonBox = nullptr;
+    bool m_exporting = false;
 };

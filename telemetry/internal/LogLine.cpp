@@ -167,7 +167,7 @@ public:
 
     // The next field as a number (toInt64's rules). Plain digits are read
     // in the same pass that finds the field's end.
-    qint64 nextNumber()
+    qint64 nextNumber(bool* ok = nullptr)
     {
         const char* q = m_p;
         bool negative = false;
@@ -183,9 +183,11 @@ public:
         }
         if (q > digits && (q == m_end || *q == ';')) {
             advance(q);
+            if (ok)
+                *ok = true;
             return negative ? -qint64(v) : qint64(v);
         }
-        return toInt64(next());  // blanks, a plus sign, long numbers or junk
+        return toInt64(next(), ok);  // blanks, a plus sign, long numbers or junk
     }
 
     int nextInt()
@@ -221,8 +223,11 @@ void parseLine(Field text, Line& out)
     out.text = out.unit = Field();
 
     Fields f(text);
-    out.time = f.nextNumber();
-    if (!f.hasNext())
+    bool timeOk = false;
+    out.time = f.nextNumber(&timeOk);
+    // A time that is no number makes no line: read as 0 it would make any
+    // text a definition.
+    if (!timeOk || !f.hasNext())
         return;
     out.deviceId = deviceIdField(f.next());
     if (!f.hasNext())
@@ -230,6 +235,9 @@ void parseLine(Field text, Line& out)
     out.param = f.nextInt();
 
     if (out.time == 0) {
+        // Params are 8-bit numbers everywhere in the record.
+        if (out.param < 0 || out.param > maxParam)
+            return;
         if (!f.hasNext())
             return;
         out.text = f.next();
@@ -252,7 +260,9 @@ void parseLine(Field text, Line& out)
         const int type = f.nextInt();
         if (!f.hasNext())
             return;
-        const int decimals = f.nextInt();
+        // Outside 0-9 no display or export can use them (and an export
+        // would write that many digits).
+        const int decimals = qBound(0, f.nextInt(), maxDecimals);
         if (!f.hasNext())
             return;
         if (type == 16) {
@@ -276,7 +286,8 @@ void parseLine(Field text, Line& out)
             raw = qint16(v);
         else
             raw = qint32(v);
-        out.values.push_back(Value{param, type, decimals, raw});
+        if (param >= 0 && param <= maxParam)
+            out.values.push_back(Value{param, type, decimals, raw});
         if (!f.hasNext())
             return;
         param = f.nextInt();
@@ -301,7 +312,7 @@ void SampleCounter::count(Field line)
     // The same params come in the same order line after line.
     size_t hint = 0;
     while (f.hasNext()) {
-        const int param = quint8(f.nextInt());
+        const int param = f.nextInt();
         if (!f.hasNext())
             return;
         if (f.nextInt() == 16 || !f.hasNext())
@@ -310,6 +321,8 @@ void SampleCounter::count(Field line)
         if (!f.hasNext())
             return;
         f.next();  // value
+        if (param < 0 || param > maxParam)
+            continue;
         if (hint >= params.size() || params[hint].first != param) {
             hint = params.size();
             for (size_t k = 0; k < params.size(); ++k)
@@ -325,7 +338,7 @@ void SampleCounter::count(Field line)
 
 int SampleCounter::expected(quint32 deviceId, int param) const
 {
-    const int wanted = quint8(param);
+    const int wanted = param;
     for (const Device& d : m_devices)
         if (d.id == deviceId)
             for (const auto& p : d.params)

@@ -50,6 +50,10 @@ QString fieldSafe(const QString& text);
 // Header texts are not split at ';', only line breaks are replaced.
 QString lineSafe(const QString& text);
 
+// Params are 8-bit numbers in the record; decimals past 9 mean nothing.
+constexpr int maxParam = 255;
+constexpr int maxDecimals = 9;
+
 struct Value {
     int param = 0;
     int type = 0;
@@ -92,7 +96,7 @@ public:
 private:
     struct Device {
         quint32 id;
-        std::vector<std::pair<int, int>> params;  // (param as 8 bits, count)
+        std::vector<std::pair<int, int>> params;  // (param, count)
     };
     std::vector<Device> m_devices;
     size_t m_lastDevice = 0;

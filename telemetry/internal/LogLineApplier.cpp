@@ -31,8 +31,8 @@ TelemetrySensor* LogLineApplier::sensor(quint32 deviceId)
 
 TelemetryVar* LogLineApplier::variable(TelemetrySensor* sensor, int param)
 {
-    // Params compare as 8-bit numbers, as everywhere in the record.
-    const int wanted = quint8(param);
+    // The parser lets no param outside 0-255 through.
+    const int wanted = param;
     QVector<TelemetryVar>& vars = sensor->variables();
     const int n = vars.size();
     if (m_nextVariable < n && vars[m_nextVariable].paramId() == wanted)

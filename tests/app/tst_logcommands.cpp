@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUrl>
 #include <QtTest>
 
@@ -117,6 +118,37 @@ private slots:
         action(w, "actionOpen_log_file")->trigger();
         QCOMPARE(m_prompts->texts().last(), "<b>Error loading logfile:</b><ul><li>" + odd + "</li></ul>");
         QCOMPARE(w.telemetryData()->record.name(), QStringLiteral("motor"));
+    }
+
+    // A file of a reader's kind that holds no telemetry is refused with its
+    // own message (in Czech as well), and the record in use stays.
+    void fileWithoutTelemetry()
+    {
+        MainWindow w;
+        w.openLogFile(fixture("czech.log"));
+        QCOMPARE(w.telemetryData()->record.name(), QStringLiteral("czech"));
+        const QString readme = m_files.filePath("README.txt");
+        {
+            QFile f(readme);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Read me first.\nNothing here is a position.\n");
+        }
+        w.openLogFile(readme);
+        QCOMPARE(m_prompts->calls.size(), 1);
+        QCOMPARE(m_prompts->calls.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(m_prompts->calls.at(0).title, QStringLiteral("Error"));
+        QCOMPARE(m_prompts->texts().last(),
+                 "<b>No telemetry found in the log file:</b><ul><li>" + readme + "</li></ul>");
+        QCOMPARE(w.telemetryData()->record.name(), QStringLiteral("czech"));
+        QVERIFY(exportsEnabled(w));
+
+        QTranslator czech;
+        QVERIFY(czech.load(QStringLiteral(":/Translations/ORV_cs")));
+        QCoreApplication::installTranslator(&czech);
+        w.openLogFile(readme);
+        QCoreApplication::removeTranslator(&czech);
+        QVERIFY(!m_prompts->texts().last().startsWith(QLatin1String("<b>No telemetry")));
+        QVERIFY(m_prompts->texts().last().contains(readme));
     }
 
     // Logging off everywhere, the record emptied, then the stop; the

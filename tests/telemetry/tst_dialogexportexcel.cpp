@@ -456,6 +456,56 @@ private slots:
         delete dialog;
     }
 
+    // While an export runs, closing the dialog (it deletes itself) and a
+    // second Export do nothing; only the progress's Cancel ends the export,
+    // and afterwards the dialog closes as usual.
+    void closeAndExportAgainDuringExport()
+    {
+        Hub hub;
+        QPointer<SteppedDialog> dialog = new SteppedDialog(&hub.manager);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        chooseCurrent(dialog);
+        child<QTimeEdit>(dialog, "timeEnd")->setTime(QTime(0, 0, 20));
+        child<QComboBox>(dialog, "samplingCombo")->setCurrentIndex(0);
+        m_prompts->fileAnswers << m_out.filePath(QStringLiteral("long.csv"))
+                               << m_out.filePath(QStringLiteral("second.csv"));
+        QPushButton *closeButton =
+            child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Close);
+        QPushButton *exportButton = child<QPushButton>(dialog, "exportButton");
+        bool tried = false;
+        bool stayed = false;
+        dialog->onStep = [&](qint64) {
+            if (tried)
+                return true;
+            tried = true;
+            QTest::mouseClick(closeButton, Qt::LeftButton);
+            dialog->close();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            // A deletion that a close asked for would happen here.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            stayed = !dialog.isNull() && dialog->isVisible();
+            if (stayed)
+                saveScreenshot(dialog, QStringLiteral("export-excel-running"));
+            return false; // the progress's Cancel
+        };
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QVERIFY(tried);
+        QVERIFY(stayed);
+        QVERIFY(!dialog.isNull());
+        // One file chosen, one export, reported as cancelled.
+        QCOMPARE(m_prompts->calls.size(), 2);
+        QCOMPARE(m_prompts->calls.at(0).kind, FakePrompts::SaveFile);
+        QCOMPARE(m_prompts->calls.at(1).kind, FakePrompts::Message);
+        QCOMPARE(m_prompts->calls.at(1).title, QStringLiteral("Excel Export Error"));
+        QVERIFY(!QFile::exists(m_out.filePath(QStringLiteral("second.csv"))));
+        QVERIFY(closeButton->isEnabled() && exportButton->isEnabled());
+
+        QTest::mouseClick(closeButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 30000);
+    }
+
     // Between rows the progress runs the event loop, where telemetry arrives
     // and the record may be emptied; the export reads what is there then.
     void recordChangesBetweenRows()

@@ -3,6 +3,7 @@
 // NMEA readers on fixtures laid out by hand (tests/data/logs).
 
 #include "DatabaseManager.h"
+#include "ExternalTool.h"
 #include "FlightLogReader.h"
 #include "LogFileLoader.h"
 #include "NmeaInfoSourceLoader.h"
@@ -163,6 +164,10 @@ private slots:
     void samplesBeforeTheStart();
     void oddLines();
     void unreadableFiles();
+    void filesWithoutTelemetryAreRefused_data();
+    void filesWithoutTelemetryAreRefused();
+    void refusedFileKeepsTheRecording();
+    void fieldsOutOfRange();
 
     void flightLog();
     void flightLogNameAndStart();
@@ -339,14 +344,166 @@ void TestLogFiles::oddLines()
 void TestLogFiles::unreadableFiles()
 {
     TelemetryData store;
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("czech.log"))));
+    const TelemetryDataPackage before = store.record;
     QSignalSpy changed(&store, &TelemetryData::sensorsChanged);
     for (const char* name : {"missing.log", "missing.jml", "missing.nmea", "missing.txt"}) {
         QVERIFY2(!store.openLogFile(m_dir.filePath(QLatin1String(name))), name);
-        QVERIFY(store.record.isEmpty());
+        QCOMPARE(int(store.lastLoadError()), int(LogLoadError::Unreadable));
+        compareRecords(store.record, before);
     }
-    QCOMPARE(changed.count(), 4);
     QVERIFY(!store.openLogFile(fixture(QStringLiteral("czech.csv"))));
-    QCOMPARE(changed.count(), 4);
+    compareRecords(store.record, before);
+    QCOMPARE(changed.count(), 0);
+}
+
+namespace {
+
+QString sensorRows(const QString& db)
+{
+    return QString::fromUtf8(runTool(QStringLiteral("sqlite3"),
+                                     {QStringLiteral("-readonly"), db,
+                                      QStringLiteral("select id, param, label from sensors order by id, param")}));
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray out(size, 0);
+    quint32 x = 2463534242u;  // xorshift: the same bytes on every run
+    for (char& c : out) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return out;
+}
+
+}  // namespace
+
+void TestLogFiles::filesWithoutTelemetryAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") + randomBytes(300);
+    QTest::newRow("random bytes") << "random.log" << randomBytes(5000);
+    QTest::newRow("PNG") << "picture.log" << png;
+    QTest::newRow("empty") << "empty.log" << QByteArray();
+    QTest::newRow("definitions only") << "defs.log"
+                                      << QByteArray("# t\n000000000;0000100009;0;Dev; \n000000000;0000100009;1;A;V\n");
+    QTest::newRow("names in junk times") << "junk.log" << QByteArray("abc;0000100009;0;Dev; \nx;0000100009;1;A;V\n"
+                                                                     "100;0000100009;1;1;0;5\n");
+    QTest::newRow("README as text") << "README.txt"
+                                    << QByteArray("Read me\n\nThis program, version 1.2, GGA,1,2,3.\n$GPRMC,junk\n");
+    QTest::newRow("NMEA without fix")
+        << "nofix.nmea" << QByteArray("$GPGGA,123519,4807.038,N,01131.000,E,1,03,0.9,545.4,M,46.9,M,,*4A\n");
+    QTest::newRow("XML without storages") << "other.jml" << QByteArray("<?xml version=\"1.0\"?><a><b x=\"1\"/></a>");
+    QTest::newRow("storage without samples")
+        << "nosamples.jml"
+        << QByteArray("<log><dataStorage dataStorageID=\"9\" name=\"D\"><attrDescription attrID=\"1\" "
+                      "name=\"A\" units=\"V\"/></dataStorage></log>");
+    QTest::newRow("params past 255 only")
+        << "wide.jml"
+        << QByteArray("<log><dataStorage dataStorageID=\"9\" name=\"D\"><attrDescription attrID=\"300\" "
+                      "name=\"A\" units=\"V\"/><entity plainData=\"100;300;1;0;5\"/></dataStorage></log>");
+}
+
+// A file with a reader's extension that gives no sample is refused as no
+// telemetry: the record in use stays, no signal, nothing in the sensor table.
+void TestLogFiles::filesWithoutTelemetryAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    TelemetryData store;
+    store.setDatabase(&m_db);
+    QVERIFY(store.openLogFile(fixture(QStringLiteral("czech.log"))));
+    const TelemetryDataPackage before = store.record;
+    const QString rows = sensorRows(m_dir.filePath(QStringLiteral("Db")));
+    QSignalSpy changed(&store, &TelemetryData::sensorsChanged);
+    QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
+
+    QVERIFY(!store.openLogFile(path));
+    QCOMPARE(int(store.lastLoadError()), int(LogLoadError::NoTelemetry));
+    compareRecords(store.record, before);
+    QCOMPARE(store.record.name(), before.name());
+    QCOMPARE(store.record.title(), before.title());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(sensorRows(m_dir.filePath(QStringLiteral("Db"))), rows);
+}
+
+// Refusing a file while recording changes nothing: the same file goes on.
+void TestLogFiles::refusedFileKeepsTheRecording()
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.log"));
+    QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+    TelemetryData store;
+    QSignalSpy logging(&store, &TelemetryData::loggingStatusChanged);
+    store.setLogFile(dir.filePath(QStringLiteral("rec.log")), 0, false);
+    store.setLogging(true);
+    QVERIFY(store.isLogOutputOpen());
+    QVERIFY(!store.openLogFile(empty));
+    QVERIFY(store.record.isLogging());
+    QVERIFY(store.isLogOutputOpen());
+    QCOMPARE(logging.count(), 0);
+    // A file that cannot be opened is no different.
+    QVERIFY(!store.openLogFile(dir.filePath(QStringLiteral("missing.log"))));
+    QCOMPARE(int(store.lastLoadError()), int(LogLoadError::Unreadable));
+    QVERIFY(store.isLogOutputOpen());
+}
+
+// Decimals are held to 0-9; params past 255 and times that are no numbers
+// make nothing, and a param past 255 takes no samples from another.
+void TestLogFiles::fieldsOutOfRange()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("range.log"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# range\n"
+                "000000000;0000100009;0;Dev; \n"
+                "000000000;0000100009;44;Low;V\n"
+                "000000000;0000100009;300;Wide;V\n"
+                "000000000;0000100009;-1;Negative;V\n"
+                "x00000000;0000100009;45;Junk;V\n"
+                "000000101;0000100009;44;1;100000000;5;300;1;0;6\n"
+                "000000201;0000100009;300;1;0;7;44;1;-3;8\n");
+    }
+    TelemetryData store;
+    QVERIFY(store.openLogFile(path));
+    const TelemetrySensor* dev = store.record.findSensor(9u * 65536u + 1u);
+    QVERIFY(dev);
+    QCOMPARE(dev->variables().size(), 1);
+    const TelemetryVar* low = dev->findVariable(44);
+    QVERIFY(low);
+    QCOMPARE(low->values().size(), 2);
+    QCOMPARE(low->values().at(0).decimals(), 9);
+    QCOMPARE(low->values().at(0).rawValue(), 5);
+    QCOMPARE(low->values().at(1).decimals(), 0);
+    QCOMPARE(low->values().at(1).rawValue(), 8);
+
+    // The same in a JML document.
+    QByteArray jml = "<log><dataStorage dataStorageID=\"9\" name=\"D\">"
+                     "<attrDescription attrID=\"44\" name=\"Low\" units=\"V\"/>"
+                     "<attrDescription attrID=\"300\" name=\"Wide\" units=\"V\"/>"
+                     "<entity plainData=\"100;300;1;0;6;44;1;77;5\"/></dataStorage></log>";
+    QBuffer buffer(&jml);
+    QVERIFY(store.loadLog(&buffer, LogKindJml, QStringLiteral("x"), QDateTime()));
+    QCOMPARE(store.record.sensors().at(0).variables().size(), 1);
+    const TelemetryVar* jmlLow = store.record.findVariable(9, 44);
+    QVERIFY(jmlLow);
+    QCOMPARE(jmlLow->values().size(), 1);
+    QCOMPARE(jmlLow->values().at(0).decimals(), 9);
+    QCOMPARE(jmlLow->values().at(0).rawValue(), 5);
 }
 
 void TestLogFiles::flightLog()
@@ -437,9 +594,10 @@ void TestLogFiles::refusedFlightLog()
     QVERIFY(store.openLogFile(fixture(QStringLiteral("czech.log"))));
     QSignalSpy changed(&store, &TelemetryData::sensorsChanged);
     QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
+    const TelemetryDataPackage before = store.record;
     QVERIFY(!store.openLogFile(fixture(QStringLiteral("flight-bad.log"))));
-    QVERIFY(store.record.isEmpty());
-    QCOMPARE(changed.count(), 1);
+    compareRecords(store.record, before);
+    QCOMPARE(changed.count(), 0);
     QCOMPARE(loaded.count(), 0);
 }
 
@@ -492,7 +650,8 @@ void TestLogFiles::jml()
 void TestLogFiles::jmlEdges()
 {
     TelemetryData store;
-    QByteArray unnamed = R"(<log><dataStorage dataStorageID="5"/><dataStorage dataStorageID="6" name=""/></log>)";
+    QByteArray unnamed = R"(<log><dataStorage dataStorageID="5"><attrDescription attrID="1" name="A" units="V"/>)"
+                        R"(<entity plainData="10;1;1;0;3"/></dataStorage><dataStorage dataStorageID="6" name=""/></log>)";
     QBuffer buffer(&unnamed);
     QVERIFY(store.loadLog(&buffer, LogKindJml, QStringLiteral("x"), QDateTime()));
     QCOMPARE(store.record.sensors().size(), 2);
@@ -503,7 +662,7 @@ void TestLogFiles::jmlEdges()
     QByteArray broken = "<log><dataStorage></log>";
     QBuffer brokenBuffer(&broken);
     QVERIFY(!store.loadLog(&brokenBuffer, LogKindJml, QStringLiteral("x"), QDateTime()));
-    QVERIFY(store.record.isEmpty());
+    QCOMPARE(int(store.lastLoadError()), int(LogLoadError::Unreadable));
 }
 
 void TestLogFiles::nmeaPublishedPair()

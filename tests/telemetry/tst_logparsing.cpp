@@ -219,6 +219,20 @@ void TestLogParsing::lineKinds()
 
     // Class is kept in 8 bits.
     QCOMPARE(int(parse("7;5;15;16;0;t;1;300").eventClass), 44);
+
+    // A time that is no number makes no line (read as 0, junk would become
+    // a definition); params lie in 0-255, decimals are held to 0-9.
+    QCOMPARE(int(parse("abc;4199400003;0;Motor; ").kind), int(Line::Nothing));
+    QCOMPARE(int(parse(";4199400003;1;A;V").kind), int(Line::Nothing));
+    QCOMPARE(int(parse("x5;4199400003;1;1;0;5").kind), int(Line::Nothing));
+    QCOMPARE(int(parse("000000000;4199400003;256;A;V").kind), int(Line::Nothing));
+    QCOMPARE(int(parse("000000000;4199400003;-1;A;V").kind), int(Line::Nothing));
+    l = parse("5;1;256;1;0;7;255;1;100000000;8;3;1;-2;9");
+    QCOMPARE(int(l.values.size()), 2);
+    QCOMPARE(l.values[0].param, 255);
+    QCOMPARE(l.values[0].decimals, 9);
+    QCOMPARE(l.values[1].param, 3);
+    QCOMPARE(l.values[1].decimals, 0);
 }
 
 void TestLogParsing::headers()
@@ -234,7 +248,8 @@ void TestLogParsing::headers()
 
 void TestLogParsing::sampleCounts()
 {
-    // As many as the parser makes values of, per device and 8-bit param.
+    // As many as the parser makes values of, per device and param (none
+    // for a param past 255).
     SampleCounter c;
     for (const char* line : {"101;1;1;1;0;5;2;1;0;6", "201;1;1;1;0;5", "000000000;1;3;x;y", "301;1;1;16;0;text",
                              "401;1;257;1;0;1", "501;1;2;1;0", "601;2;1;1;0;1;15;16;0;t;2;1;3;1;0;9", "", "#"}) {
@@ -242,7 +257,8 @@ void TestLogParsing::sampleCounts()
         Line l;
         parseLine(field(line), l);
     }
-    QCOMPARE(c.expected(1, 1), 3);
+    QCOMPARE(c.expected(1, 1), 2);
+    QCOMPARE(c.expected(1, 257), 0);
     QCOMPARE(c.expected(1, 2), 1);
     QCOMPARE(c.expected(1, 3), 0);
     QCOMPARE(c.expected(2, 1), 1);  // the event ends the line

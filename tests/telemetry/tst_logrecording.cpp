@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
+
 using namespace ExFrameBuilder;
 
 namespace {
@@ -79,6 +82,9 @@ private slots:
     void linesFollowThePeriodGrid();
     void lateDevicesAreDefinedWhereTheyAppear();
     void everyEventReachesTheFile();
+    void lastMomentsReachTheFile_data();
+    void lastMomentsReachTheFile();
+    void namesLearntLaterAreWritten();
     void separatorsInTextsAreReplaced();
     void unwritableLogEndsLogging();
     void workbookBesideTheLog();
@@ -107,7 +113,8 @@ void TestLogRecording::linesFollowThePeriodGrid()
 
     const QList<QByteArray> lines = fileLines(path);
     QCOMPARE(dataTimes(lines, "4199400003"),
-             (QList<QByteArray>{"000001201", "000002101", "000003001", "000008401", "000009601"}));
+             (QList<QByteArray>{"000001201", "000002101", "000003001", "000008401", "000009601",
+                                "000009901"}));  // the newest sample, written at the close
     // Each line holds the newest sample of the period, with the frame's time.
     QVERIFY(lines.contains("000001201;4199400003;1;1;1;120"));
     QVERIFY(lines.contains("000002101;4199400003;1;1;1;210"));
@@ -174,6 +181,125 @@ void TestLogRecording::everyEventReachesTheFile()
     QCOMPARE(events, (QList<QByteArray>{"000001101;0000000000;15;16;0;Alarm code: E;7;69",
                                         "000001201;4199400003;15;16;0;Zpr\xc3\xa1va;2;3",
                                         "000001301;0000000000;15;16;0;Alarm code: F;7;70"}));
+}
+
+enum class Closing { Stop, Pause, Load, Exit };
+Q_DECLARE_METATYPE(Closing)
+
+void TestLogRecording::lastMomentsReachTheFile_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<Closing>("closing");
+    QTest::addColumn<bool>("eventsLast");
+    QTest::newRow("stop, 1 s") << 1000 << Closing::Stop << false;
+    QTest::newRow("pause, 1 s") << 1000 << Closing::Pause << false;
+    QTest::newRow("load, 700 ms") << 700 << Closing::Load << false;
+    QTest::newRow("program exit, 1 s") << 1000 << Closing::Exit << false;
+    QTest::newRow("shorter than one period") << 5000 << Closing::Stop << false;
+    QTest::newRow("events last, stop") << 1000 << Closing::Stop << true;
+    QTest::newRow("events last, pause") << 300 << Closing::Pause << true;
+}
+
+// Frames every 100 ms to 2500, an alarm, a message and (or not) a last
+// value after the grid's last line: closing the file still writes them.
+void TestLogRecording::lastMomentsReachTheFile()
+{
+    QFETCH(int, period);
+    QFETCH(Closing, closing);
+    QFETCH(bool, eventsLast);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("last.log"));
+    const QString other = dir.filePath(QStringLiteral("other.log"));
+    {
+        TelemetryDataPackage small;
+        TelemetrySensor* device = small.addSensor(TelemetrySensor(receiver, QStringLiteral("Rx")));
+        device->addVariable(TelemetryVar(1, QStringLiteral("U"), QStringLiteral("V")), false)
+            ->appendSample(TelemetryValue(1, 1, 50, 0), true);
+        QVERIFY(small.saveLog(other));
+    }
+
+    auto s = std::make_unique<Store>();
+    s->data.setLogging(true);
+    s->defineMotor();
+    s->data.setLogFile(path, period, false);
+    for (qint64 t = 100; t <= 2500; t += 100)
+        s->feed(dataFrame(t, motor, {{1, int(t / 100)}}));
+    s->feed(alarm(base + 2550, 'E'));
+    s->feed(messageFrame(2560, motor, "Konec"));
+    if (!eventsLast)
+        s->feed(dataFrame(2600, motor, {{2, -7}}));
+    switch (closing) {
+    case Closing::Stop:
+        s->data.stopLogging(true);
+        break;
+    case Closing::Pause:
+        s->data.setLogging(false);
+        break;
+    case Closing::Load:
+        QVERIFY(s->data.openLogFile(other));
+        break;
+    case Closing::Exit:
+        s.reset();
+        break;
+    }
+
+    // The last line: the newest of each variable, with the newest time.
+    const QList<QByteArray> lines = fileLines(path);
+    if (eventsLast)
+        QVERIFY(lines.contains("000002561;4199400003;1;1;1;25"));
+    else
+        QVERIFY(lines.contains("000002601;4199400003;1;1;1;25;2;1;1;-7"));
+
+    Store r;
+    QVERIFY(r.data.openLogFile(path));
+    const TelemetryDataPackage& back = r.data.record;
+    const TelemetryVar* temp = back.findVariable(motor, 1);
+    const TelemetryVar* current = back.findVariable(motor, 2);
+    QVERIFY(temp && current);
+    QCOMPARE(temp->values().constLast().rawValue(), 25);
+    QCOMPARE(back.events().size(), 2);
+    QCOMPARE(back.events().at(0).text(), QStringLiteral("Alarm code: E"));
+    QCOMPARE(back.events().at(1).text(), QStringLiteral("Konec"));
+    QCOMPARE(back.events().at(1).timestamp() - back.events().at(0).timestamp(), 10);
+    if (eventsLast) {
+        QVERIFY(current->values().isEmpty());
+        QCOMPARE(temp->values().constLast().timestamp() - back.events().at(0).timestamp(), 10);
+    } else {
+        QCOMPARE(current->values().size(), 1);
+        QCOMPARE(current->values().constLast().rawValue(), -7);
+        QCOMPARE(current->values().constLast().timestamp() - back.events().at(0).timestamp(), 50);
+    }
+}
+
+// A unit that names a variable before itself: the device is defined as
+// unknown first, and the file learns its name (and a new label) later.
+void TestLogRecording::namesLearntLaterAreWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.log"));
+    Store s;  // no sensor table
+    s.data.setLogFile(path, 1000, false);
+    s.data.setLogging(true);
+    s.feed(textFrame(0, motor, 1, "Teplota", "\xb0" "C"));
+    s.feed(dataFrame(1000, motor, {{1, 1}}));
+    s.feed(textFrame(1100, motor, 0, "Motor"));
+    s.feed(textFrame(1200, motor, 1, "Teplota hlavy", "\xb0" "C"));
+    s.feed(dataFrame(2000, motor, {{1, 2}}));
+    s.feed(textFrame(2100, motor, 0, "Motor 2"));
+    s.data.stopLogging(true);
+
+    const QList<QByteArray> lines = fileLines(path);
+    const auto count = [&lines](const QByteArray& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const QByteArray& l) { return l.startsWith(start); });
+    };
+    QCOMPARE(count("000000000;4199400003;0;"), 3);
+    QCOMPARE(count("000000000;4199400003;1;"), 2);
+    Store r;
+    QVERIFY(r.data.openLogFile(path));
+    QCOMPARE(r.data.record.sensors().size(), 1);
+    QCOMPARE(r.data.record.sensors().at(0).name(), QStringLiteral("Motor 2"));
+    QCOMPARE(r.data.record.findVariable(motor, 1)->label(), QStringLiteral("Teplota hlavy"));
+    QCOMPARE(r.data.record.findVariable(motor, 1)->values().size(), 2);
 }
 
 void TestLogRecording::separatorsInTextsAreReplaced()

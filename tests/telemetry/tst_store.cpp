@@ -264,32 +264,34 @@ private slots:
         QCOMPARE(rec.lastTimestamp(), qint64(300));
     }
 
+    // A refused file leaves the record in use, and the recording, as they were.
     void failedLoad()
     {
         TelemetryData store;
         setup(store);
         store.setLogging(true);
         nameDevice(store, T0);
+        const TelemetryDataPackage before = store.record;
         QSignalSpy changed(&store, &TelemetryData::sensorsChanged);
         QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
+        QSignalSpy logging(&store, &TelemetryData::loggingStatusChanged);
         QBuffer file;
         QVERIFY(!store.loadLog(std::make_unique<FakeLoader>(&file, [](TelemetryDataPackage* rec) {
                                    rec->addSensor(TelemetrySensor(9, QStringLiteral("half")));
                                    return false;
                                }),
                                QStringLiteral("bad"), QDateTime()));
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(loaded.count(), 0);
-        QVERIFY(store.record.isEmpty());
-        QVERIFY(!store.record.isLogging());
-        QVERIFY(store.record.isFinished());
+        QCOMPARE(changed.count() + loaded.count() + logging.count(), 0);
+        QCOMPARE(store.record.sensors().size(), before.sensors().size());
+        QCOMPARE(store.record.sensors().at(0).name(), before.sensors().at(0).name());
+        QVERIFY(!store.record.findSensor(9));
+        QVERIFY(store.record.isLogging());
+        QVERIFY(!store.record.isFinished());
 
-        // A kind without a reader fails too, after ending logging.
-        store.setLogging(true);
-        QSignalSpy logging(&store, &TelemetryData::loggingStatusChanged);
+        // A kind without a reader fails the same way.
         QVERIFY(!store.loadLog(&file, 99, QStringLiteral("x"), QDateTime()));
-        QCOMPARE(logging.count(), 1);
-        QVERIFY(!store.record.isLogging());
+        QCOMPARE(changed.count() + loaded.count() + logging.count(), 0);
+        QVERIFY(store.record.isLogging());
     }
 
     void replaceRecord()

@@ -3,6 +3,7 @@
 // openpyxl, cancelling, write errors, and the look-up hint.
 
 #include "TestFiles.h"
+#include "ExternalTool.h"
 #include "TableExport.h"
 #include "TelemetryRecords.h"
 #include "Units.h"
@@ -10,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -248,6 +251,59 @@ private slots:
             const double plain = var.displayValueAt(double(t) / 1000.0, TelemetryVar::Step);
             const double hinted = TableExport::valueAt(var, t, hint);
             QVERIFY2((std::isnan(plain) && std::isnan(hinted)) || plain == hinted, qPrintable(QString::number(t)));
+        }
+    }
+
+    // Labels from units and files may hold the separator, quotes or a
+    // formula: read back by Python's csv module, every header stays in its
+    // column and reads as the text it was; the workbook keeps them as text.
+    void headerFieldsStayInTheirColumns()
+    {
+        TelemetryDataPackage record;
+        const QStringList labels{QStringLiteral("Temp;inner"), QStringLiteral("\"quoted"), QStringLiteral("=1+2"),
+                                 QStringLiteral("+3"), QStringLiteral("-x"), QStringLiteral("@sum"),
+                                 QStringLiteral("a\"b\"c"), QStringLiteral("plain")};
+        TableExport::Options options;
+        for (int i = 0; i < labels.size(); ++i) {
+            addFormulaVariable(record, motor, QStringLiteral("Motor"), i + 1, labels.at(i), QStringLiteral("V"), 1, 0,
+                               0, 100, 11, [](int k) { return k; });
+            options.columns.append(TelemetrySimplePair{motor, i + 1});
+        }
+        options.start = 0;
+        options.end = 1000;
+        options.period = 500;
+        const QString path = m_dir.filePath(QStringLiteral("labels.csv"));
+        QVERIFY(TableExport::writeCsv(record, options, path).ok);
+
+        const QByteArray json = runTool(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv, json, sys\n"
+                            "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                            "    print(json.dumps(list(csv.reader(f, delimiter=';'))))"),
+             path});
+        const QJsonArray rows = QJsonDocument::fromJson(json).array();
+        QVERIFY2(rows.size() == 4, json.constData());
+        QStringList header;
+        for (const QJsonValue &v : rows.at(0).toArray())
+            header.append(v.toString());
+        QStringList expected{QStringLiteral("Time")};
+        for (const QString &label : labels) {
+            const QString field = label + QStringLiteral(" [V]");
+            expected.append(QStringLiteral("=+-@").contains(label.at(0)) ? QLatin1Char('\'') + field : field);
+        }
+        QCOMPARE(header, expected);
+        for (int r = 1; r < rows.size(); ++r)
+            QCOMPARE(rows.at(r).toArray().size(), labels.size() + 1);
+        QCOMPARE(rows.at(3).toArray().at(8).toString(), QStringLiteral("10"));
+
+        const QString book = m_dir.filePath(QStringLiteral("labels.xlsx"));
+        QVERIFY(TableExport::writeWorkbook(record, options, book).ok);
+        const XlsxSheet sheet = readXlsxBack(book);
+        QVERIFY2(sheet.ok, qPrintable(sheet.error));
+        for (int i = 0; i < labels.size(); ++i) {
+            const XlsxCell cell = sheet.at(QString(QChar('B' + i)) + QStringLiteral("2"));
+            QCOMPARE(cell.value.toString(), labels.at(i) + QStringLiteral(" [V]"));
         }
     }
 
