@@ -30,9 +30,12 @@ bool SaveFileDownloader::replaceFile(const QString &from, const QString &to)
     return !ec;
 }
 
-bool SaveFileHooks::defaultMove(const QString &from, const QString &to)
+bool SaveFileHooks::defaultMove(const QString &from, const QString &to, bool replace)
 {
-    return SaveFileDownloader::replaceFile(from, to);
+    if (replace)
+        return SaveFileDownloader::replaceFile(from, to);
+    // Refuses an existing target, in one step where the system allows it.
+    return QFile::rename(from, to);
 }
 
 void SaveFileHooks::setMove(MoveFunction move)
@@ -41,7 +44,7 @@ void SaveFileHooks::setMove(MoveFunction move)
 }
 
 SaveFileDownloader::SaveFileDownloader(const QUrl &url, const QString &targetPath, QObject *parent)
-    : AbstractDownloader(url, parent)
+    : AbstractDownloader(url, DefaultMaximumSize, parent)
     , m_file(targetPath)
 {
     m_targetPath = m_file.fileName();
@@ -88,9 +91,11 @@ bool SaveFileDownloader::finish()
         // The move replaces an existing target in one step, so the old file
         // stays until the new one is complete.
         const SaveFileHooks::MoveFunction move = g_move ? g_move : &SaveFileHooks::defaultMove;
-        if (move(m_file.fileName(), m_targetPath))
+        if (move(m_file.fileName(), m_targetPath, m_replaceExisting))
             return true;
-        if (copyToTarget(why))
+        if (!m_replaceExisting && QFileInfo::exists(m_targetPath))
+            why = QStringLiteral("A file of that name already exists.");
+        else if (copyToTarget(why))
             return true;
     }
 
@@ -107,30 +112,55 @@ bool SaveFileDownloader::copyToTarget(QString &why)
         why = source.errorString();
         return false;
     }
-    // Written beside the target and moved onto it only when complete.
-    QSaveFile target(m_targetPath);
-    if (!target.open(QIODevice::WriteOnly)) {
-        why = target.errorString();
-        return false;
-    }
-    char block[4096];
-    for (;;) {
-        const qint64 n = source.read(block, sizeof block);
-        if (n < 0) {
-            why = source.errorString();
-            return false;
+    const auto copyBlocks = [&](QFileDevice &target) {
+        char block[4096];
+        for (;;) {
+            const qint64 n = source.read(block, sizeof block);
+            if (n < 0) {
+                why = source.errorString();
+                return false;
+            }
+            if (n == 0)
+                return true;
+            if (target.write(block, n) != n) {
+                why = target.errorString();
+                return false;
+            }
         }
-        if (n == 0)
-            break;
-        if (target.write(block, n) != n) {
+    };
+    if (!m_replaceExisting) {
+        // Only a file this copy created itself is written, or removed again.
+        QFile target(m_targetPath);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             why = target.errorString();
             return false;
         }
-    }
-    target.setPermissions(source.permissions());
-    if (!target.commit()) {
-        why = target.errorString();
-        return false;
+        bool copied = copyBlocks(target);
+        if (copied && !target.flush()) {
+            why = target.errorString();
+            copied = false;
+        }
+        if (!copied) {
+            target.close();
+            target.remove();
+            return false;
+        }
+        target.setPermissions(source.permissions());
+        target.close();
+    } else {
+        // Written beside the target and moved onto it only when complete.
+        QSaveFile target(m_targetPath);
+        if (!target.open(QIODevice::WriteOnly)) {
+            why = target.errorString();
+            return false;
+        }
+        if (!copyBlocks(target))
+            return false;
+        target.setPermissions(source.permissions());
+        if (!target.commit()) {
+            why = target.errorString();
+            return false;
+        }
     }
     source.close();
     source.remove();
