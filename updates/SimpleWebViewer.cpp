@@ -1,5 +1,7 @@
 #include "SimpleWebViewer.h"
 
+#include "BoundedImage.h"
+
 #include <QImage>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -69,16 +71,13 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
     } else {
         answer = cached.value();
         if (type == QTextDocument::ImageResource && answer.userType() == QMetaType::QByteArray) {
-            const QByteArray bytes = answer.toByteArray();
+            const QImage image = BoundedImage::decode(answer.toByteArray(), MaxPicturePixels);
             QVariant picture;
-            if (QThread::currentThread() == thread()) {
-                QPixmap pixmap;
-                if (pixmap.loadFromData(bytes))
-                    picture = pixmap;
-            } else {
+            if (!image.isNull()) {
                 // Pixmaps belong to the GUI thread.
-                QImage image;
-                if (image.loadFromData(bytes))
+                if (QThread::currentThread() == thread())
+                    picture = QPixmap::fromImage(image);
+                else
                     picture = image;
             }
             if (picture.isValid()) {
@@ -106,6 +105,12 @@ void SimpleWebViewer::fetch(const QUrl &url)
         limit->deleteLater();
     });
     limit->start(replyTimeout());
+    // An answer past the size limit is cut off like one past the time.
+    const qint64 maxSize = m_maximumReplySize;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxSize](qint64 received, qint64 total) {
+        if (received > maxSize || total > maxSize)
+            reply->abort();
+    });
 }
 
 void SimpleWebViewer::onReplyFinished(QNetworkReply *reply)
