@@ -72,18 +72,13 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
         answer = cached.value();
         if (type == QTextDocument::ImageResource && answer.userType() == QMetaType::QByteArray) {
             const QImage image = BoundedImage::decode(answer.toByteArray(), MaxPicturePixels);
-            QVariant picture;
-            if (!image.isNull()) {
-                // Pixmaps belong to the GUI thread.
-                if (QThread::currentThread() == thread())
-                    picture = QPixmap::fromImage(image);
-                else
-                    picture = image;
-            }
-            if (picture.isValid()) {
-                answer = picture;
-                cached.value() = picture;
-            }
+            // Pixmaps belong to the GUI thread.
+            const QVariant picture = QThread::currentThread() == thread() ? QVariant(QPixmap::fromImage(image))
+                                                                           : QVariant(image);
+            // Also an empty picture replaces the bytes: handed back, they would
+            // be decoded by the text engine itself, past the pixel limit.
+            answer = picture;
+            cached.value() = picture;
         }
     }
     if (type == QTextDocument::HtmlResource && m_resourceCache.size() == 1 && !answer.isValid())

@@ -290,6 +290,8 @@ void TestSimpleWebViewer::oversizedAnswers()
     QVERIFY(large.body.size() < SimpleWebViewer::DefaultMaximumReplySize);
     m_server->route("/notes/pics/p1.png", large);
     SimpleWebViewer viewer;
+    viewer.resize(600, 400);
+    viewer.show(); // pictures are asked for when the page is laid out
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 10000);
