@@ -8,6 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 SaveFileHooks::MoveFunction g_move = nullptr;
@@ -34,8 +41,22 @@ bool SaveFileHooks::defaultMove(const QString &from, const QString &to, bool rep
 {
     if (replace)
         return SaveFileDownloader::replaceFile(from, to);
-    // Refuses an existing target, in one step where the system allows it.
+#ifdef Q_OS_LINUX
+    // One step that refuses any existing name, a dangling link included;
+    // a hard link does the same where the file system lacks that step.
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+#else
     return QFile::rename(from, to);
+#endif
 }
 
 void SaveFileHooks::setMove(MoveFunction move)

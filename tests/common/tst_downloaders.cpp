@@ -555,48 +555,57 @@ void TestDownloaders::sizeLimit()
 void TestDownloaders::keepExistingTarget_data()
 {
     QTest::addColumn<bool>("moveWorks");
-    QTest::addColumn<bool>("targetExists");
-    QTest::newRow("move, target exists") << true << true;
-    QTest::newRow("copy, target exists") << false << true;
-    QTest::newRow("move, no target") << true << false;
-    QTest::newRow("copy, no target") << false << false;
+    QTest::addColumn<QString>("existing"); // "file", "dangling link" or empty
+    QTest::newRow("move, target exists") << true << "file";
+    QTest::newRow("copy, target exists") << false << "file";
+    QTest::newRow("move, dangling link") << true << "dangling link";
+    QTest::newRow("copy, dangling link") << false << "dangling link";
+    QTest::newRow("move, no target") << true << "";
+    QTest::newRow("copy, no target") << false << "";
 }
 
 void TestDownloaders::keepExistingTarget()
 {
     QFETCH(bool, moveWorks);
-    QFETCH(bool, targetExists);
+    QFETCH(QString, existing);
     HttpTestServer::Route r;
     r.generatedSize = 2 * 4096 + 5;
     m_server->route("/f", r);
     if (!moveWorks)
         SaveFileHooks::setMove([](const QString &, const QString &, bool) { return false; });
     const QString target = path(QStringLiteral("thesis.docx"));
-    if (targetExists) {
+    QStringList left{QStringLiteral("thesis.docx")};
+    if (existing == QLatin1String("file")) {
         QFile own(target);
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("the user's own thesis");
+    } else if (existing == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), target));
     }
 
     auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
     d->setReplaceExisting(false);
     Recorder rec(d);
-    if (targetExists) {
+    if (!existing.isEmpty()) {
         QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Unable to rename file '%1.jsdownload'!").arg(target)));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
     }
     d->start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
     delete d;
-    if (targetExists) {
-        QCOMPARE(rec.events, (QStringList{QStringLiteral("error:Unable to save output file '%1'.").arg(target),
-                                          QStringLiteral("finished")}));
-        QCOMPARE(readAll(target), QByteArray("the user's own thesis"));
-    } else {
+    if (existing.isEmpty()) {
         QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
         QVERIFY(fileHoldsPattern(target, 2 * 4096 + 5));
+    } else {
+        QCOMPARE(rec.events, (QStringList{QStringLiteral("error:Unable to save output file '%1'.").arg(target),
+                                          QStringLiteral("finished")}));
+        if (existing == QLatin1String("file"))
+            QCOMPARE(readAll(target), QByteArray("the user's own thesis"));
+        else
+            QCOMPARE(QFileInfo(target).symLinkTarget(), path(QStringLiteral("elsewhere")));
     }
-    QVERIFY(folderHoldsOnly({QStringLiteral("thesis.docx")}));
+    // Nothing was written through the link either.
+    QVERIFY(folderHoldsOnly(left));
 }
 
 void TestDownloaders::restartWhileRunning()
