@@ -110,7 +110,8 @@ bool SaveFileDownloader::finish()
     // A body that did not reach the disk whole is never moved or copied.
     if (stored) {
         // The move replaces an existing target in one step, so the old file
-        // stays until the new one is complete.
+        // stays until the new one is complete; a target to be kept makes it
+        // fail instead.
         const SaveFileHooks::MoveFunction move = g_move ? g_move : &SaveFileHooks::defaultMove;
         if (move(m_file.fileName(), m_targetPath, m_replaceExisting))
             return true;
