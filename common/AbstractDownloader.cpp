@@ -1,6 +1,7 @@
 #include "AbstractDownloader.h"
 
 #include <QIODevice>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -29,9 +30,38 @@ QNetworkAccessManager *AbstractDownloader::sharedManager()
     return shared().data();
 }
 
-AbstractDownloader::AbstractDownloader(const QUrl &url, QObject *parent)
+// Counts the reports under way. A start() asked inside one is carried out
+// when the outermost has ended, so it never meets a half-ended run: the
+// run's finished() goes out first, and the new reply is never the one the
+// interrupted code goes on handling.
+class AbstractDownloader::Busy
+{
+public:
+    explicit Busy(AbstractDownloader *d)
+        : m_d(d)
+    {
+        ++d->m_busy;
+    }
+    ~Busy()
+    {
+        if (!m_d)
+            return; // deleted from a handler
+        if (--m_d->m_busy == 0 && m_d->m_restartPending && !m_d->m_destroying) {
+            m_d->m_restartPending = false;
+            m_d->start();
+        }
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    QPointer<AbstractDownloader> m_d;
+};
+
+AbstractDownloader::AbstractDownloader(const QUrl &url, qint64 maximumSize, QObject *parent)
     : QObject(parent)
     , m_url(url)
+    , m_maximumSize(qMax<qint64>(1, maximumSize))
 {
     QNetworkAccessManager *common = shared().data();
     if (common && common->thread() == QThread::currentThread())
@@ -81,27 +111,40 @@ void AbstractDownloader::start()
 {
     if (m_destroying)
         return;
-    if (m_ending) {
-        // Asked from a handler of the run's last signals: begin once
-        // finished() of that run has gone out.
+    if (m_busy > 0) {
         m_restartPending = true;
         return;
     }
+    Busy busy(this);
+    if (m_running)
+        cutOff();
+    begin();
+}
 
-    if (m_running) {
-        // The earlier start still owes its error() and finished(); its
-        // reply is cut off first so that nothing of it reaches the new run.
+void AbstractDownloader::cutOff()
+{
+    // The earlier start still owes its error() and finished(); its reply is
+    // cut off first so that nothing of it reaches the new run.
+    if (m_reply) {
         m_reply->disconnect(this);
         if (!m_reply->isFinished()) {
             qInfo("Aborting an active network reply!");
             m_reply->abort();
         }
-        releaseReply();
-        m_inactivityTimer.stop();
-        fail(tr("The download was restarted."));
-        m_restartPending = true;
-        endRun(); // begins the new run after the old one's finished()
-        return;
+    }
+    m_inactivityTimer.stop();
+    fail(tr("The download was restarted."));
+    endRun();
+    // A start() from those handlers is the one under way.
+    m_restartPending = false;
+}
+
+void AbstractDownloader::begin()
+{
+    if (m_reply && !m_reply->isFinished()) {
+        m_reply->disconnect(this);
+        qInfo("Aborting an active network reply!");
+        m_reply->abort();
     }
     releaseReply();
 
@@ -112,6 +155,7 @@ void AbstractDownloader::start()
     m_failed = false;
     m_isFinished = false;
     m_percent = 0;
+    m_received = 0;
     m_errorText.clear();
     if (!out->open(QIODevice::ReadWrite | QIODevice::Truncate) || !out->seek(0)) {
         fail(openErrorText(), false);
@@ -154,6 +198,11 @@ void AbstractDownloader::fail(const QString &text, bool cleanup)
     emit error(text);
 }
 
+void AbstractDownloader::failTooLarge()
+{
+    fail(tr("The download is larger than the %1 allowed.").arg(QLocale().formattedDataSize(m_maximumSize)));
+}
+
 bool AbstractDownloader::writeAvailable()
 {
     const QByteArray data = m_reply->readAll();
@@ -162,18 +211,24 @@ bool AbstractDownloader::writeAvailable()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200)
         return true; // the body of a refusal is not the resource
+    if (data.size() > m_maximumSize - m_received) {
+        failTooLarge();
+        return false;
+    }
     QIODevice *out = outputDevice();
     if (out->write(data) != data.size()) {
         fail(tr("Unable to write the downloaded data: %1").arg(out->errorString()));
         return false;
     }
+    m_received += data.size();
     return true;
 }
 
 void AbstractDownloader::dataReady()
 {
-    if (sender() != m_reply || !m_reply)
+    if (!m_reply || sender() != m_reply.data())
         return;
+    Busy busy(this);
     if (m_inactivityTimer.isActive())
         m_inactivityTimer.start();
     if (!writeAvailable())
@@ -182,10 +237,17 @@ void AbstractDownloader::dataReady()
 
 void AbstractDownloader::onProgress(qint64 received, qint64 total)
 {
-    if (sender() != m_reply || !m_reply)
+    if (!m_reply || sender() != m_reply.data())
         return;
+    Busy busy(this);
     if (m_inactivityTimer.isActive())
         m_inactivityTimer.start();
+    // Also a refusal's body, which is never stored, may not run on for ever.
+    if (received > m_maximumSize || total > m_maximumSize) {
+        failTooLarge();
+        m_reply->abort();
+        return;
+    }
     if (total <= 0 || m_reply->isFinished())
         return;
     // 64-bit arithmetic: bodies beyond 2 GB must not wrap.
@@ -195,22 +257,25 @@ void AbstractDownloader::onProgress(qint64 received, qint64 total)
 
 void AbstractDownloader::onInactivity()
 {
+    Busy busy(this);
     m_inactivityTimer.stop();
-    if (m_reply)
+    if (m_reply && m_running)
         m_reply->abort();
 }
 
 void AbstractDownloader::onNetworkError(QNetworkReply::NetworkError)
 {
-    if (sender() != m_reply || !m_reply)
+    if (!m_reply || sender() != m_reply.data())
         return;
+    Busy busy(this);
     fail(m_reply->errorString());
 }
 
 void AbstractDownloader::onNetworkReplyFinished()
 {
-    if (sender() != m_reply || !m_reply)
+    if (!m_reply || sender() != m_reply.data())
         return;
+    Busy busy(this);
     complete();
 }
 
@@ -232,7 +297,7 @@ void AbstractDownloader::complete()
             }
         }
     }
-    releaseReply();
+    // The reply stays for the owner to read until the next start.
     endRun();
 }
 
@@ -241,19 +306,11 @@ void AbstractDownloader::endRun()
     QPointer<AbstractDownloader> self(this);
     m_running = false;
     m_isFinished = true;
-    m_ending = true;
     if (!m_failed)
         emit downloaded();
     if (!self)
         return;
     emit finished();
-    if (!self)
-        return;
-    m_ending = false;
-    if (m_restartPending && !m_destroying) {
-        m_restartPending = false;
-        start();
-    }
 }
 
 void AbstractDownloader::releaseReply()

@@ -10,10 +10,12 @@
 class QIODevice;
 class QNetworkAccessManager;
 
-// One HTTP GET into an output device, with progress and an inactivity
-// limit. Every start() ends with exactly one finished(), preceded by
-// either downloaded() (status 200 and the whole body stored) or error().
-// The owner deletes the downloader after finished().
+// One HTTP GET into an output device, with progress, an inactivity limit
+// and a size limit. Every start() ends with exactly one finished(),
+// preceded by either downloaded() (status 200 and the whole body stored)
+// or error(). A start() asked from a handler of these signals begins once
+// the run's finished() has gone out. The owner deletes the downloader
+// after finished().
 class AbstractDownloader : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,15 @@ public:
     int percent() const { return m_percent; }
     bool isFinished() const { return m_isFinished; }
     QNetworkAccessManager *manager() const { return m_manager.data(); }
+    // The reply of the last request (null when none was sent), kept after
+    // finished() until the next start or destruction so that its error can
+    // be read.
+    QNetworkReply *reply() const { return m_reply.data(); }
+
+    // Largest body accepted; a larger one, announced or arriving, ends the
+    // download as an error and nothing of it is kept.
+    void setMaximumSize(qint64 bytes) { m_maximumSize = qMax<qint64>(1, bytes); }
+    qint64 maximumSize() const { return m_maximumSize; }
 
     // Time without any data after which the download is given up.
     void setInactivityTimeout(int ms) { m_inactivityTimer.setInterval(ms); }
@@ -48,7 +59,7 @@ signals:
     void finished();
 
 protected:
-    AbstractDownloader(const QUrl &url, QObject *parent);
+    AbstractDownloader(const QUrl &url, qint64 maximumSize, QObject *parent);
 
     virtual QIODevice *outputDevice() = 0;
     virtual QString openErrorText() const = 0;
@@ -72,7 +83,12 @@ private slots:
     void onInactivity();
 
 private:
+    class Busy;
+
+    void begin();
+    void cutOff();
     void fail(const QString &text, bool cleanup = true);
+    void failTooLarge();
     bool writeAvailable();
     void complete();
     void endRun();
@@ -80,14 +96,16 @@ private:
 
     QUrl m_url;
     QPointer<QNetworkAccessManager> m_manager; // the shared one may go first
-    QNetworkReply *m_reply = nullptr;
+    QPointer<QNetworkReply> m_reply;
     QTimer m_inactivityTimer;
     int m_percent = 0;
     bool m_isFinished = false;
+    qint64 m_maximumSize;
+    qint64 m_received = 0; // body bytes written in this run
 
     bool m_running = false;   // started, finished() not yet sent
     bool m_failed = false;    // error() sent for this run
-    bool m_ending = false;    // sending the final signals of a run
-    bool m_restartPending = false;
+    int m_busy = 0;           // inside a report of ours, or of the reply
+    bool m_restartPending = false; // start() asked while busy
     bool m_destroying = false;
 };

@@ -1,7 +1,7 @@
 #include "FileDownloader.h"
 
 FileDownloader::FileDownloader(const QUrl &url, QObject *parent)
-    : AbstractDownloader(url, parent)
+    : AbstractDownloader(url, DefaultMaximumSize, parent)
     , m_buffer(new QBuffer(this))
 {
 }
@@ -23,6 +23,9 @@ QString FileDownloader::openErrorText() const
 
 void FileDownloader::abortCleanup()
 {
+    // Nothing of a failed body is kept, and its memory goes back at once.
+    m_buffer->close();
+    m_buffer->setData(QByteArray());
 }
 
 bool FileDownloader::finish()

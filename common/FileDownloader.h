@@ -11,6 +11,9 @@ class FileDownloader : public AbstractDownloader
     Q_OBJECT
 
 public:
+    // Larger bodies belong in a file; every owner sets what fits its use.
+    static constexpr qint64 DefaultMaximumSize = 8ll * 1024 * 1024;
+
     explicit FileDownloader(const QUrl &url, QObject *parent = nullptr);
     ~FileDownloader() override;
 

@@ -8,6 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 SaveFileHooks::MoveFunction g_move = nullptr;
@@ -30,9 +37,26 @@ bool SaveFileDownloader::replaceFile(const QString &from, const QString &to)
     return !ec;
 }
 
-bool SaveFileHooks::defaultMove(const QString &from, const QString &to)
+bool SaveFileHooks::defaultMove(const QString &from, const QString &to, bool replace)
 {
-    return SaveFileDownloader::replaceFile(from, to);
+    if (replace)
+        return SaveFileDownloader::replaceFile(from, to);
+#ifdef Q_OS_LINUX
+    // One step that refuses any existing name, a dangling link included;
+    // a hard link does the same where the file system lacks that step.
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+#else
+    return QFile::rename(from, to);
+#endif
 }
 
 void SaveFileHooks::setMove(MoveFunction move)
@@ -41,7 +65,7 @@ void SaveFileHooks::setMove(MoveFunction move)
 }
 
 SaveFileDownloader::SaveFileDownloader(const QUrl &url, const QString &targetPath, QObject *parent)
-    : AbstractDownloader(url, parent)
+    : AbstractDownloader(url, DefaultMaximumSize, parent)
     , m_file(targetPath)
 {
     m_targetPath = m_file.fileName();
@@ -86,11 +110,14 @@ bool SaveFileDownloader::finish()
     // A body that did not reach the disk whole is never moved or copied.
     if (stored) {
         // The move replaces an existing target in one step, so the old file
-        // stays until the new one is complete.
+        // stays until the new one is complete; a target to be kept makes it
+        // fail instead.
         const SaveFileHooks::MoveFunction move = g_move ? g_move : &SaveFileHooks::defaultMove;
-        if (move(m_file.fileName(), m_targetPath))
+        if (move(m_file.fileName(), m_targetPath, m_replaceExisting))
             return true;
-        if (copyToTarget(why))
+        if (!m_replaceExisting && QFileInfo::exists(m_targetPath))
+            why = QStringLiteral("A file of that name already exists.");
+        else if (copyToTarget(why))
             return true;
     }
 
@@ -107,30 +134,55 @@ bool SaveFileDownloader::copyToTarget(QString &why)
         why = source.errorString();
         return false;
     }
-    // Written beside the target and moved onto it only when complete.
-    QSaveFile target(m_targetPath);
-    if (!target.open(QIODevice::WriteOnly)) {
-        why = target.errorString();
-        return false;
-    }
-    char block[4096];
-    for (;;) {
-        const qint64 n = source.read(block, sizeof block);
-        if (n < 0) {
-            why = source.errorString();
-            return false;
+    const auto copyBlocks = [&](QFileDevice &target) {
+        char block[4096];
+        for (;;) {
+            const qint64 n = source.read(block, sizeof block);
+            if (n < 0) {
+                why = source.errorString();
+                return false;
+            }
+            if (n == 0)
+                return true;
+            if (target.write(block, n) != n) {
+                why = target.errorString();
+                return false;
+            }
         }
-        if (n == 0)
-            break;
-        if (target.write(block, n) != n) {
+    };
+    if (!m_replaceExisting) {
+        // Only a file this copy created itself is written, or removed again.
+        QFile target(m_targetPath);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             why = target.errorString();
             return false;
         }
-    }
-    target.setPermissions(source.permissions());
-    if (!target.commit()) {
-        why = target.errorString();
-        return false;
+        bool copied = copyBlocks(target);
+        if (copied && !target.flush()) {
+            why = target.errorString();
+            copied = false;
+        }
+        if (!copied) {
+            target.close();
+            target.remove();
+            return false;
+        }
+        target.setPermissions(source.permissions());
+        target.close();
+    } else {
+        // Written beside the target and moved onto it only when complete.
+        QSaveFile target(m_targetPath);
+        if (!target.open(QIODevice::WriteOnly)) {
+            why = target.errorString();
+            return false;
+        }
+        if (!copyBlocks(target))
+            return false;
+        target.setPermissions(source.permissions());
+        if (!target.commit()) {
+            why = target.errorString();
+            return false;
+        }
     }
     source.close();
     source.remove();

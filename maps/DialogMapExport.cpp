@@ -275,6 +275,8 @@ void DialogMapExport::planDownload(int zoom, int column, int row, const QString 
     const QString url = m_map->maps()->buildUrl(256, 256, centre, zoom);
     ++m_planned;
     auto *downloader = new FileDownloader(QUrl(url), this);
+    // The same answers as the map's own squares, under the same limit.
+    downloader->setMaximumSize(m_map->maps()->maximumImageSize());
     connect(downloader, &AbstractDownloader::downloaded, this, [this, downloader] { m_fetched.insert(downloader); });
     connect(downloader, &AbstractDownloader::finished, this, &DialogMapExport::loadingFinished);
     TileDownload tile;
@@ -320,8 +322,8 @@ void DialogMapExport::loadingFinished()
         return; // left over from an earlier export
 
     const TileDownload tile = m_pending.takeAt(index);
-    QImage image;
-    if (!fetched || !image.loadFromData(downloader->buffer()->data()))
+    const QImage image = fetched ? GPSMaps::decodeImage(downloader->buffer()->data()) : QImage();
+    if (image.isNull())
         ++m_failed;
     else if (saveQuarters(image, tile))
         ++m_exported;

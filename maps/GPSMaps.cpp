@@ -1,6 +1,7 @@
 #include "GPSMaps.h"
 #include "Numeric.h"
 
+#include "BoundedImage.h"
 #include "Config.h"
 
 #include <QCoreApplication>
@@ -255,6 +256,12 @@ void GPSMaps::download(const QString &url, const Square &square)
     m_inflight.insert(reply, square);
     m_pending = reply;
     connect(reply, &QNetworkReply::finished, this, qOverload<>(&GPSMaps::netManagerFinished));
+    // An answer past the limit is cut off; the abort reports it as an error.
+    const qint64 limit = m_maximumImageSize;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
+        if (received > limit || total > limit)
+            reply->abort();
+    });
     if (reply->isFinished())
         netManagerFinished(reply);
 }
@@ -286,8 +293,13 @@ void GPSMaps::netManagerFinished(QNetworkReply *reply)
             emit connectionError();
         return;
     }
-    const QByteArray body = reply->readAll();
+    QByteArray body = reply->readAll();
     reply->close();
+    // Only an image is kept: a portal's page or an error text in a 200
+    // answer would otherwise be served from the cache for good. Such an
+    // answer counts as an empty one.
+    if (body.size() > m_maximumImageSize || decodeImage(body).isNull())
+        body.clear();
     store(square, body);
     if (!current)
         return;
@@ -312,12 +324,16 @@ void GPSMaps::store(const Square &square, const QByteArray &bytes)
         file.cancelWriting();
 }
 
+QImage GPSMaps::decodeImage(const QByteArray &bytes)
+{
+    return BoundedImage::decode(bytes, MaxImagePixels);
+}
+
 QPixmap GPSMaps::pixmap() const
 {
-    QPixmap image;
-    if (!m_bytes.isEmpty())
-        image.loadFromData(m_bytes);
-    return image;
+    if (m_bytes.isEmpty())
+        return QPixmap();
+    return QPixmap::fromImage(decodeImage(m_bytes));
 }
 
 bool GPSMaps::saveImage(const QString &fileName) const

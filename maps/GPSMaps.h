@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
@@ -35,6 +36,10 @@ public:
     static constexpr int MaxZoom = 21;
     // A stalled service must not hold the owner's queue for ever.
     static constexpr int TransferTimeoutMs = 30000;
+    // A square is 256 x 256 pixels and some ten KiB; an answer far beyond
+    // that is no map square.
+    static constexpr qint64 DefaultMaximumImageSize = 4ll * 1024 * 1024;
+    static constexpr qint64 MaxImagePixels = 2048ll * 2048;
 
     // An unknown provider gives provider 0; the map type is 0.
     explicit GPSMaps(int provider, QObject *parent = nullptr);
@@ -70,6 +75,13 @@ public:
     // The bytes of the last answer; empty while a request is under way.
     const QByteArray &imageBytes() const { return m_bytes; }
     void clearImage() { m_bytes.clear(); }
+    // Largest answer accepted; a larger one ends as connectionError().
+    void setMaximumImageSize(qint64 bytes) { m_maximumImageSize = qMax<qint64>(1, bytes); }
+    qint64 maximumImageSize() const { return m_maximumImageSize; }
+    // Bytes decoded by content, null when they are no image or would
+    // decode beyond MaxImagePixels.
+    static QImage decodeImage(const QByteArray &bytes);
+
     // The bytes decoded by content; null without bytes.
     QPixmap pixmap() const;
     // False without bytes or when the file cannot be written whole.
@@ -133,6 +145,7 @@ private:
     int m_type = 0;
     LastRequest m_last;
     QPointer<QNetworkAccessManager> m_network;
+    qint64 m_maximumImageSize = DefaultMaximumImageSize;
     // Replies under way with the square each was asked for: an answer is
     // cached under its own request even after the map type changed.
     QHash<QNetworkReply *, Square> m_inflight;

@@ -1,5 +1,7 @@
 #include "SimpleWebViewer.h"
 
+#include "BoundedImage.h"
+
 #include <QImage>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -69,22 +71,14 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
     } else {
         answer = cached.value();
         if (type == QTextDocument::ImageResource && answer.userType() == QMetaType::QByteArray) {
-            const QByteArray bytes = answer.toByteArray();
-            QVariant picture;
-            if (QThread::currentThread() == thread()) {
-                QPixmap pixmap;
-                if (pixmap.loadFromData(bytes))
-                    picture = pixmap;
-            } else {
-                // Pixmaps belong to the GUI thread.
-                QImage image;
-                if (image.loadFromData(bytes))
-                    picture = image;
-            }
-            if (picture.isValid()) {
-                answer = picture;
-                cached.value() = picture;
-            }
+            const QImage image = BoundedImage::decode(answer.toByteArray(), MaxPicturePixels);
+            // Pixmaps belong to the GUI thread.
+            const QVariant picture = QThread::currentThread() == thread() ? QVariant(QPixmap::fromImage(image))
+                                                                           : QVariant(image);
+            // Also an empty picture replaces the bytes: handed back, they would
+            // be decoded by the text engine itself, past the pixel limit.
+            answer = picture;
+            cached.value() = picture;
         }
     }
     if (type == QTextDocument::HtmlResource && m_resourceCache.size() == 1 && !answer.isValid())
@@ -106,6 +100,12 @@ void SimpleWebViewer::fetch(const QUrl &url)
         limit->deleteLater();
     });
     limit->start(replyTimeout());
+    // An answer past the size limit is cut off like one past the time.
+    const qint64 maxSize = m_maximumReplySize;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxSize](qint64 received, qint64 total) {
+        if (received > maxSize || total > maxSize)
+            reply->abort();
+    });
 }
 
 void SimpleWebViewer::onReplyFinished(QNetworkReply *reply)

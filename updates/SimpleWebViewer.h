@@ -21,6 +21,9 @@ class SimpleWebViewer : public QTextBrowser
 public:
     static constexpr int MaxPending = 5;
     static constexpr int DefaultReplyTimeout = 5000; // ms
+    // Release notes and their pictures are small; more is no page of ours.
+    static constexpr qint64 DefaultMaximumReplySize = 4ll * 1024 * 1024;
+    static constexpr qint64 MaxPicturePixels = 4096ll * 4096;
 
     explicit SimpleWebViewer(QWidget *parent = nullptr);
     ~SimpleWebViewer() override;
@@ -35,6 +38,11 @@ public:
     // started afterwards.
     static int replyTimeout();
     static void setReplyTimeout(int ms);
+
+    // Largest page or picture accepted; a larger one is cut off and counts
+    // as unreachable.
+    void setMaximumReplySize(qint64 bytes) { m_maximumReplySize = qMax<qint64>(1, bytes); }
+    qint64 maximumReplySize() const { return m_maximumReplySize; }
 
 public slots:
     // Empties the view and the cache; replies still running are forgotten,
@@ -56,4 +64,5 @@ private:
     QSet<QNetworkReply *> m_pendingReplies;
     QNetworkAccessManager m_network;
     QHash<QUrl, QVariant> m_resourceCache; // an invalid value while it is fetched
+    qint64 m_maximumReplySize = DefaultMaximumReplySize;
 };

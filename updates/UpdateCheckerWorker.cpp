@@ -21,6 +21,7 @@ namespace {
 QMutex folderLock;
 QString folderOverride;
 std::atomic<int> inactivityMs{AbstractDownloader::DefaultInactivityTimeout};
+UpdateCheckerWorker::SizeLimits limits; // under folderLock
 
 void logInfo(const QString &line)
 {
@@ -62,6 +63,18 @@ void UpdateCheckerWorker::setInactivityTimeout(int ms)
     inactivityMs.store(ms);
 }
 
+UpdateCheckerWorker::SizeLimits UpdateCheckerWorker::sizeLimits()
+{
+    QMutexLocker guard(&folderLock);
+    return limits;
+}
+
+void UpdateCheckerWorker::setSizeLimits(const SizeLimits &newLimits)
+{
+    QMutexLocker guard(&folderLock);
+    limits = newLimits;
+}
+
 void UpdateCheckerWorker::fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
                                         const std::function<void()> &failed)
 {
@@ -71,6 +84,7 @@ void UpdateCheckerWorker::fetchDocument(const char *path, const std::function<vo
     }
     auto *downloader = new FileDownloader(QUrl(m_serverBase + QLatin1String(path)), this);
     downloader->setInactivityTimeout(inactivityTimeout());
+    downloader->setMaximumSize(sizeLimits().document);
     connect(downloader, &AbstractDownloader::downloaded, this, [=] { received(downloader->buffer()->data()); });
     connect(downloader, &AbstractDownloader::error, this, failed);
     connect(downloader, &AbstractDownloader::finished, downloader, &QObject::deleteLater);
@@ -145,13 +159,17 @@ void UpdateCheckerWorker::downloadUpdate(const QString &url)
     }
     const QString folder = downloadFolder();
     QDir().mkpath(folder);
-    // A second download of the same installer while the first still runs
-    // gets a file of its own, so neither writes into or moves the other's.
+    // The name comes from the server, and the folder holds the user's own
+    // files: a file of that name, or a second download of the same
+    // installer, makes this one take a free name ("setup (2).exe").
     const QString target = freeInstallerTarget(folder, name);
     m_installerTargets.insert(target);
 
     auto *downloader = new SaveFileDownloader(source, target, this);
     downloader->setInactivityTimeout(inactivityTimeout());
+    downloader->setMaximumSize(sizeLimits().installer);
+    // A file that appears there meanwhile is kept: the download fails.
+    downloader->setReplaceExisting(false);
     connect(downloader, &AbstractDownloader::downloadProgress, this, &UpdateCheckerWorker::downloadDeviceStatus);
     connect(downloader, &AbstractDownloader::downloaded, this, [=] {
         m_installerTargets.remove(target);
@@ -177,7 +195,16 @@ QString UpdateCheckerWorker::freeInstallerTarget(const QString &folder, const QS
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString suffix = dot > 0 ? name.mid(dot) : QString();
-    for (int n = 2; m_installerTargets.contains(target); ++n)
+    // A dangling link counts too: a file can appear behind it.
+    const auto onDisk = [](const QString &file) {
+        const QFileInfo info(file);
+        return info.exists() || info.isSymLink();
+    };
+    const auto taken = [&](const QString &candidate) {
+        return m_installerTargets.contains(candidate) || onDisk(candidate)
+            || onDisk(candidate + QStringLiteral(".jsdownload"));
+    };
+    for (int n = 2; taken(target); ++n)
         target = path(stem + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + suffix);
     return target;
 }
@@ -219,6 +246,7 @@ void UpdateCheckerWorker::downloadDeviceDefinition(const DeviceDefinitionInfo &d
     const QString expected = devUpdInfo.sha1;
     auto *downloader = new SaveFileDownloader(devUpdInfo.url, staging, this);
     downloader->setInactivityTimeout(inactivityTimeout());
+    downloader->setMaximumSize(sizeLimits().definition);
     auto tries = std::make_shared<int>(1);
 
     const auto failed = [=] {

@@ -24,6 +24,15 @@ public:
     // Downloads of one definition file before its digest counts as wrong.
     static constexpr int MaxDefinitionTries = 3;
 
+    // Largest transfers accepted: the update documents are a few lines of
+    // XML, the installer and the definition file get a generous bound.
+    struct SizeLimits
+    {
+        qint64 document = 2ll * 1024 * 1024;
+        qint64 installer = 1024ll * 1024 * 1024;
+        qint64 definition = 64ll * 1024 * 1024;
+    };
+
     // serverBase: the update server's base address; empty asks nothing, and
     // every check ends as if its document could not be fetched.
     UpdateCheckerWorker(const QString &definitionPath, const QString &serverBase, QObject *parent = nullptr);
@@ -38,6 +47,9 @@ public:
     // downloader made afterwards.
     static int inactivityTimeout();
     static void setInactivityTimeout(int ms);
+    // The same for the size limits.
+    static SizeLimits sizeLimits();
+    static void setSizeLimits(const SizeLimits &limits);
 
 public slots:
     void checkForUpdates(bool silentMode, bool checkDevBuilds);
@@ -60,8 +72,9 @@ private:
     void fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
                        const std::function<void()> &failed);
 
-    // The target for an installer named name in folder, not used by
-    // another installer download still running.
+    // The target for an installer named name in folder: neither a file on
+    // disk (nor its temporary file) nor the target of another installer
+    // download still running.
     QString freeInstallerTarget(const QString &folder, const QString &name) const;
 
     QString m_definitionPath;

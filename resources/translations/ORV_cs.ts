@@ -27,6 +27,10 @@
         <source>The server gave no HTTP answer.</source>
         <translation>Server nedal žádnou odpověď HTTP.</translation>
     </message>
+    <message>
+        <source>The download is larger than the %1 allowed.</source>
+        <translation>Stahovaný soubor je větší než povolených %1.</translation>
+    </message>
 </context>
 <context>
     <name>Brenavo_Home</name>

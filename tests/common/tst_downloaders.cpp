@@ -132,8 +132,15 @@ private slots:
     void writeFailureIsAnError();
     void copyWhenMoveFails();
     void copyFailureKeepsTargetIntact();
+    void sizeLimit_data();
+    void sizeLimit();
+    void keepExistingTarget_data();
+    void keepExistingTarget();
     void restartWhileRunning();
     void restartFromFinishedHandler();
+    void restartFromHandler_data();
+    void restartFromHandler();
+    void replyKeptAfterFinished();
     void destroyWhileRunning();
     void sharedManagerPerThread();
     void configSharesItsManager();
@@ -356,6 +363,7 @@ void TestDownloaders::progressBeyond2GB()
     m_server->route("/huge", r);
 
     SaveFileDownloader d(m_server->url(QStringLiteral("/huge")), path(QStringLiteral("huge.bin")));
+    d.setMaximumSize(4000000000ll);
     Recorder rec(&d);
     d.start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 120000);
@@ -439,7 +447,7 @@ void TestDownloaders::copyWhenMoveFails()
     HttpTestServer::Route r;
     r.generatedSize = 3 * 4096 + 123; // a partial last block
     m_server->route("/f", r);
-    SaveFileHooks::setMove([](const QString &, const QString &) { return false; });
+    SaveFileHooks::setMove([](const QString &, const QString &, bool) { return false; });
     const QString target = path(QStringLiteral("out.bin"));
     {
         QFile old(target);
@@ -467,7 +475,7 @@ void TestDownloaders::copyFailureKeepsTargetIntact()
     HttpTestServer::Route r;
     r.body = "body";
     m_server->route("/f", r);
-    SaveFileHooks::setMove([](const QString &, const QString &) { return false; });
+    SaveFileHooks::setMove([](const QString &, const QString &, bool) { return false; });
     const QString target = path(QStringLiteral("out.bin"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("out.bin"))); // nothing can be written there
 
@@ -483,6 +491,121 @@ void TestDownloaders::copyFailureKeepsTargetIntact()
     QCOMPARE(readAll(target + QStringLiteral(".jsdownload")), QByteArray("body"));
     delete d;
     QVERIFY(folderHoldsOnly({QStringLiteral("out.bin")}));
+}
+
+void TestDownloaders::sizeLimit_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("size");   // of the body sent
+    QTest::addColumn<bool>("withLength");
+    QTest::addColumn<bool>("accepted");
+
+    const qint64 endless = 1ll << 40;
+    QTest::newRow("announced beyond the limit") << 200 << 40000ll << true << false;
+    QTest::newRow("endless stream without length") << 200 << endless << false << false;
+    QTest::newRow("endless refusal") << 404 << endless << false << false;
+    QTest::newRow("exactly the limit") << 200 << 32768ll << true << true;
+    QTest::newRow("exactly the limit, no length") << 200 << 32768ll << false << true;
+}
+
+void TestDownloaders::sizeLimit()
+{
+    QFETCH(int, status);
+    QFETCH(qint64, size);
+    QFETCH(bool, withLength);
+    QFETCH(bool, accepted);
+    HttpTestServer::Route r;
+    r.status = status;
+    r.reason = status == 200 ? "OK" : "Not Found";
+    r.generatedSize = size;
+    r.sendLength = withLength;
+    r.chunk = 4096;
+    m_server->route("/f", r);
+    const QString target = path(QStringLiteral("out.bin"));
+
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<AbstractDownloader> d;
+        FileDownloader *memory = nullptr;
+        if (kind == 0)
+            d.reset(memory = new FileDownloader(m_server->url(QStringLiteral("/f"))));
+        else
+            d = std::make_unique<SaveFileDownloader>(m_server->url(QStringLiteral("/f")), target);
+        d->setMaximumSize(32768);
+        Recorder rec(d.get());
+        d->start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 30000);
+        if (accepted) {
+            QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+            if (memory)
+                QCOMPARE(memory->buffer()->data(), pattern(size));
+            else
+                QVERIFY(fileHoldsPattern(target, size));
+            continue;
+        }
+        QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        if (status == 200)
+            QVERIFY2(d->errorText().contains(QLatin1String("larger than")), qPrintable(d->errorText()));
+        // Nothing of the body is kept, in memory or on disk.
+        if (memory)
+            QCOMPARE(memory->buffer()->data().capacity(), 0);
+        QVERIFY(folderHoldsOnly({}));
+    }
+}
+
+void TestDownloaders::keepExistingTarget_data()
+{
+    QTest::addColumn<bool>("moveWorks");
+    QTest::addColumn<QString>("existing"); // "file", "dangling link" or empty
+    QTest::newRow("move, target exists") << true << "file";
+    QTest::newRow("copy, target exists") << false << "file";
+    QTest::newRow("move, dangling link") << true << "dangling link";
+    QTest::newRow("copy, dangling link") << false << "dangling link";
+    QTest::newRow("move, no target") << true << "";
+    QTest::newRow("copy, no target") << false << "";
+}
+
+void TestDownloaders::keepExistingTarget()
+{
+    QFETCH(bool, moveWorks);
+    QFETCH(QString, existing);
+    HttpTestServer::Route r;
+    r.generatedSize = 2 * 4096 + 5;
+    m_server->route("/f", r);
+    if (!moveWorks)
+        SaveFileHooks::setMove([](const QString &, const QString &, bool) { return false; });
+    const QString target = path(QStringLiteral("thesis.docx"));
+    QStringList left{QStringLiteral("thesis.docx")};
+    if (existing == QLatin1String("file")) {
+        QFile own(target);
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("the user's own thesis");
+    } else if (existing == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), target));
+    }
+
+    auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
+    d->setReplaceExisting(false);
+    Recorder rec(d);
+    if (!existing.isEmpty()) {
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Unable to rename file '%1.jsdownload'!").arg(target)));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
+    }
+    d->start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    delete d;
+    if (existing.isEmpty()) {
+        QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        QVERIFY(fileHoldsPattern(target, 2 * 4096 + 5));
+    } else {
+        QCOMPARE(rec.events, (QStringList{QStringLiteral("error:Unable to save output file '%1'.").arg(target),
+                                          QStringLiteral("finished")}));
+        if (existing == QLatin1String("file"))
+            QCOMPARE(readAll(target), QByteArray("the user's own thesis"));
+        else
+            QCOMPARE(QFileInfo(target).symLinkTarget(), path(QStringLiteral("elsewhere")));
+    }
+    // Nothing was written through the link either.
+    QVERIFY(folderHoldsOnly(left));
 }
 
 void TestDownloaders::restartWhileRunning()
@@ -539,6 +662,90 @@ void TestDownloaders::restartFromFinishedHandler()
     QCOMPARE(rec.events.mid(1), (QStringList{"finished", "downloaded", "finished"}));
     QVERIFY(d.buffer()->seek(0));
     QCOMPARE(d.buffer()->readAll(), QByteArray("document"));
+}
+
+void TestDownloaders::restartFromHandler_data()
+{
+    QTest::addColumn<QString>("from"); // the signal whose handler restarts
+    QTest::addColumn<int>("status");  // of the first answer
+    QTest::addColumn<qint64>("size"); // of the first answer's body
+
+    QTest::newRow("error at the end of the reply") << "error" << 302 << 20ll;
+    QTest::newRow("error part way") << "error" << 200 << (1ll << 40);
+    QTest::newRow("downloaded") << "downloaded" << 200 << 20ll;
+}
+
+void TestDownloaders::restartFromHandler()
+{
+    QFETCH(QString, from);
+    QFETCH(int, status);
+    QFETCH(qint64, size);
+    HttpTestServer::Route first;
+    first.status = status;
+    first.reason = status == 200 ? "OK" : "Found";
+    first.generatedSize = size;
+    first.sendLength = false;
+    first.chunk = 4096;
+    m_server->route("/f", first);
+
+    FileDownloader d(m_server->url(QStringLiteral("/f")));
+    d.setMaximumSize(16384);
+    Recorder rec(&d);
+    const auto restartOnce = [&] {
+        if (m_server->requests().size() != 1)
+            return;
+        HttpTestServer::Route ok;
+        ok.body = "document";
+        m_server->route("/f", ok);
+        d.start();
+    };
+    if (from == QLatin1String("error"))
+        QObject::connect(&d, &AbstractDownloader::error, restartOnce);
+    else
+        QObject::connect(&d, &AbstractDownloader::downloaded, restartOnce);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 2, 10000);
+    QTest::qWait(100);
+    // One finished() per start, and downloaded() only with the whole body.
+    QCOMPARE(rec.events.size(), 4);
+    QVERIFY(rec.events[0].startsWith(from));
+    QCOMPARE(rec.events.mid(1), (QStringList{"finished", "downloaded", "finished"}));
+    QCOMPARE(d.buffer()->data(), QByteArray("document"));
+}
+
+void TestDownloaders::replyKeptAfterFinished()
+{
+    HttpTestServer::Route missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    missing.body = "no such thing";
+    m_server->route("/f", missing);
+    FileDownloader d(m_server->url(QStringLiteral("/f")));
+    QVERIFY(!d.reply());
+    Recorder rec(&d);
+    QNetworkReply::NetworkError seen = QNetworkReply::NoError;
+    QObject::connect(&d, &AbstractDownloader::finished, [&] {
+        if (d.reply())
+            seen = d.reply()->error();
+    });
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QCOMPARE(seen, QNetworkReply::ContentNotFoundError);
+    QTest::qWait(50); // the event loop runs: the reply still stays
+    QVERIFY(d.reply());
+    QCOMPARE(d.reply()->error(), QNetworkReply::ContentNotFoundError);
+    QCOMPARE(d.reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+
+    const QPointer<QNetworkReply> old = d.reply();
+    HttpTestServer::Route ok;
+    ok.body = "document";
+    m_server->route("/f", ok);
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 10000);
+    QCOMPARE(seen, QNetworkReply::NoError);
+    QVERIFY(d.reply() && d.reply() != old.data());
+    QTRY_VERIFY(old.isNull()); // the next start released the earlier one
 }
 
 void TestDownloaders::destroyWhileRunning()

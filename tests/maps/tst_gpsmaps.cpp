@@ -6,6 +6,8 @@
 #include "MapTestServices.h"
 #include "TestFiles.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -333,13 +335,26 @@ private slots:
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("errors");
+        QTest::addColumn<qint64>("endless"); // 1: an endless body in place of body
 
-        QTest::newRow("not found") << 404 << QByteArray("no tile") << QByteArray() << false << 1;
-        QTest::newRow("server error") << 500 << QByteArray("oops") << QByteArray() << false << 1;
-        QTest::newRow("redirect") << 302 << QByteArray() << QByteArray("/elsewhere.png") << false << 1;
-        QTest::newRow("redirect without target") << 301 << QByteArray() << QByteArray() << false << 1;
-        QTest::newRow("empty body") << 200 << QByteArray() << QByteArray() << false << 0;
-        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << true << 1;
+        QTest::newRow("not found") << 404 << QByteArray("no tile") << QByteArray() << false << 1 << 0ll;
+        QTest::newRow("server error") << 500 << QByteArray("oops") << QByteArray() << false << 1 << 0ll;
+        QTest::newRow("redirect") << 302 << QByteArray() << QByteArray("/elsewhere.png") << false << 1 << 0ll;
+        QTest::newRow("redirect without target") << 301 << QByteArray() << QByteArray() << false << 1 << 0ll;
+        QTest::newRow("empty body") << 200 << QByteArray() << QByteArray() << false << 0 << 0ll;
+        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << true << 1 << 0ll;
+        // A 200 answer that is no image counts as an empty one.
+        QTest::newRow("portal page") << 200 << QByteArray("<html><body>Sign in to the hotel network</body></html>")
+                                     << QByteArray() << false << 0 << 0ll;
+        QTest::newRow("error text") << 200 << QByteArray("Rate limit exceeded") << QByteArray() << false << 0 << 0ll;
+        QTest::newRow("truncated image") << 200 << squareImage(0, 0, 5).left(120) << QByteArray() << false << 0 << 0ll;
+        QImage huge(2049, 2049, QImage::Format_Mono);
+        huge.fill(0);
+        QByteArray hugePng;
+        QBuffer out(&hugePng);
+        QVERIFY(out.open(QIODevice::WriteOnly) && huge.save(&out, "PNG"));
+        QTest::newRow("too many pixels") << 200 << hugePng << QByteArray() << false << 0 << 0ll;
+        QTest::newRow("endless body") << 200 << QByteArray() << QByteArray() << false << 1 << 1ll;
     }
 
     void failuresWriteNothing()
@@ -349,6 +364,7 @@ private slots:
         QFETCH(QByteArray, location);
         QFETCH(bool, refused);
         QFETCH(int, errors);
+        QFETCH(qint64, endless);
 
         if (refused) {
             QTcpServer closed;
@@ -363,6 +379,11 @@ private slots:
             route.status = status;
             route.reason = "Whatever";
             route.body = body;
+            if (endless) {
+                route.generatedSize = 1ll << 40;
+                route.sendLength = false;
+                route.chunk = 4096;
+            }
             if (!location.isEmpty())
                 route.headers.append({"Location", location});
             m_server.route("/5/16/16.png", route);
@@ -374,6 +395,7 @@ private slots:
             if (provider == 0 && !refused)
                 continue;
             GPSMaps maps(provider);
+            maps.setMaximumImageSize(64 * 1024);
             const Outcome out = runRequest(maps, GPSPoint(0, 0), 5, 4096, 4096);
             QCOMPARE(out.errors, errors);
             QCOMPARE(out.loaded, 1 - errors);

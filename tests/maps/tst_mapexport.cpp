@@ -10,7 +10,9 @@
 #include "MapTestServices.h"
 #include "Screenshots.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProcess>
@@ -342,6 +344,52 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return view.findChildren<FileDownloader *>().isEmpty();
         }));
+    }
+
+    void oversizedTileFails_data()
+    {
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("endless body") << true;
+        QTest::newRow("too many pixels") << false;
+    }
+
+    void oversizedTileFails()
+    {
+        QFETCH(bool, endless);
+        QTemporaryDir out;
+        DialogMapExport view;
+        view.map()->setMap(2 << 8);
+        QVERIFY(settled(view.map()));
+        view.map()->maps()->setMaximumImageSize(64 * 1024);
+        const double lat = 50.0876;
+        const double lon = 14.4213;
+        setPosition(view, lat, lon);
+        setZooms(view, 1, 2);
+        HttpTestServer::Route bad;
+        if (endless) {
+            bad.generatedSize = 1ll << 40;
+            bad.sendLength = false;
+            bad.chunk = 4096;
+        } else {
+            QImage huge(2049, 2049, QImage::Format_Mono);
+            huge.fill(0);
+            QBuffer buffer(&bad.body);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && huge.save(&buffer, "PNG"));
+        }
+        const QByteArray path =
+            QStringLiteral("/1/%1/%2.png").arg(publishedColumn(lon, 1)).arg(publishedRow(lat, 1)).toLatin1();
+        m_server.route(path, bad);
+
+        view.setExportDir(out.path());
+        QTest::mouseClick(child<QPushButton>(&view, "exportBtn"), Qt::LeftButton);
+        QCOMPARE(view.plannedCount(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return view.pendingCount() == 0; }, 30000));
+        QCOMPARE(view.failedCount(), 1);
+        QCOMPARE(view.exportedCount(), 0);
+        QVERIFY(QDir(out.filePath("2")).entryList(QDir::Files).isEmpty());
+        HttpTestServer::Route good; // as the fallback answers, for the tests after this one
+        good.body = quarteredImage(int(publishedColumn(lon, 1)), int(publishedRow(lat, 1)));
+        m_server.route(path, good);
     }
 
     void namesOfTheQuarters()

@@ -66,6 +66,7 @@ private slots:
     void scrollPositionsSurviveRerender();
     void newSourceDropsRepliesInFlight();
     void clearForgetsWithoutAborting();
+    void oversizedAnswers();
     void screenshots();
 
 private:
@@ -257,6 +258,46 @@ void TestSimpleWebViewer::clearForgetsWithoutAborting()
     QCOMPARE(viewer.pendingCount(), 0);
     QTest::qWait(slow.body.size() / slow.chunk * slow.intervalMs + 300);
     QVERIFY(viewer.toPlainText().isEmpty());
+}
+
+void TestSimpleWebViewer::oversizedAnswers()
+{
+    // The time limit is far off: what ends these is the size limit.
+    SimpleWebViewer::setReplyTimeout(120000);
+    HttpTestServer::Route endless;
+    endless.generatedSize = 1ll << 40;
+    endless.sendLength = false;
+    endless.chunk = 4096;
+    m_server->route("/notes/index.html", endless);
+    {
+        SimpleWebViewer viewer;
+        viewer.setMaximumReplySize(64 * 1024);
+        viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), 30000);
+        QCOMPARE(viewer.pendingCount(), 0);
+    }
+
+    // A picture whose header states too many pixels is not decoded.
+    HttpTestServer::Route r;
+    r.body = page("One picture too large", 2);
+    m_server->route("/notes/index.html", r);
+    routePictures(1, 0);
+    QImage huge(4097, 4097, QImage::Format_Mono);
+    huge.fill(0);
+    HttpTestServer::Route large;
+    QBuffer out(&large.body);
+    QVERIFY(out.open(QIODevice::WriteOnly) && huge.save(&out, "PNG"));
+    QVERIFY(large.body.size() < SimpleWebViewer::DefaultMaximumReplySize);
+    m_server->route("/notes/pics/p1.png", large);
+    SimpleWebViewer viewer;
+    viewer.resize(600, 400);
+    viewer.show(); // pictures are asked for when the page is laid out
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 10000);
+    // The last reply's end rendered the page again with both answers.
+    QCOMPARE(picturesShown(viewer), 1);
+    QVERIFY(viewer.toPlainText().startsWith(QLatin1String("One picture too large")));
 }
 
 void TestSimpleWebViewer::screenshots()

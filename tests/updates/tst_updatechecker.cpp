@@ -1,7 +1,9 @@
 #include "Config.h"
+#include "InstallerLauncher.h"
 #include "UpdateChecker.h"
 #include "UpdateCheckerWorker.h"
 
+#include "FakePrompts.h"
 #include "HttpTestServer.h"
 #include "MessageLog.h"
 
@@ -101,6 +103,9 @@ private slots:
     void sameInstallerTwiceKeepsBothFiles();
     void installerTarget_data();
     void installerTarget();
+    void installerKeepsUserFiles_data();
+    void installerKeepsUserFiles();
+    void oversizedTransfersFail();
 
     void definitionCheck_data();
     void definitionCheck();
@@ -183,6 +188,7 @@ void TestUpdateChecker::cleanup()
 {
     m_checker.reset();
     m_server->fallback = nullptr; // may hold a finished test's locals
+    UpdateCheckerWorker::setSizeLimits(UpdateCheckerWorker::SizeLimits());
     UpdateCheckerWorker::setDownloadFolder(QString());
     m_downloads.reset();
 }
@@ -454,11 +460,11 @@ void TestUpdateChecker::sameInstallerTwiceKeepsBothFiles()
     QCOMPARE(readAll(second), pattern(48 * 1024));
     QVERIFY(!reports.status.contains(-1));
 
-    // Once both have ended, the name is free again.
+    // Both files now lie on disk, and a third download keeps them too.
     m_checker->downloadUpdate(url);
     QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 3, 15000);
-    QCOMPARE(reports.events.last(), "downloaded " + first);
-    QCOMPARE(downloadFolderEntries(), (QStringList{"setup (2).exe", "setup.exe"}));
+    QCOMPARE(reports.events.last(), "downloaded " + downloads(QStringLiteral("setup (3).exe")));
+    QCOMPARE(downloadFolderEntries(), (QStringList{"setup (2).exe", "setup (3).exe", "setup.exe"}));
 }
 
 void TestUpdateChecker::installerTarget_data()
@@ -527,6 +533,89 @@ void TestUpdateChecker::installerTarget()
     QCOMPARE(downloadFolderEntries(), QStringList{"a"});
     QCOMPARE(QDir(downloads(QStringLiteral("a"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"b"});
+}
+
+void TestUpdateChecker::installerKeepsUserFiles_data()
+{
+    QTest::addColumn<QString>("name");      // the file name in the URL
+    QTest::addColumn<QStringList>("existing"); // the user's files in the folder
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("user's document") << "thesis.docx" << QStringList{"thesis.docx"} << "thesis (2).docx";
+    QTest::newRow("name and second name taken")
+        << "setup.exe" << QStringList{"setup.exe", "setup (2).exe"} << "setup (3).exe";
+    QTest::newRow("temporary name taken") << "setup.exe" << QStringList{"setup.exe.jsdownload"} << "setup (2).exe";
+    QTest::newRow("no suffix") << "README" << QStringList{"README"} << "README (2)";
+    QTest::newRow("nothing there") << "setup.exe" << QStringList{"other.exe"} << "setup.exe";
+}
+
+void TestUpdateChecker::installerKeepsUserFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, saved);
+    for (const QString &file : existing) {
+        QFile f(downloads(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's own " + file.toUtf8());
+    }
+    HttpTestServer::Route r;
+    r.body = "server bytes";
+    m_server->route("/" + name.toUtf8(), r);
+
+    Reports reports(m_checker.get());
+    m_checker->downloadUpdate(m_server->url(QStringLiteral("/") + name).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+    const QString target = downloads(saved);
+    QCOMPARE(reports.events, QStringList{"downloaded " + target});
+    QCOMPARE(readAll(target), QByteArray("server bytes"));
+
+    // A refused installer is deleted, and only the file the download made.
+    FakePrompts prompts;
+    QVERIFY(!InstallerLauncher::launch(nullptr, target, QString()));
+    QVERIFY(!QFileInfo::exists(target));
+    QStringList left = downloadFolderEntries();
+    left.sort();
+    existing.sort();
+    QCOMPARE(left, existing);
+    for (const QString &file : existing)
+        QCOMPARE(readAll(downloads(file)), "the user's own " + file.toUtf8());
+}
+
+void TestUpdateChecker::oversizedTransfersFail()
+{
+    // Endless answers, stopped by the limits: nothing is kept.
+    HttpTestServer::Route endless;
+    endless.generatedSize = 1ll << 40;
+    endless.sendLength = false;
+    endless.chunk = 4096;
+    m_server->fallback = [endless](const QByteArray &, HttpTestServer::Route *route) {
+        *route = endless;
+        return true;
+    };
+    UpdateCheckerWorker::SizeLimits limits;
+    limits.document = 16 * 1024;
+    limits.installer = 64 * 1024;
+    limits.definition = 32 * 1024;
+    UpdateCheckerWorker::setSizeLimits(limits);
+    writeDefinition(oldDefinition);
+
+    Reports reports(m_checker.get());
+    m_checker->checkForUpdates(false);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events, QStringList{"failed"}, 30000);
+
+    m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(reports.status.count(-1), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(downloadFolderEntries(), QStringList(), 10000);
+
+    DeviceDefinitionInfo info;
+    info.date = QDateTime::currentDateTime();
+    info.url = m_server->url(QStringLiteral("/definition.bin"));
+    info.sha1 = sha1sum(newDefinition);
+    m_checker->downloadDeviceDefinition(info);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.status.count(-1), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(definitionFiles(), QStringList{"Update"}, 10000);
+    QCOMPARE(readAll(UpdateChecker::definitionPath()), oldDefinition);
 }
 
 void TestUpdateChecker::definitionCheck_data()

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// Decoding from outside input: the size an image states in its header is
+// checked before any pixel is decoded, so a small file cannot make the
+// decoder allocate gigabytes.
+namespace BoundedImage {
+
+// The size the header states; invalid when the data are no image the
+// readers know or state no size.
+QSize statedSize(const QByteArray &bytes);
+
+// The decoded image; null when the data do not decode, state no size, or
+// hold more than maxPixels pixels.
+QImage decode(const QByteArray &bytes, qint64 maxPixels);
+
+} // namespace BoundedImage
