@@ -124,8 +124,13 @@ signals:
     void reboot();
     void resetDefault();
     void command(int commandAddr, int value, int meaning, int size);
+    // Drops a command not yet sent (still being tried again).
+    void cancelCommands();
     void error(const QString &text, bool critical);
     void commandExecuted(int addr, int value, int meaning);
+    // A command that will not be reported as executed: superseded by a
+    // newer one of another register before it went out or was confirmed.
+    void commandDropped(int addr, int value, int meaning);
     void stopLogging(bool stop);
 
     void messageChanged(const QString &message);

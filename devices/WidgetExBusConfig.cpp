@@ -86,6 +86,7 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
     connect(m_model, SIGNAL(reboot()), this, SLOT(reboot()));
     connect(m_model, SIGNAL(resetDefault()), this, SLOT(resetDefault()));
     connect(m_model, SIGNAL(command(int,int,int,int)), this, SLOT(executeCommand(int,int,int,int)));
+    connect(m_model, SIGNAL(cancelCommands()), this, SLOT(cancelCommands()));
     connect(m_model, SIGNAL(paramChanged(int,int)), this, SLOT(writeParam(int,int)));
     connect(m_model, SIGNAL(paramsChanged(DevParamVector)), this, SLOT(importData(DevParamVector)));
 
@@ -246,18 +247,51 @@ int WidgetExBusConfig::callLink(const char *method, QGenericArgument a, QGeneric
 
 void WidgetExBusConfig::executeCommand(int commandId, int value, int meaning, int size, int retries)
 {
-    const int result = callLink("ExBusDeviceExecCommand", Q_ARG(int, commandId), Q_ARG(int, value), Q_ARG(int, size));
+    dropWaiting(commandId);
+    m_waitingCommand = {commandId, value, size, meaning};
+    commandTry(m_generation, retries);
+}
+
+void WidgetExBusConfig::cancelCommands()
+{
+    dropWaiting();
+}
+
+void WidgetExBusConfig::dropWaiting(int next)
+{
+    ++m_generation;
+    const PendingCommand dropped = m_waitingCommand;
+    m_waitingCommand = PendingCommand();
+    if (dropped.addr != 0 && dropped.addr != next)
+        emit m_model->commandDropped(dropped.addr, dropped.value, dropped.meaning);
+}
+
+void WidgetExBusConfig::commandTry(int generation, int retries)
+{
+    // A retry of a command that a newer one superseded: it must not reach
+    // the unit after the newer one (a set-point after "Motor Stop").
+    if (generation != m_generation)
+        return;
+    const PendingCommand command = m_waitingCommand;
+    const int result = callLink("ExBusDeviceExecCommand", Q_ARG(int, command.addr), Q_ARG(int, command.value),
+                                Q_ARG(int, command.size));
     if (result != 0) {
         if (retries + 1 <= CommandRetries) {
-            QTimer::singleShot(CommandRetryMs, this, [this, commandId, value, meaning, size, retries] {
-                executeCommand(commandId, value, meaning, size, retries + 1);
-            });
+            QTimer::singleShot(CommandRetryMs, this,
+                               [this, generation, retries] { commandTry(generation, retries + 1); });
         } else {
+            m_waitingCommand = PendingCommand();
             emit m_model->error(tr("Error executing command"), true);
         }
         return;
     }
-    m_pendingCommand = {commandId, value, size, meaning};
+    m_waitingCommand = PendingCommand();
+    // Only the last command sent is awaited: an older one of another
+    // register will not be reported.
+    const PendingCommand replaced = m_pendingCommand;
+    m_pendingCommand = command;
+    if (replaced.addr != 0 && replaced.addr != command.addr)
+        emit m_model->commandDropped(replaced.addr, replaced.value, replaced.meaning);
 }
 
 void WidgetExBusConfig::ExBusCommandConfirmed(int addr)
@@ -309,17 +343,21 @@ void WidgetExBusConfig::setLogging(bool status)
 
 void WidgetExBusConfig::reboot()
 {
-    rebootTry(0);
+    dropWaiting();
+    rebootTry(m_generation, 0);
 }
 
-void WidgetExBusConfig::rebootTry(int retries)
+void WidgetExBusConfig::rebootTry(int generation, int retries)
 {
+    if (generation != m_generation)
+        return;
     // The link refuses the request while another one to the unit is on its
     // way (the pages' live refreshes, say): try again as with commands.
     const uint32_t id = m_device.id;
     if (callLink("ExBusDeviceRebootCommand", Q_ARG(uint32_t, id), Q_ARG(int, RebootLevel)) != 0) {
         if (retries + 1 <= CommandRetries)
-            QTimer::singleShot(CommandRetryMs, this, [this, retries] { rebootTry(retries + 1); });
+            QTimer::singleShot(CommandRetryMs, this,
+                               [this, generation, retries] { rebootTry(generation, retries + 1); });
         else
             emit m_model->error(tr("Error executing command"), true);
         return;

@@ -33,7 +33,7 @@ public:
     static constexpr int RebootLevel = 0;
 
     // The last command the link accepted and has not yet confirmed; all 0
-    // when none.
+    // when none. Also the form of the command still being retried.
     struct PendingCommand
     {
         int addr = 0;
@@ -60,6 +60,9 @@ public:
     const Device &device() const { return m_device; }
     const DeviceSettings &settings() const { return m_settings; }
     const PendingCommand &pendingCommand() const { return m_pendingCommand; }
+    // The command the link refused so far and that is tried again; addr 0
+    // when none.
+    const PendingCommand &waitingCommand() const { return m_waitingCommand; }
     bool isInline() const { return m_inlineWidget; }
     QObject *pageRoot() const { return m_rootObject; }
 
@@ -76,7 +79,11 @@ signals:
     void paramsReceived(QVariantList list);
 
 public slots:
+    // A new command supersedes any earlier one still being retried: that
+    // one is dropped and never sent after it.
     void executeCommand(int commandId, int value, int meaning, int size, int retries = 0);
+    // Drops the command still being retried, if any, without an error.
+    void cancelCommands();
     void writeParam(int paramAddr, int value);
     void writeBit(int paramId, int bitNo, bool val);
     void importData(DevParamVector params);
@@ -107,7 +114,11 @@ private:
     // it refused or could not be reached.
     int callLink(const char *method, QGenericArgument a, QGenericArgument b,
                  QGenericArgument c = QGenericArgument());
-    void rebootTry(int retries);
+    void rebootTry(int generation, int retries);
+    void commandTry(int generation, int retries);
+    // Ends whatever is being retried; its waiting on the page ends too,
+    // unless `next` (a newer command's register) takes it over.
+    void dropWaiting(int next = 0);
 
     static WidgetExBusConfig *s_instance;
     static QQmlAbstractUrlInterceptor *s_interceptor;
@@ -116,6 +127,10 @@ private:
     Device m_device;
     DeviceSettings m_settings;
     PendingCommand m_pendingCommand;
+    PendingCommand m_waitingCommand;
+    // Bumped by every new command or reboot: a retry of an older one sees
+    // it and stops.
+    int m_generation = 0;
     bool m_inlineWidget;
     bool m_writePending = false;
     QObject *m_rootObject = nullptr;

@@ -39,6 +39,7 @@ void ParamExchange::setActiveDevice(const DeviceSettings& properties)
     settings_.clear();
     bus_->reset(false);
     activeDeviceId_ = properties.deviceId;
+    commandWaitMs_ = 0;
     if (activeDeviceId_ == 0) {
         setProgress(100);
         return;
@@ -101,8 +102,11 @@ int ParamExchange::execCommand(int address, int value, int size)
     data[1] = uint8_t(address >> 8);
     data[2] = uint8_t(size);
     writeValue(uint32_t(value), size, data + RunHeader);
-    if (!bus_->queueWrite(data, RunHeader + size, activeDeviceId_, RepeatLimit, WriteOption))
+    if (!bus_->queueWrite(data, RunHeader + size, activeDeviceId_, RepeatLimit, WriteOption)) {
+        holdForCommand(activeDeviceId_);
         return 1;
+    }
+    commandWaitMs_ = 0;
     countdown_ = 0;
     return 0;
 }
@@ -112,7 +116,22 @@ int ParamExchange::reboot(uint32_t deviceId, int level)
     if (deviceId == 0)
         return 1;
     const uint8_t b = uint8_t(level);
-    return bus_->queueRequest('X', &b, 1, deviceId, RepeatLimit) ? 0 : 1;
+    if (!bus_->queueRequest('X', &b, 1, deviceId, RepeatLimit)) {
+        holdForCommand(deviceId);
+        return 1;
+    }
+    if (deviceId == activeDeviceId_)
+        commandWaitMs_ = 0;
+    return 0;
+}
+
+void ParamExchange::holdForCommand(uint32_t serial)
+{
+    // A page that refreshes many live values keeps a read on its way almost
+    // all the time; without the pause its commands would nearly always
+    // find the unit busy.
+    if (serial != 0 && serial == activeDeviceId_ && bus_->isRequestPending(serial))
+        commandWaitMs_ = CommandWaitMs;
 }
 
 void ParamExchange::useUnit(uint32_t serial)
@@ -122,6 +141,7 @@ void ParamExchange::useUnit(uint32_t serial)
     settings_.clear();
     bus_->reset(false);
     activeDeviceId_ = serial;
+    commandWaitMs_ = 0;
 }
 
 void ParamExchange::step(int elapsedMs)
@@ -156,9 +176,16 @@ void ParamExchange::step(int elapsedMs)
         }
     }
 
+    commandWaitMs_ = qMax(0, commandWaitMs_ - elapsedMs);
     if (settings_.refreshDue(elapsedMs) || countdown_ <= 0) {
-        countdown_ = IdleMs;
-        buildRequests();
+        if (commandWaitMs_ > 0) {
+            // Due, but the refused command goes first: build as soon as it
+            // is in or the wait is over.
+            countdown_ = 0;
+        } else {
+            countdown_ = IdleMs;
+            buildRequests();
+        }
     } else {
         countdown_ -= elapsedMs;
     }
@@ -174,6 +201,7 @@ void ParamExchange::stop(const char* text)
     bus_->reset(false);
     settings_.clear();
     activeDeviceId_ = 0;
+    commandWaitMs_ = 0;
     if (events_.error)
         events_.error(QCoreApplication::translate("SerialPortWrapper", text));
 }

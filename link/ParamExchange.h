@@ -21,6 +21,10 @@ public:
     static constexpr int MaxReadTries = 10;
     static constexpr uint8_t RepeatLimit = 15;
     static constexpr uint8_t WriteOption = 2; // the answer is kept for us
+    // How long the exchange asks nothing of the unit after refusing a
+    // command because a request was pending, so that the page's retry finds
+    // the unit free; reads resume after it when no retry comes.
+    static constexpr int CommandWaitMs = 500;
 
     struct Events {
         std::function<void(const DevParamVector&)> valuesLoaded;
@@ -63,6 +67,9 @@ private:
     bool writePass(int budget);
     void report();
     void setProgress(int percent);
+    // A command or reboot for the active unit was refused: hold back our own
+    // requests while a request of ours is still on its way.
+    void holdForCommand(uint32_t serial);
 
     DeviceStruct* bus_;
     Events events_;
@@ -71,4 +78,5 @@ private:
     bool shortReads_ = false;
     int countdown_ = 0;
     bool writeBusy_ = false;
+    int commandWaitMs_ = 0;
 };

@@ -23,11 +23,14 @@ Slider {
     topPadding: 20
     enabled: myValue !== undefined && DeviceModel.loaded === 100 && myEnabled
 
-    Binding on value {
-        when: control.myValue !== undefined
-        value: control.myValue
-        restoreMode: Binding.RestoreNone
+    // Follows the register, except under the user's hand: a value the unit
+    // reports mid-drag must not replace the one being chosen.
+    function follow() {
+        if (myValue !== undefined && !pressed)
+            value = myValue
     }
+    onMyValueChanged: follow()
+    Component.onCompleted: follow()
 
     Label {
         objectName: "sliderValue"

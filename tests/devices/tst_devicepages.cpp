@@ -356,6 +356,58 @@ private slots:
         }
     }
 
+    // Over the real worker, on the Brenavo page that refreshes every live
+    // value twice a second: a series of commands, each about 150 ms after
+    // the one before went out, all reach the unit and are confirmed, with
+    // no critical error.
+    void commandsGetThroughABusyPage()
+    {
+        const DeviceTypeRecord *record = catalogueRecord("Brenavo");
+        QVERIFY(record);
+        const quint32 serial = 0x6001A40B;
+        LinkHarness link;
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
+
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page =
+            openSimulatedUnitSubpage(link, serial, "Brenavo_Telemetry.qml", "command_2201");
+        QVERIFY(page);
+        QSignalSpy confirmed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        QQuickItem *clear = findItem(page->rootObject(), "command_2201");
+        QTRY_VERIFY(clear->isEnabled());
+        const auto commands = [&] {
+            int n = -1;
+            link.sim.withUnit(serial, [&](SimUnit &u) { n = u.registers.commands.size(); });
+            return n;
+        };
+        const auto reads = [&] {
+            int n = 0;
+            for (const SimRequest &r : link.sim.requests(serial))
+                n += r.id() == 'W';
+            return n;
+        };
+
+        const int series = 10;
+        const int readsBefore = reads();
+        for (int i = 0; i < series; ++i) {
+            QMetaObject::invokeMethod(clear, "clicked");
+            QTRY_VERIFY_WITH_TIMEOUT(commands() == i + 1 || !errors.isEmpty(), 10000);
+            if (!errors.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("command %1: %2").arg(i + 1).arg(errors[0][0].toString())));
+            QTest::qWait(150);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(confirmed.size(), series, 10000);
+        for (const QList<QVariant> &c : confirmed)
+            QCOMPARE(c[0].toInt(), 2201);
+        QCOMPARE(commands(), series);
+        // The page was refreshing its live values all along.
+        QVERIFY(reads() > readsBefore + series);
+        QVERIFY(errors.isEmpty());
+        page->close();
+        QTRY_VERIFY(!page);
+    }
+
     // Over the real worker: the simulated Kor4's registers load, an edited
     // fail-safe value lands in its register and the fail-safe command in its
     // command record.

@@ -15,6 +15,8 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <algorithm>
+#include <QJSValue>
 #include <QtTest>
 
 using namespace unitsim;
@@ -357,6 +359,66 @@ private slots:
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
     }
 
+    // "Motor Stop" and switching the override off are final: a set-point
+    // or command still being tried again never follows them, and a button
+    // whose command was dropped waits no more.
+    void stopIsFinal_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("before"); // "override" or a command button
+        QTest::addColumn<bool>("motorStop"); // else the override is switched off
+        QTest::newRow("EFI override, stop") << "EFI 1" << "EFI_Telemetry.qml" << "override" << true;
+        QTest::newRow("EFI override, off") << "EFI 2" << "EFI_Telemetry.qml" << "override" << false;
+        QTest::newRow("KALVIX override, stop") << "KALVIX" << "Kalvix_Telemetry.qml" << "override" << true;
+        QTest::newRow("KALVIX override, off") << "KALVIX" << "Kalvix_Telemetry.qml" << "override" << false;
+        QTest::newRow("KALVIX clear, stop") << "KALVIX" << "Kalvix_Telemetry.qml" << "command_2201" << true;
+    }
+    void stopIsFinal()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, page);
+        QFETCH(QString, before);
+        QFETCH(bool, motorStop);
+        PageFixture f(unitNamed(unit));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QVERIFY(openPage(f, page));
+        f.link.setCommandResult(1);
+        if (before == QLatin1String("override"))
+            f.item("overrideSwitch")->setProperty("checked", true);
+        else
+            f.click(qPrintable(before));
+        // Refused and being tried again.
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand", 3));
+        f.link.setCommandResult(0);
+        const int from = f.link.calls().size();
+        if (motorStop)
+            f.click("motorStop");
+        else
+            f.item("overrideSwitch")->setProperty("checked", false);
+        QVERIFY(!f.item("overrideSwitch")->property("checked").toBool());
+        // Every retry scheduled before has come due by then.
+        bool late = false;
+        QTimer::singleShot(3 * WidgetExBusConfig::CommandRetryMs, this, [&late] { late = true; });
+        QTRY_VERIFY(late);
+        f.link.flush();
+
+        QVector<QVariantList> after;
+        for (const FakeLink::Call &c : f.link.calls().mid(from)) {
+            if (c.slot == "ExBusDeviceExecCommand")
+                after.append(c.args);
+        }
+        const QVector<QVariantList> expected = motorStop ? QVector<QVariantList>{{2202, 1, 1}} : QVector<QVariantList>();
+        QCOMPARE(after, expected);
+        QCOMPARE(f.page->waitingCommand().addr, 0);
+        QVariant waiting = currentPage(f)->property("waiting");
+        if (waiting.userType() == qMetaTypeId<QJSValue>())
+            waiting = waiting.value<QJSValue>().toVariant();
+        QVERIFY2(waiting.toMap().isEmpty(), qPrintable(QStringList(waiting.toMap().keys()).join(',')));
+        QCOMPARE(f.page->model()->message(), QString());
+    }
+
     void servoCalibration_data()
     {
         QTest::addColumn<int>("answer");
@@ -595,6 +657,71 @@ private slots:
         QVERIFY(openPage(f, QStringLiteral("Kalvix_Settings.qml")));
         QTest::qWait(300);
         QVERIFY(!saveScreenshot(f.page, "enginepages-Kalvix-settings-" + language).isEmpty());
+    }
+
+    // Over the real worker against a simulated engine unit: rounds of the
+    // override driving the engine, each stopped with "Motor Stop" while a
+    // set-point is being tried again. No set-point reaches the unit after
+    // the stop, and live values keep coming in between the set-points.
+    void overrideThenStopEndToEnd()
+    {
+        const DeviceTypeRecord *record = catalogueRecord("EFI");
+        const quint32 serial = 0x6004A402;
+        LinkHarness link;
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
+
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page =
+            openSimulatedUnitSubpage(link, serial, "EFI_Telemetry.qml", "overrideSwitch");
+        QVERIFY(page);
+        QQuickItem *root = page->rootObject();
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        QQuickItem *overrideSwitch = findItem(root, "overrideSwitch");
+        QTRY_VERIFY(overrideSwitch->isEnabled());
+        findItem(root, "overridePower")->setProperty("value", 30);
+
+        const auto commandsFrom = [&](int from) {
+            QVector<SimCommand> all;
+            link.sim.withUnit(serial, [&](SimUnit &u) { all = u.registers.commands; });
+            return all.mid(from);
+        };
+        const auto count = [](const QVector<SimCommand> &list, int address) {
+            return int(std::count_if(list.begin(), list.end(),
+                                     [address](const SimCommand &c) { return c.address == address; }));
+        };
+        const auto reads = [&] {
+            int n = 0;
+            for (const SimRequest &r : link.sim.requests(serial))
+                n += r.id() == 'W';
+            return n;
+        };
+
+        for (int round = 0; round < 5; ++round) {
+            const int from = commandsFrom(0).size();
+            overrideSwitch->setProperty("checked", true);
+            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= 1, 10000);
+            const int readsBetween = reads();
+            const int setPoints = count(commandsFrom(from), 2203);
+            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= setPoints + 2, 10000);
+            QVERIFY2(reads() > readsBetween, "no live value was read between the set-points");
+            // Stop while a set-point waits for its next try, where there is
+            // one to catch.
+            const bool caught = QTest::qWaitFor([&] { return page->waitingCommand().addr == 2203; }, 3000);
+            Q_UNUSED(caught);
+            QMetaObject::invokeMethod(findItem(root, "motorStop"), "clicked");
+            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2202) == 1, 5000);
+            // Longer than a whole run of retries.
+            QTest::qWait(11 * WidgetExBusConfig::CommandRetryMs + 200);
+            const QVector<SimCommand> sent = commandsFrom(from);
+            QStringList addresses;
+            for (const SimCommand &c : sent)
+                addresses << QString::number(c.address);
+            QCOMPARE(sent.last().address, quint16(2202));
+            QVERIFY2(count(sent, 2202) == 1, qPrintable(addresses.join(' ')));
+            QVERIFY(errors.isEmpty());
+        }
+        page->close();
+        QTRY_VERIFY(!page);
     }
 
     // Over the real worker: a profile chosen on the tester page of a

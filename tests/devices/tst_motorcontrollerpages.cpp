@@ -187,6 +187,41 @@ private slots:
         QCOMPARE(written[0].value & 0xFF, 201u);
     }
 
+    // A value the unit reports while the user drags a slider bound to a
+    // live register does not take the user's place: letting go sends the
+    // value under the hand; afterwards the slider follows the unit again.
+    void sliderSendsTheValueUnderTheHand_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("address"); // the live register under the slider
+        QTest::newRow("Rovanta") << "Rovanta 130" << "ROVANTA_Telemetry.qml" << 2157;
+        QTest::newRow("STARTER") << "STARTER" << "ESC_STARTER_Telemetry.qml" << 2096;
+    }
+    void sliderSendsTheValueUnderTheHand()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, page);
+        QFETCH(int, address);
+        PageFixture f(unitOf(record.toLatin1().constData()));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.live(uint16_t(address), 12);
+        QVERIFY(openPage(f, page));
+        QQuickItem *slider = f.item("overrideSlider");
+        QVERIFY(slider && slider->isEnabled());
+        QCOMPARE(slider->property("value").toInt(), 12);
+        slider->setProperty("pressed", true);
+        slider->setProperty("value", 55);
+        f.live(uint16_t(address), 20);
+        QCOMPARE(slider->property("value").toInt(), 55);
+        slider->setProperty("pressed", false);
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
+        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{8203, 55, 2}));
+        f.live(uint16_t(address), 30);
+        QCOMPARE(slider->property("value").toInt(), 30);
+    }
+
     void commands_data()
     {
         QTest::addColumn<QString>("record");

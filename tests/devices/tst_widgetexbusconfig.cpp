@@ -378,6 +378,114 @@ private slots:
         QVERIFY(f.prompts.calls.isEmpty());
     }
 
+    // Whatever is still being tried again when something newer is asked for
+    // is dropped: it never reaches the link after the newer request, ends
+    // without an error, and only the newer command is awaited.
+    void newerRequestSupersedesARetriedOne_data()
+    {
+        QTest::addColumn<QString>("older"); // "command" or "reboot"
+        QTest::addColumn<QString>("newer"); // "command", "same register", "reboot" or "cancel"
+        QTest::newRow("command, then another") << "command" << "command";
+        QTest::newRow("command, then the same register") << "command" << "same register";
+        QTest::newRow("command, then reboot") << "command" << "reboot";
+        QTest::newRow("command, then cancel") << "command" << "cancel";
+        QTest::newRow("reboot, then command") << "reboot" << "command";
+        QTest::newRow("reboot, then reboot") << "reboot" << "reboot";
+    }
+    void newerRequestSupersedesARetriedOne()
+    {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        DeviceModel *model = f.page->model();
+        f.link.setCommandResult(1);
+        f.link.setRebootResult(1);
+        QSignalSpy dropped(model, &DeviceModel::commandDropped);
+        QSignalSpy errors(model, &DeviceModel::error);
+        const QByteArray olderSlot = older == QLatin1String("reboot") ? "ExBusDeviceRebootCommand"
+                                                                      : "ExBusDeviceExecCommand";
+        if (older == QLatin1String("reboot"))
+            emit model->reboot();
+        else
+            f.call("sendCommand", {2200, 5, 2, 1});
+        // Refused and tried again: its retries are running.
+        QVERIFY(f.link.waitFor(olderSlot, 2));
+        f.link.setCommandResult(0);
+        f.link.setRebootResult(0);
+        const int before = f.link.calls().size();
+        QVariantList newerCommand;
+        if (newer == QLatin1String("command")) {
+            f.call("sendCommand", {2201, 6, 0, 1});
+            newerCommand = {2201, 6, 0};
+        } else if (newer == QLatin1String("same register")) {
+            f.call("sendCommand", {2200, 9, 0, 1});
+            newerCommand = {2200, 9, 0};
+        } else if (newer == QLatin1String("reboot")) {
+            emit model->reboot();
+        } else {
+            emit model->cancelCommands();
+        }
+        // Every retry the older one had scheduled has come due by then.
+        bool late = false;
+        QTimer::singleShot(3 * WidgetExBusConfig::CommandRetryMs, this, [&late] { late = true; });
+        QTRY_VERIFY(late);
+        f.link.flush();
+
+        const QVector<FakeLink::Call> after = f.link.calls().mid(before);
+        QStringList sent;
+        for (const FakeLink::Call &c : after) {
+            if (c.slot == "ExBusDeviceExecCommand" || c.slot == "ExBusDeviceRebootCommand")
+                sent << QString::fromLatin1(c.slot) + ' ' + QString::number(c.args[0].toInt()) + ','
+                            + QString::number(c.args[1].toInt());
+        }
+        QStringList expected;
+        if (!newerCommand.isEmpty())
+            expected << QStringLiteral("ExBusDeviceExecCommand %1,%2").arg(newerCommand[0].toInt()).arg(newerCommand[1].toInt());
+        else if (newer == QLatin1String("reboot"))
+            expected << QStringLiteral("ExBusDeviceRebootCommand %1,0").arg(kSerial);
+        QCOMPARE(sent, expected);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(f.page->waitingCommand().addr, 0);
+        // The page hears of a dropped command unless the newer one is for
+        // the same register.
+        if (older == QLatin1String("command") && newer != QLatin1String("same register")) {
+            QCOMPARE(dropped.size(), 1);
+            QCOMPARE(dropped[0], (QVariantList{2200, 5, 2}));
+        } else {
+            QVERIFY(dropped.isEmpty());
+        }
+        if (newerCommand.isEmpty()) {
+            QCOMPARE(f.page->pendingCommand().addr, 0);
+            return;
+        }
+        QCOMPARE(f.page->pendingCommand().addr, newerCommand[0].toInt());
+        f.link.emitConfirmed(newerCommand[0].toInt());
+        f.link.flush();
+        QCOMPARE(f.item("testHome")->property("executed").toString(),
+                 QStringLiteral("%1,%2,%3;").arg(newerCommand[0].toInt()).arg(newerCommand[1].toInt()).arg(newerCommand[2].toInt()));
+    }
+
+    // A command the link took and the unit has not yet confirmed is no
+    // longer awaited once a newer one of another register is taken.
+    void onlyTheLastCommandSentIsAwaited()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QSignalSpy dropped(f.page->model(), &DeviceModel::commandDropped);
+        f.call("sendCommand", {2200, 1, 3, 1});
+        f.call("sendCommand", {2201, 1, 0, 1});
+        QCOMPARE(f.page->pendingCommand().addr, 2201);
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(dropped[0], (QVariantList{2200, 1, 3}));
+        f.link.emitConfirmed(2200);
+        f.link.emitConfirmed(2201);
+        f.link.flush();
+        QCOMPARE(f.item("testHome")->property("executed").toString(), QStringLiteral("2201,1,0;"));
+    }
+
     // A command that never reaches a link counts as refused.
     void commandWithoutLinkIsRefused()
     {

@@ -326,6 +326,63 @@ private slots:
         QCOMPARE(x.unit.commands[0].value, 300);
     }
 
+    // A command or reboot refused because a refresh read was on its way:
+    // once that read is answered the exchange asks nothing more until the
+    // retry is in (the rest of the refresh follows it), or, with no retry,
+    // until the wait is over.
+    void aRefusedCommandGoesBeforeTheNextRead_data()
+    {
+        QTest::addColumn<bool>("reboot");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("command, retried") << false << true;
+        QTest::newRow("command, given up") << false << false;
+        QTest::newRow("reboot, retried") << true << true;
+        QTest::newRow("reboot, given up") << true << false;
+    }
+    void aRefusedCommandGoesBeforeTheNextRead()
+    {
+        QFETCH(bool, reboot);
+        QFETCH(bool, retry);
+        Exchange x;
+        // Ten live values need three reads to refresh.
+        QVector<DevParam> table;
+        DevParamVector all;
+        for (uint16_t a = 0; a < 40; a += 4) {
+            table.append(param(a, 4, 1));
+            all.append(param(a, 4, 1));
+            x.unit.define(a, 4);
+        }
+        x.unit.setCommandArea(2200, 100);
+        x.activate(table);
+        x.run();
+        QCOMPARE(x.percentage, 100);
+        const auto send = [&] { return reboot ? x.ex.reboot(kUnit, 0) : x.ex.execCommand(2201, 1, 1); };
+
+        x.ex.refresh(all);
+        x.ex.step(20);
+        const QByteArray read = x.next();
+        QCOMPARE(read[1], 'W');
+        QCOMPARE(send(), 1);
+        x.answer(read, x.unit.answerRead(read.mid(7)));
+        const int quiet = ParamExchange::CommandWaitMs / 20 - 1;
+        for (int i = 0; i < quiet; ++i) {
+            x.ex.step(20);
+            QVERIFY2(x.next().isEmpty(), qPrintable(QString::number(i)));
+        }
+        int reads = 0;
+        if (retry) {
+            QCOMPARE(send(), 0);
+            x.ex.step(20);
+            QCOMPARE(x.serve()[1], reboot ? 'X' : 'T');
+        }
+        for (const QByteArray& r : x.run(20))
+            reads += r[1] == 'W';
+        QCOMPARE(reads, 2);
+        if (!reboot)
+            QCOMPARE(x.unit.commands.size(), retry ? 1 : 0);
+        QVERIFY(x.errors.isEmpty());
+    }
+
     void rebootGoesToTheNamedUnit()
     {
         Exchange x;

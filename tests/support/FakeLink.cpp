@@ -91,6 +91,12 @@ void FakeLink::setConfirmCommands(bool confirm)
     m_confirmCommands = confirm;
 }
 
+void FakeLink::setRebootResult(int result)
+{
+    QMutexLocker lock(&m_mutex);
+    m_rebootResult = result;
+}
+
 void FakeLink::post(std::function<void(FakeLink &)> fn)
 {
     QMetaObject::invokeMethod(this, [this, fn] { fn(*this); }, Qt::QueuedConnection);
@@ -192,7 +198,8 @@ int FakeLink::ExBusDeviceExecCommand(int paramAddr, int value, int size)
 int FakeLink::ExBusDeviceRebootCommand(uint32_t deviceId, int rebootLevel)
 {
     record("ExBusDeviceRebootCommand", {uint(deviceId), rebootLevel});
-    return 0;
+    QMutexLocker lock(&m_mutex);
+    return m_rebootResult;
 }
 
 void FakeLink::ftpListFiles(Device device, QString path)

@@ -53,6 +53,8 @@ public:
     void queueCommandResults(const QVector<int> &results);
     void setCommandResult(int result);
     void setConfirmCommands(bool confirm);
+    // Result of ExBusDeviceRebootCommand (0 by default).
+    void setRebootResult(int result);
 
     // Runs fn in the link's thread; signals it emits cross queued.
     void post(std::function<void(FakeLink &)> fn);
@@ -105,4 +107,5 @@ private:
     QQueue<int> m_commandResults;
     int m_commandResult = 0;
     bool m_confirmCommands = false;
+    int m_rebootResult = 0;
 };

@@ -72,6 +72,15 @@ ScrollablePage {
     // Not a child: the frame's default property takes the page's content.
     property Connections confirmations: Connections {
         target: DeviceModel
+        // A newer command took its place: no longer waited for, and nothing
+        // to tell.
+        function onCommandDropped(addr, value, meaning) {
+            if (page.waiting[addr] === undefined)
+                return
+            var pending = page.waiting
+            delete pending[addr]
+            page.waiting = pending
+        }
         function onCommandExecuted(addr, value, meaning) {
             if (page.confirmed(addr))
                 return

@@ -37,6 +37,13 @@ ColumnLayout {
         DeviceModel.command(point.register, point.value, 0, box.size)
     }
 
+    // Off is final: a set-point still being tried again must not reach the
+    // unit after it.
+    onActiveChanged: {
+        if (!active)
+            DeviceModel.cancelCommands()
+    }
+
     Timer {
         interval: 250
         repeat: true
