@@ -825,6 +825,10 @@ int32_t Json::readValue(JsonValue *value, int depth)
         const bool object = tok == TokBeginObject;
         const uint32_t base = m_scratchCount;
         int32_t st = object ? readObject(base, depth + 1) : readArray(base, depth + 1);
+        // The flag tells the enclosing array about this value's own first
+        // token; what the container met inside must not close the array
+        // around it.
+        m_closedInsteadOfValue = false;
         if (st == JsonOk) {
             void *container = object ? static_cast<void *>(takeScratch<JsonMember>(base))
                                      : static_cast<void *>(takeScratch<JsonValue>(base));

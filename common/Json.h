@@ -5,12 +5,13 @@
 //
 // Accepted input is a subset of JSON: objects, arrays, strings and signed
 // 32-bit integers, plus "//" line comments. Refused although standard JSON
-// allows them: fractions, exponents, true, false and null; integers outside
-// the signed 32-bit range (a syntax error, never wrapped); U+0000 in a text,
-// written as "\u0000", since the tree's texts end with a zero byte; texts
-// and member names of 65535 bytes or more; nesting of arrays and objects
-// deeper than MaxDepth (64) levels and containers of more than 65535
-// entries (both limit errors).
+// allows them: an empty object "{}" (a format error, status 4; the refusal a
+// hand-edited file is most likely to meet); fractions, exponents, true,
+// false and null; integers outside the signed 32-bit range (a syntax error,
+// never wrapped); U+0000 in a text, written as "\u0000", since the tree's
+// texts end with a zero byte; texts and member names of 65535 bytes or more;
+// nesting of arrays and objects deeper than MaxDepth (64) levels and
+// containers of more than 65535 entries (both limit errors).
 //
 // Bytes come through a read callback in chunks of at most 128 bytes and are
 // parsed into a tree of JsonValue records; an optional element callback sees

@@ -205,6 +205,15 @@ bool DeviceModel::readSettingFile(const QString &path, QString *failure, DevPara
             *failure = notValid;
             return false;
         }
+        // The unit keeps its own value of a register it does not let us
+        // write; taking the file's would show what the unit does not hold.
+        if (!(param->flags & DevParam::Writable))
+            continue;
+        // Cut to the register's size it would be another value.
+        if (!fitsParam(*param, *value)) {
+            *failure = notValid;
+            return false;
+        }
         values.append(qMakePair(uint16_t(*address), *value));
     }
 
@@ -212,7 +221,10 @@ bool DeviceModel::readSettingFile(const QString &path, QString *failure, DevPara
         DevParam *param = m_params.find(v.first);
         param->value = importedValue(*param, v.second);
         param->flags |= DevParam::Changed;
-        m_reg.insert(param->key, v.second);
+        // As the page reads the register (a byte of 200 shows as -56).
+        DevParam shown = *param;
+        shown.flags |= DevParam::HasValue;
+        m_reg.insert(param->key, int(paramValue(shown)));
         changed->append(*param);
     }
     return true;

@@ -210,7 +210,7 @@ void DialogDeviceFtp::deleteRow(QTreeWidgetItem *item)
 {
     ui->files->setCurrentItem(item);
     const QString name = item->text(0);
-    if (Prompts::question(this, windowTitle(), tr("Really delete <b>\"%1\"</b>?").arg(name),
+    if (Prompts::question(this, windowTitle(), tr("Really delete <b>\"%1\"</b>?").arg(name.toHtmlEscaped()),
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -256,7 +256,7 @@ void DialogDeviceFtp::ftpResult(QVariant data)
         }
         Prompts::warning(window(), tr("File operation error"), text);
     } else if (!downloaded.isEmpty() && isLogFile(downloaded)) {
-        if (Prompts::question(this, tr("Open log file"), tr("Open log file?<br><b>%1</b>").arg(downloaded),
+        if (Prompts::question(this, tr("Open log file"), tr("Open log file?<br><b>%1</b>").arg(downloaded.toHtmlEscaped()),
                               QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes) {
             QMetaObject::invokeMethod(m_mainWindow, "openLogFile", Qt::DirectConnection, Q_ARG(QString, downloaded));

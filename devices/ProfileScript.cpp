@@ -142,7 +142,9 @@ ProfileScript parseProfileScript(const QByteArray &bytes)
     ProfileScript script;
     qint64 duration = 0;
     int lineNo = 0;
-    int pos = 0;
+    // Editors that save UTF-8 may put a byte-order mark first; left in, it
+    // would hide the name line's "#" or the first command word.
+    int pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < bytes.size()) {
         int nl = bytes.indexOf('\n', pos);
         const int next = nl < 0 ? bytes.size() : nl + 1;

@@ -31,6 +31,20 @@ struct DevParam {
     QString text;
 };
 
+// Whether an integer from outside (a settings file) fits the register
+// without being cut: as a signed or an unsigned number of its size, so a
+// byte takes -128 to 255. Wider registers and float registers take any.
+inline bool fitsParam(const DevParam& p, int32_t value)
+{
+    if (p.flags & DevParam::Float)
+        return true;
+    switch (p.size) {
+    case 1: return value >= -128 && value <= 255;
+    case 2: return value >= -32768 && value <= 65535;
+    default: return true;
+    }
+}
+
 // Key of the register tables (sorted by address).
 inline uint16_t vectorKey(const DevParam& p) { return p.address; }
 

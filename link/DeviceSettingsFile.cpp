@@ -93,8 +93,15 @@ int32_t takeObject(JsonObject* object, ImportContext& context)
         const int32_t* value = jsonArrayInt(1, pair);
         if (!address || !value)
             return 1;
-        if (settings.findParam(uint16_t(*address)))
-            context.values.append(qMakePair(uint16_t(*address), *value));
+        const DevParam* p = settings.findParam(uint16_t(*address));
+        // The unit keeps its own value of a register it does not let us
+        // write; the window would show the file's instead.
+        if (!p || !(p->flags & DevParam::Writable))
+            continue;
+        // Cut to the register's size it would be another value.
+        if (!fitsParam(*p, *value))
+            return 1;
+        context.values.append(qMakePair(uint16_t(*address), *value));
     }
     return 0;
 }

@@ -76,9 +76,9 @@ bool FileTransferClient::nameFits(const QByteArray& utf8Name)
 
 QString FileTransferClient::nameTooLongText(const QString& name)
 {
+    // Both at once: a "%1" in the name is not taken for a place to fill.
     return QCoreApplication::translate("FileTransferClient", "Filename \"%1\" too long (max %2 bytes)")
-        .arg(name)
-        .arg(MaxNameBytes);
+        .arg(name, QString::number(MaxNameBytes));
 }
 
 int FileTransferClient::start(Op op, State requested, uint32_t unit)

@@ -37,10 +37,27 @@ Page {
         if (url !== "")
             acceptImport(url)
     }
+    // The model's reason for a failed import or export, gathered while the
+    // call runs so that one box tells both what failed and why.
+    property bool fileOperation: false
+    property string fileFailure: ""
+    function runFileOperation(operation, failureText) {
+        fileFailure = ""
+        fileOperation = true
+        var ok = false
+        try {
+            ok = operation()
+        } finally {
+            fileOperation = false
+        }
+        if (!ok)
+            errorDialog.openText(fileFailure === "" ? failureText : failureText + "\n" + fileFailure)
+    }
     function acceptImport(url) {
         console.log("Importing file: " + url)
-        if (!(typeof DeviceModel.importSetting === "function" && DeviceModel.importSetting(url)))
-            errorDialog.openText(qsTr("Could not import settings."))
+        runFileOperation(function() {
+            return typeof DeviceModel.importSetting === "function" && DeviceModel.importSetting(url)
+        }, qsTr("Could not import settings."))
     }
     function openExport() {
         var url = pageHost.chooseSaveFile(qsTr("EXPORT: Select a file for writing"), fileFilters, "jsn")
@@ -48,8 +65,9 @@ Page {
             acceptExport(url)
     }
     function acceptExport(url) {
-        if (!(typeof DeviceModel.exportSetting === "function" && DeviceModel.exportSetting(url)))
-            errorDialog.openText(qsTr("Could not export settings to a file."))
+        runFileOperation(function() {
+            return typeof DeviceModel.exportSetting === "function" && DeviceModel.exportSetting(url)
+        }, qsTr("Could not export settings to a file."))
     }
     function openReset() {
         if (pageHost.confirm(qsTr("Reset default"), qsTr("Really reset %1 to factory defaults?").arg(DeviceModel.deviceName)))
@@ -79,6 +97,12 @@ Page {
         target: DeviceModel
         function onQmlFileChanged() { host.showHome() }
         function onError(text, critical) {
+            if (host.fileOperation && !critical) {
+                host.fileFailure = host.fileFailure === "" ? text : host.fileFailure + "\n" + text
+                if (inlineWidget)
+                    DeviceModel.message = text
+                return
+            }
             if (inlineWidget) {
                 DeviceModel.message = text
                 if (critical)

@@ -98,6 +98,14 @@ private slots:
         QTest::newRow("bad byte after element") << QByteArray("[1 x]") << 4 << QByteArray();
         QTest::newRow("bracket as member value") << QByteArray("{\"a\":1,\"b\":]}") << 4 << QByteArray();
         QTest::newRow("bracket as nested member value") << QByteArray("[{\"a\":]]") << 4 << QByteArray();
+        // An empty array inside must not make a later fault close the
+        // arrays around it.
+        QTest::newRow("cut after inner empty array") << QByteArray("[1,2,[[]") << 4 << QByteArray();
+        QTest::newRow("bad byte after inner empty array") << QByteArray("[[[] x]]") << 4 << QByteArray();
+        QTest::newRow("missing comma after inner empty array") << QByteArray("[[[] 1]]") << 4 << QByteArray();
+        QTest::newRow("inner empty array in member") << QByteArray("{\"a\":[[[] x,\"b\":1}") << 4 << QByteArray();
+        QTest::newRow("cut after trailing comma inside") << QByteArray("[[[1,]") << 4 << QByteArray();
+        QTest::newRow("empty arrays nested") << QByteArray("[[[]],[],[[],]]") << 0 << QByteArray("[[[]],[],[[]]]");
         QTest::newRow("depth 64") << nested(64, "1") << 0 << nested(64, "1");
         QTest::newRow("depth 65") << nested(65, "1") << 5 << QByteArray();
         QTest::newRow("very deep") << QByteArray(100000, '[') << 5 << QByteArray();
@@ -240,6 +248,16 @@ private slots:
         };
         QCOMPARE(jsonReadBytes(json, "[1,2,3,4,5]", stop), JsonStopDeviceMismatch);
         QCOMPARE(errorCodeFromJson(json.status(), json.line()), ErrDeviceMismatch);
+
+        // The code passes through every level, also after an empty array.
+        auto stopOnEmpty = [](JsonValue *v, int32_t *code, void *) {
+            if (v->type == JsonValue::Array && JsonValue::asArray(v)->count() == 0)
+                *code = JsonStopDeviceMismatch;
+            return true;
+        };
+        for (const char *input : {"[[]]", "[[[]]]", "[1,[[[]]],2]", "{\"a\":[[[]]]}"}) {
+            QCOMPARE(jsonReadBytes(json, input, stopOnEmpty), JsonStopDeviceMismatch);
+        }
     }
 
     void devices()

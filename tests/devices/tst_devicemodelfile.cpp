@@ -6,6 +6,7 @@
 #include "DeviceFixtures.h"
 #include "TestFiles.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -170,6 +171,28 @@ private slots:
         QTest::newRow("value of text, after a good one")
             << h + R"("Data":[{"Reg":"language","Addr":9,"Value":1},{"Reg":"outPeriod","Addr":10,"Value":"1"}]})"
             << false << "File not valid." << "";
+        // A value is taken only when it fits the register whole (a byte
+        // holds -128 to 255) and only into a register the unit lets us write.
+        QTest::newRow("byte of 200 kept whole") << h + R"("Data":[{"Reg":"language","Addr":9,"Value":200}]})"
+                                                << true << QString() << "9=200";
+        QTest::newRow("byte of -128") << h + R"("Data":[{"Reg":"outPeriod","Addr":10,"Value":-128}]})" << true
+                                      << QString() << "10=128";
+        QTest::newRow("byte of 300, after a good one")
+            << h + R"("Data":[{"Reg":"outPeriod","Addr":10,"Value":4},{"Reg":"language","Addr":9,"Value":300}]})"
+            << false << "File not valid." << "";
+        QTest::newRow("byte of 256") << h + R"("Data":[{"Reg":"language","Addr":9,"Value":256}]})" << false
+                                     << "File not valid." << "";
+        QTest::newRow("byte of -129") << h + R"("Data":[{"Reg":"language","Addr":9,"Value":-129}]})" << false
+                                      << "File not valid." << "";
+        QTest::newRow("read-only register not taken")
+            << h + R"("Data":[{"Reg":"minVoltage","Addr":40,"Value":4242},{"Reg":"language","Addr":9,"Value":1}]})"
+            << true << QString() << "9=1";
+        QTest::newRow("only read-only and live registers")
+            << h + R"("Data":[{"Reg":"minVoltage","Addr":40,"Value":4242},{"Reg":"actVoltage","Addr":2049,"Value":9}]})"
+            << true << QString() << "";
+        QTest::newRow("read-only register out of range is ignored")
+            << h + R"("Data":[{"Reg":"telemetryType","Addr":36,"Value":999},{"Reg":"language","Addr":9,"Value":3}]})"
+            << true << QString() << "9=3";
         QTest::newRow("root not an object") << QByteArray("[1,2]") << false << QString() << "";
         QTest::newRow("raw shape") << QByteArray(R"({"Type":"DevConfig","HW":[60041],"Protocol":[1],"Name":"Kor6",)"
                                                  R"("Data":[[9,1]]})")
@@ -238,6 +261,45 @@ private slots:
         QSignalSpy errors(&none, &DeviceModel::error);
         QVERIFY(!none.importSetting(url(QStringLiteral("round.jsn"))));
         QVERIFY(errors.isEmpty());
+    }
+
+    // Every catalogue record, each writable register holding a value with
+    // its top bit set (exported as a negative number): the import gives the
+    // same raw values back and announces every one of them.
+    void everyRecordRoundTrips()
+    {
+        for (const DeviceTypeRecord &record : deviceTypes) {
+            const Device unit = testUnit(record.name, record.hw, record.protocol, record.minVersion);
+            DeviceModel source;
+            QVERIFY2(source.setDevice(unit), record.name);
+            DevParamVector values;
+            QMap<uint16_t, uint32_t> expected;
+            for (DevParam p : source.params()) {
+                p.value = p.size == 1 ? 0xC8u : p.size == 2 ? 0x8001u : 0x80000001u;
+                p.flags |= DevParam::HasValue;
+                values.append(p);
+                if ((p.flags & DevParam::Readable) && (p.flags & DevParam::Writable))
+                    expected.insert(p.address, p.value);
+            }
+            source.updateValues(values);
+            const QString file = url(QStringLiteral("record %1.jsn").arg(record.name));
+            QVERIFY2(source.exportSetting(file), record.name);
+
+            DeviceModel target;
+            QVERIFY(target.setDevice(unit));
+            target.updateValues(values);
+            for (DevParam &p : values)
+                p.value = 0;
+            target.updateValues(values);
+            QSignalSpy changed(&target, &DeviceModel::paramsChanged);
+            QVERIFY2(target.importSetting(file), record.name);
+            QMap<uint16_t, uint32_t> got;
+            if (!changed.isEmpty()) {
+                for (const DevParam &p : changed[0][0].value<DevParamVector>())
+                    got.insert(p.address, p.value);
+            }
+            QCOMPARE(got, expected);
+        }
     }
 };
 

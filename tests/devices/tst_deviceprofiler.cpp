@@ -216,6 +216,14 @@ private slots:
         QCOMPARE(profiler.profilerName(), QString());
         QCOMPARE(profiler.profilerList(), QStringList{QStringLiteral("Delay 0.1s")});
 
+        // A byte-order mark before the name line or the first command.
+        QVERIFY(profiler.loadProfile(writeScript(dir, "\xEF\xBB\xBF# Marked\ndelay;100\n", "bom-name.txt")));
+        QCOMPARE(profiler.profilerName(), QStringLiteral("Marked"));
+        QCOMPARE(profiler.profilerList(), QStringList{QStringLiteral("Delay 0.1s")});
+        QVERIFY(profiler.loadProfile(writeScript(dir, "\xEF\xBB\xBF" "delay;100\n", "bom-step.txt")));
+        QCOMPARE(profiler.profilerName(), QString());
+        QCOMPARE(profiler.profilerList(), QStringList{QStringLiteral("Delay 0.1s")});
+
         // Nothing to open: empty again, and false.
         QVERIFY(!profiler.loadProfile(dir.filePath(QStringLiteral("missing.txt"))));
         QVERIFY(profiler.steps().isEmpty());

@@ -210,6 +210,7 @@ private slots:
         QTest::newRow(".TXT, yes") << "notes.TXT" << int(QMessageBox::Yes) << true << true;
         QTest::newRow("other extension") << "image.bin" << int(QMessageBox::Yes) << false << false;
         QTest::newRow("log only in the name") << "log.bin" << int(QMessageBox::Yes) << false << false;
+        QTest::newRow("markup in the name, yes") << "a<b> & c.log" << int(QMessageBox::Yes) << true << true;
     }
 
     void downloadOffersToOpenLogs()
@@ -243,7 +244,7 @@ private slots:
         QCOMPARE(b.prompts.calls.size(), asked ? 2 : 1);
         if (asked) {
             QCOMPARE(b.prompts.calls[1].title, QStringLiteral("Open log file"));
-            QCOMPARE(b.prompts.calls[1].text, QStringLiteral("Open log file?<br><b>%1</b>").arg(target));
+            QCOMPARE(b.prompts.calls[1].text, QStringLiteral("Open log file?<br><b>%1</b>").arg(target.toHtmlEscaped()));
         }
         QCOMPARE(b.main.opened, opened ? QStringList{target} : QStringList());
         if (opened) {
@@ -400,6 +401,13 @@ private slots:
         QVERIFY(b.link.waitFor("ftpDeleteFile"));
         QCOMPARE(b.link.callsTo("ftpDeleteFile").first().args[1].toString(), QStringLiteral("b.txt"));
         QVERIFY(b.idle());
+
+        // The question is rich text: a name is shown as it is, never as markup.
+        b.list({entry("<i>a</i>&b", 3)});
+        b.prompts.calls.clear();
+        b.prompts.buttonAnswers << QMessageBox::No;
+        b.deleteButton(0)->click();
+        QCOMPARE(b.prompts.calls[0].text, QStringLiteral("Really delete <b>\"&lt;i&gt;a&lt;/i&gt;&amp;b\"</b>?"));
     }
 
     void failureCodes_data()

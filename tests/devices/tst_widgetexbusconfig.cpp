@@ -748,7 +748,8 @@ private slots:
         QCOMPARE(f.prompts.calls[0].title, QStringLiteral("IMPORT: Select a configuration file"));
         QCOMPARE(f.prompts.calls[0].dir, QDir::homePath());
         QCOMPARE(f.prompts.calls[0].filter, QStringLiteral("JSON data (*.jsn *.json);;All files (*.*)"));
-        QCOMPARE(f.prompts.calls.last().text, QStringLiteral("Error: Could not import settings."));
+        QCOMPARE(f.prompts.calls.size(), 2); // the chooser and one box with the reason
+        QCOMPARE(f.prompts.calls.last().text, QStringLiteral("Error: Could not import settings.\nError opening file"));
         QVERIFY(f.page);
 
         // Cancelled choosers do nothing.
@@ -762,8 +763,8 @@ private slots:
     }
 
     // The page's own buttons over real files: the export holds what the
-    // unit has; a file that does not fit gives the model's message, then
-    // the page's; one that fits goes to the unit.
+    // unit has; a file that does not fit gives one box with the page's
+    // message and the model's reason; one that fits goes to the unit.
     void importAndExportThroughThePage()
     {
         PageFixture f(kor6());
@@ -783,9 +784,25 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg,
                              qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(other).toString()));
         f.click("importButton");
-        QCOMPARE(f.prompts.texts().mid(2),
-                 (QStringList{"Error: Device mismatch error.", "Error: Could not import settings."}));
+        QCOMPARE(f.prompts.texts().mid(2), QStringList{"Error: Could not import settings.\nDevice mismatch error."});
         QCOMPARE(f.reg("language").toInt(), 2);
+
+        // A value the register cannot hold whole: refused, nothing changed.
+        const QString cut = m_dir.filePath(QStringLiteral("page cut.jsn"));
+        QVERIFY(writeTestFile(cut, R"({"Type":"DevConfig","HW":60041,"Protocol":1,"Name":"Kor6","Data":[)"
+                                   R"({"Reg":"language","Addr":9,"Value":300}]})"));
+        f.prompts.fileAnswers << cut;
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(cut).toString()));
+        f.click("importButton");
+        QCOMPARE(f.prompts.texts().mid(4), QStringList{"Error: Could not import settings.\nFile not valid."});
+        QCOMPARE(f.reg("language").toInt(), 2);
+
+        // An export that cannot open its file: one box as well.
+        f.prompts.fileAnswers << m_dir.filePath(QStringLiteral("no such folder/x.jsn"));
+        f.click("exportButton");
+        QCOMPARE(f.prompts.texts().mid(6),
+                 QStringList{"Error: Could not export settings to a file.\nCannot open file for writing."});
 
         const QString good = m_dir.filePath(QStringLiteral("page good.jsn"));
         QVERIFY(writeTestFile(good, R"({"Type":"DevConfig","HW":60041,"Protocol":1,"Name":"Kor6","Data":[)"
@@ -833,7 +850,7 @@ private slots:
                 };
                 f.prompts.fileAnswers << other;
                 f.click("importButton");
-                QCOMPARE(shown, 2);
+                QCOMPARE(shown, 1);
             }
             {
                 PageFixture f(kor6(), true);

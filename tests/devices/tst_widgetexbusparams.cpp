@@ -244,6 +244,44 @@ private slots:
         QCoreApplication::removeTranslator(&czech);
     }
 
+    // A value cut by the register's size fails the file (the error box, no
+    // write); a read-only register keeps the unit's value on screen and is
+    // not written.
+    void importTakesOnlyWholeWritableValues()
+    {
+        Window w(kor6());
+        QVERIFY(w.link.waitFor("setActiveDevice"));
+        w.load();
+        QVERIFY(w.buttonsEnabled());
+        auto shown = [&](uint16_t address) {
+            return w.window->model()->data(w.window->model()->index(w.rowOf(address), 3)).toString();
+        };
+        const QByteArray head = R"({"Type":"DevConfig","HW":[60041],"Protocol":[1],"Name":"Kor6","Data":)";
+        const QString cut = m_dir.filePath(QStringLiteral("cut <1>.jsn"));
+        QVERIFY(writeTestFile(cut, head + "[[10,4],[9,300]]}"));
+        w.prompts.fileAnswers << cut;
+        w.button("importButton")->click();
+        QCOMPARE(w.prompts.calls.last().icon, QMessageBox::Critical);
+        QCOMPARE(w.prompts.calls.last().text,
+                 QStringLiteral("<b>Unable to import device<br> configuration from a file:</b><ul><li>%1</li></ul>")
+                     .arg(cut.toHtmlEscaped()));
+        QCOMPARE(shown(9), QStringLiteral("27"));
+        QCOMPARE(shown(10), QStringLiteral("30"));
+
+        const QString readOnly = m_dir.filePath(QStringLiteral("readonly.jsn"));
+        QVERIFY(writeTestFile(readOnly, head + "[[40,4242],[9,1]]}"));
+        w.prompts.fileAnswers << readOnly;
+        w.button("importButton")->click();
+        // The first write the link gets is this file's: the one before sent none.
+        QVERIFY(w.link.waitFor("ExBusDeviceWrite"));
+        const DevParamVector written = w.link.callsTo("ExBusDeviceWrite").first().args[0].value<DevParamVector>();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(int(written[0].address), 9);
+        QCOMPARE(written[0].value, 1u);
+        QCOMPARE(shown(9), QStringLiteral("1"));
+        QCOMPARE(shown(40), QStringLiteral("120"));
+    }
+
     // Two simulated Kor6 units: the first one's values exported, the file
     // read by Python, imported into the second; a file of another unit type
     // is refused and writes nothing.

@@ -223,6 +223,47 @@ private slots:
         }
     }
 
+    // Values are taken only whole (as a signed or unsigned number of the
+    // register's size) and only into registers the unit lets us write; a
+    // value that does not fit fails the whole file.
+    void importTakesOnlyWholeWritableValues_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QVector<uint>>("values"); // of addresses 0 to 3 afterwards
+        const QVector<uint> before{1, 2, 3, 4};
+        QTest::newRow("limits of each size") << QByteArray("[0,-128],[1,65535],[2,-2147483648]") << 0
+                                             << QVector<uint>{0x80, 0xFFFF, 0x80000000u, 4};
+        QTest::newRow("other limits") << QByteArray("[0,255],[1,-32768],[2,2147483647]") << 0
+                                      << QVector<uint>{0xFF, 0x8000, 0x7FFFFFFFu, 4};
+        QTest::newRow("byte of 256") << QByteArray("[1,7],[0,256]") << 6 << before;
+        QTest::newRow("byte of -129") << QByteArray("[0,-129]") << 6 << before;
+        QTest::newRow("two bytes of 65536") << QByteArray("[1,65536]") << 6 << before;
+        QTest::newRow("two bytes of -32769") << QByteArray("[1,-32769]") << 6 << before;
+        QTest::newRow("read-only register not taken") << QByteArray("[3,9],[0,5]") << 0
+                                                      << QVector<uint>{5, 2, 3, 4};
+        QTest::newRow("read-only register out of range ignored") << QByteArray("[3,999]") << 0 << before;
+    }
+
+    void importTakesOnlyWholeWritableValues()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, result);
+        QFETCH(QVector<uint>, values);
+        DeviceSettings s = settingsWith(0);
+        s.params.append(item(0, 1, RWV, 1));
+        s.params.append(item(1, 2, RWV, 2));
+        s.params.append(item(2, 4, RWV, 3));
+        s.params.append(item(3, 1, DevParam::Readable | DevParam::HasValue, 4));
+        s.params.sort();
+        QVERIFY(writeTestFile(path("fit.jsn"), R"({"Type":"DevConfig","HW":[60041],"Protocol":[1],"Data":[)" + data + "]}"));
+        QCOMPARE(int(s.importConfig(path("fit.jsn"))), result);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(uint(s.params[i].value), values[i]);
+            QCOMPARE(bool(s.params[i].flags & DevParam::Changed), values[i] != uint(i + 1));
+        }
+    }
+
     // Settings that hold a name take only files of that name; a file
     // without one too is another unit's.
     void importNeedsTheSettingsName()

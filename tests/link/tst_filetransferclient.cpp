@@ -158,6 +158,7 @@ private slots:
         QVERIFY(FileTransferClient::nameFits(QByteArray(22, 'x')));
         QVERIFY(!FileTransferClient::nameFits(QByteArray(23, 'x')));
         QCOMPARE(FileTransferClient::nameTooLongText("abc"), QString("Filename \"abc\" too long (max 22 bytes)"));
+        QCOMPARE(FileTransferClient::nameTooLongText("a%1b%2c"), QString("Filename \"a%1b%2c\" too long (max 22 bytes)"));
     }
 
     void listingCollectsEntries()
