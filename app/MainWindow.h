@@ -121,7 +121,9 @@ private:
 
     bool m_ready = false;
     bool m_firstRun = false;
-    bool m_serialErrorShown = false;
+    // Number of the last serial failure the user was told about.
+    int m_reportedSerialError = 0;
+    bool m_serialErrorBoxOpen = false;
     WidgetManager *m_manager = nullptr;
     QLabel *m_connectionIcon = nullptr;
     QProgressBar *m_progress = nullptr;
