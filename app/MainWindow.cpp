@@ -643,10 +643,19 @@ void MainWindow::onDownloadDeviceStatus(int value)
 
 void MainWindow::onUpdateNotFound(bool successOperation)
 {
-    if (successOperation)
+    if (successOperation) {
         Prompts::information(this, tr("ORV Manager Update"),
                              tr("You are using the latest version of <b>ORV Manager (%1)</b>")
                                  .arg(Config::programVersion().toString()));
+        return;
+    }
+    // Only a check the user asked for reports a failure; it must not end
+    // in silence.
+    QString reason = m_updateChecker.failureReason();
+    if (reason.isEmpty())
+        reason = tr("The update server could not be reached.");
+    Prompts::warning(this, tr("ORV Manager Update"),
+                     tr("<b>Unable to check for updates</b><ul><li>%1</li></ul>").arg(reason.toHtmlEscaped()));
 }
 
 ErrorCode MainWindow::saveWindowState()

@@ -4723,6 +4723,14 @@
         <source>You are using the latest version of &lt;b&gt;ORV Manager (%1)&lt;/b&gt;</source>
         <translation>Používáte nejnovější verzi &lt;b&gt;ORV Manager (%1)&lt;/b&gt;</translation>
     </message>
+    <message>
+        <source>The update server could not be reached.</source>
+        <translation>Server aktualizací není dostupný.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to check for updates&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Aktualizace nelze zkontrolovat&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
 </context>
 <context>
     <name>ModelFolderTree</name>
@@ -5945,6 +5953,21 @@ Chyba: %1</translation>
     <message>
         <source>Motor time</source>
         <translation>Doba motoru</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheckerWorker</name>
+    <message>
+        <source>No update server is set.</source>
+        <translation>Není nastaven žádný server aktualizací.</translation>
+    </message>
+    <message>
+        <source>The update server could not be reached: %1</source>
+        <translation>Server aktualizací není dostupný: %1</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer names no version.</source>
+        <translation>Odpověď serveru aktualizací neuvádí žádnou verzi.</translation>
     </message>
 </context>
 <context>
