@@ -1725,7 +1725,7 @@
     </message>
     <message>
         <source>Open log file</source>
-        <translation>Otevřít soubor záznamu</translation>
+        <translation>Otevřít záznam</translation>
     </message>
     <message>
         <source>Open log file?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</source>
@@ -1932,9 +1932,13 @@
         <source>Exporting %1 of %2. %3 errors</source>
         <translation>Export %1 z %2. Chyb: %3</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Zoom %1-%2 downloads %3 tiles. %4</source>
-        <translation>Přiblížení %1-%2 stáhne %3 dlaždic. %4</translation>
+        <translation>
+            <numerusform>Přiblížení %1-%2 stáhne %3 dlaždici. %4</numerusform>
+            <numerusform>Přiblížení %1-%2 stáhne %3 dlaždice. %4</numerusform>
+            <numerusform>Přiblížení %1-%2 stáhne %3 dlaždic. %4</numerusform>
+        </translation>
     </message>
     <message>
         <source>Open Directory for Exporting</source>
@@ -2112,7 +2116,7 @@
     </message>
     <message>
         <source>Serial port closed</source>
-        <translation>Sériový port je zavřený</translation>
+        <translation>Sériový port uzavřen</translation>
     </message>
     <message>
         <source>yyyy-MM-dd hh:mm:ss</source>
@@ -2316,15 +2320,15 @@
     </message>
     <message>
         <source>Sensor 1</source>
-        <translation>Čidlo 1</translation>
+        <translation>Senzor 1</translation>
     </message>
     <message>
         <source>Sensors 1-2</source>
-        <translation>Čidla 1-2</translation>
+        <translation>Senzory 1-2</translation>
     </message>
     <message>
         <source>Sensors 1-4</source>
-        <translation>Čidla 1-4</translation>
+        <translation>Senzory 1-4</translation>
     </message>
     <message>
         <source>Choke servo offset</source>
@@ -3284,7 +3288,7 @@
     </message>
     <message>
         <source>Throttle override</source>
-        <translation>Přebití plynu</translation>
+        <translation>Ruční ovládání plynu</translation>
     </message>
     <message>
         <source>Maximum energy</source>
@@ -3434,7 +3438,7 @@
     <name>EngineOverride</name>
     <message>
         <source>Override control</source>
-        <translation>Ovládání z programu</translation>
+        <translation>Ruční ovládání</translation>
     </message>
     <message>
         <source>Power</source>
@@ -4145,7 +4149,7 @@
     </message>
     <message>
         <source>Override control</source>
-        <translation>Ovládání z programu</translation>
+        <translation>Ruční ovládání</translation>
     </message>
     <message>
         <source>Manual throttle input [%]</source>
@@ -5587,7 +5591,7 @@
     </message>
     <message>
         <source>RPM minimum (start generating)</source>
-        <translation>Minimum otáček (začátek výroby)</translation>
+        <translation>Minimum otáček (začátek generování)</translation>
     </message>
     <message>
         <source>Governor P gain</source>
@@ -5681,7 +5685,7 @@
     </message>
     <message>
         <source>Throttle override</source>
-        <translation>Přebití plynu</translation>
+        <translation>Ruční ovládání plynu</translation>
     </message>
     <message>
         <source>Maximum motor temperature</source>
@@ -5726,7 +5730,7 @@
     </message>
     <message>
         <source>Info</source>
-        <translation>Info</translation>
+        <translation>Informace</translation>
     </message>
 </context>
 <context>
@@ -6319,7 +6323,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Lock &quot;Y&quot; axis</source>
-        <translation>Zamknout osu &quot;Y&quot;</translation>
+        <translation>Zamknout osu „Y“</translation>
     </message>
     <message>
         <source>Lock the range against accidental changes</source>
@@ -6458,7 +6462,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Position sensor</source>
-        <translation>Snímač polohy</translation>
+        <translation>Senzor polohy</translation>
     </message>
     <message>
         <source>Restrict displayed route</source>
@@ -6482,7 +6486,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Sensor</source>
-        <translation>Snímač</translation>
+        <translation>Senzor</translation>
     </message>
     <message>
         <source>Color</source>
@@ -6520,7 +6524,7 @@ Chyba: %1</translation>
     <name>ZQ310ID_Home</name>
     <message>
         <source>Engine sensor</source>
-        <translation>Snímač motoru</translation>
+        <translation>Senzor motoru</translation>
     </message>
     <message>
         <source>Device state</source>
