@@ -594,6 +594,26 @@ void MainWindow::runDailyUpdateCheck()
     Config::instance()->updateDate = QDate::currentDate();
 }
 
+void MainWindow::tickEvent()
+{
+}
+
+void MainWindow::updateStatus()
+{
+}
+
+void MainWindow::playTimerTick()
+{
+}
+
+void MainWindow::on_actionHelp_contents_triggered()
+{
+}
+
+void MainWindow::on_actionRelease_Notes_triggered()
+{
+}
+
 void MainWindow::on_actionCheck_for_updates_triggered()
 {
     m_updateChecker.checkForUpdates(false);
