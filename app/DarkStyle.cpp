@@ -28,6 +28,14 @@ QStyle *DarkStyle::styleBase(QStyle *style)
     return base;
 }
 
+QStyle *DarkStyle::keepStyleInForce()
+{
+    QStyle *kept = QStyleFactory::create(QApplication::style()->objectName());
+    if (kept)
+        kept->setParent(qApp);
+    return kept;
+}
+
 void DarkStyle::polish(QPalette &palette)
 {
     const QColor grey(127, 127, 127);

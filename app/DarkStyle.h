@@ -22,6 +22,11 @@ public:
     // the first call passes a style, that one is shared instead.
     static QStyle *styleBase(QStyle *style = nullptr);
 
+    // A style of the kind in force now, owned by the application: installing
+    // a style deletes the one it replaces, so a record of the style that was
+    // in force must be a style of its own.
+    static QStyle *keepStyleInForce();
+
     void polish(QPalette &palette) override;
     void polish(QApplication *app) override;
     using QProxyStyle::polish;

@@ -370,7 +370,7 @@ void MainWindow::connectSerialLink()
             this,
             [this, link] {
                 const SerialParameters *p = link->parameters();
-                if (!m_serialErrorShown && !p->portName().isEmpty() && !p->isOpen() && !p->errorString().isEmpty())
+                if (!p->portName().isEmpty() && !p->isOpen() && !p->errorString().isEmpty())
                     serialErrorHandler();
             },
             Qt::QueuedConnection);
@@ -394,10 +394,22 @@ void MainWindow::serialErrorHandler()
     SerialPortWrapper *link = config->serialLink;
     if (!link)
         return;
-    m_serialErrorShown = true;
-    const QString text = link->parameters()->errorString();
+    // One box per failure: the check made for a port fixed on the command
+    // line and the link's own signal may both report the same one, and a
+    // signal arriving while the box is open is about the port the user is
+    // already deciding on.
+    if (m_serialErrorBoxOpen)
+        return;
+    int failure = 0;
+    const QString text = link->parameters()->errorString(&failure);
+    if (failure == m_reportedSerialError)
+        return;
+    m_reportedSerialError = failure;
+    m_serialErrorBoxOpen = true;
+    // Escape and the title bar's close act as Close.
     const int answer = Prompts::current().choice(nullptr, QMessageBox::Critical, tr("Critical Error"), text,
-                                                 {tr("Reconnect"), tr("Close")}, -1);
+                                                 {tr("Reconnect"), tr("Close")}, -1, 1);
+    m_serialErrorBoxOpen = false;
     if (answer == 0)
         config->setSerialPort(link->parameters()->portName());
     else if (answer == 1)
@@ -585,6 +597,26 @@ void MainWindow::runDailyUpdateCheck()
     Config::instance()->updateDate = QDate::currentDate();
 }
 
+void MainWindow::tickEvent()
+{
+}
+
+void MainWindow::updateStatus()
+{
+}
+
+void MainWindow::playTimerTick()
+{
+}
+
+void MainWindow::on_actionHelp_contents_triggered()
+{
+}
+
+void MainWindow::on_actionRelease_Notes_triggered()
+{
+}
+
 void MainWindow::on_actionCheck_for_updates_triggered()
 {
     m_updateChecker.checkForUpdates(false);
@@ -634,10 +666,19 @@ void MainWindow::onDownloadDeviceStatus(int value)
 
 void MainWindow::onUpdateNotFound(bool successOperation)
 {
-    if (successOperation)
+    if (successOperation) {
         Prompts::information(this, tr("ORV Manager Update"),
                              tr("You are using the latest version of <b>ORV Manager (%1)</b>")
                                  .arg(Config::programVersion().toString()));
+        return;
+    }
+    // Only a check the user asked for reports a failure; it must not end
+    // in silence.
+    QString reason = m_updateChecker.failureReason();
+    if (reason.isEmpty())
+        reason = tr("The update server could not be reached.");
+    Prompts::warning(this, tr("ORV Manager Update"),
+                     tr("<b>Unable to check for updates</b><ul><li>%1</li></ul>").arg(reason.toHtmlEscaped()));
 }
 
 ErrorCode MainWindow::saveWindowState()

@@ -56,6 +56,8 @@ public slots:
     void show();
     // A temporary status-bar message (2000 ms).
     void setStatusMessage(QString str);
+    // Nothing drives replay by a timer: it does nothing.
+    void playTimerTick();
 
     // The link's state in the status bar: connection icon and tool tip,
     // progress of a parameter load or a firmware programming.
@@ -72,6 +74,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private slots:
+    void tickEvent();
     void readResponse(QByteArray a);
     void serialErrorHandler();
     void resetSensors();
@@ -81,6 +84,9 @@ private slots:
     void on_actionClose_log_file_triggered();
     void on_actionExport_log_file_triggered();
     void on_actionExit_triggered();
+    // "Help contents" and "Changelog" are hidden and have nothing to show.
+    void on_actionHelp_contents_triggered();
+    void on_actionRelease_Notes_triggered();
     void on_actionCheck_for_updates_triggered();
     // The update checker's reports turned into the user's questions.
     void onUpdateDetected(QString versionFound, bool isDevBuild, QString url);
@@ -94,6 +100,7 @@ private slots:
     ErrorCode loadJson(Json &json);
     bool loadDefaultLayout();
     void actionNewWidgetClicked(QString widgetName);
+    void updateStatus();
     void on_actionStartRecord_triggered();
     void on_actionDefault_layout_triggered();
     void on_actionClearMaps_triggered();
@@ -121,7 +128,9 @@ private:
 
     bool m_ready = false;
     bool m_firstRun = false;
-    bool m_serialErrorShown = false;
+    // Number of the last serial failure the user was told about.
+    int m_reportedSerialError = 0;
+    bool m_serialErrorBoxOpen = false;
     WidgetManager *m_manager = nullptr;
     QLabel *m_connectionIcon = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidgetAction>
 
 namespace {
@@ -37,6 +38,82 @@ void retire(QWidget *widget)
     widget->setParent(nullptr);
     widget->deleteLater();
 }
+
+// The row of a leaf's buttons never asks its pane for width: a pane as wide
+// as its own contents allow cuts the row at the right, and the mouse wheel
+// over the row scrolls it. Otherwise every curve added to a chart, or a
+// long value on the telemetry tree's unit button, would widen the pane and
+// with it the main window.
+class HeaderBarLayout : public QHBoxLayout
+{
+public:
+    using QHBoxLayout::QHBoxLayout;
+
+    QSize minimumSize() const override { return QSize(0, QHBoxLayout::minimumSize().height()); }
+
+    void setGeometry(const QRect &rect) override
+    {
+        m_area = rect;
+        const int needed = QHBoxLayout::minimumSize().width();
+        const int overflow = qMax(0, needed - rect.width());
+        m_offset = qBound(0, m_offset, overflow);
+        if (overflow == 0) {
+            QHBoxLayout::setGeometry(rect);
+            return;
+        }
+        // Too narrow: every item at its minimum width, from the scrolled
+        // start; the box layout would squeeze the items instead.
+        QLayout::setGeometry(rect);
+        int left, top, right, bottom;
+        getContentsMargins(&left, &top, &right, &bottom);
+        const int gap = qMax(0, spacing());
+        const int y = rect.y() + top;
+        const int height = rect.height() - top - bottom;
+        int x = rect.x() + left - m_offset;
+        for (int i = 0; i < count(); ++i) {
+            QLayoutItem *item = itemAt(i);
+            // Hidden widgets take no room; spacers do.
+            if (item->isEmpty() && !item->spacerItem())
+                continue;
+            const int width = item->minimumSize().width();
+            if (QWidget *widget = item->widget()) {
+                const int h = qMin(height, item->maximumSize().height());
+                widget->setGeometry(x, y + (height - h) / 2, width, h);
+            }
+            x += width + gap;
+        }
+    }
+
+    void scrollBy(int dx)
+    {
+        m_offset += dx;
+        setGeometry(m_area);
+    }
+
+    int offset() const { return m_offset; }
+
+private:
+    QRect m_area;
+    int m_offset = 0;
+};
+
+class HeaderBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        auto *row = static_cast<HeaderBarLayout *>(layout());
+        const QPoint steps = event->angleDelta();
+        const int delta = qAbs(steps.x()) > qAbs(steps.y()) ? steps.x() : steps.y();
+        const int before = row->offset();
+        // One notch moves the row by about a button.
+        row->scrollBy(-delta / 4);
+        event->setAccepted(row->offset() != before);
+    }
+};
 
 void writeKeyString(Json &json, const char *key, const QString &value)
 {
@@ -116,9 +193,9 @@ void WidgetContainer::buildUi()
     m_splitter = new WidgetSplitter(this);
     m_splitter->setOrientation(orientation);
     m_titleLabel = new QLabel(this);
-    m_headerBar = new QWidget(this);
+    m_headerBar = new HeaderBar(this);
     m_headerBar->setObjectName(QStringLiteral("headerBar"));
-    auto *barLayout = new QHBoxLayout(m_headerBar);
+    auto *barLayout = new HeaderBarLayout(m_headerBar);
     barLayout->setContentsMargins(0, 0, 5, 0);
     barLayout->setSpacing(0);
 

@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     }
     if (!options.title.isNull())
         Config::instance()->title = options.title;
-    Config::instance()->systemStyle = QApplication::style();
+    Config::instance()->systemStyle = DarkStyle::keepStyleInForce();
 
     QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
     // The application owns the style from here on.

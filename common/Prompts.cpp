@@ -92,15 +92,18 @@ QMessageBox::StandardButton DialogPrompts::message(QWidget *parent, QMessageBox:
 }
 
 int DialogPrompts::choice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-                          const QStringList &buttons, int defaultIndex)
+                          const QStringList &buttons, int defaultIndex, int escapeIndex)
 {
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i) {
-        QPushButton *button = box.addButton(buttons.at(i), QMessageBox::AcceptRole);
+        const bool cancels = i == escapeIndex;
+        QPushButton *button = box.addButton(buttons.at(i), cancels ? QMessageBox::RejectRole : QMessageBox::ActionRole);
         made.append(button);
         if (i == defaultIndex)
             box.setDefaultButton(button);
+        if (cancels)
+            box.setEscapeButton(button);
     }
     box.exec();
     return made.indexOf(box.clickedButton());

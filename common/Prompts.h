@@ -27,9 +27,11 @@ public:
                                                 const QString &text, QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton) = 0;
     // A modal message box with buttons of the caller's own texts, left to
-    // right; the index of the one pressed, -1 when the box was closed.
+    // right; the index of the one pressed. The button at escapeIndex, when
+    // there is one, cancels the box: Escape and the title bar's close press
+    // it. Without it the box cannot be closed otherwise; -1 when it was.
     virtual int choice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-                       const QStringList &buttons, int defaultIndex) = 0;
+                       const QStringList &buttons, int defaultIndex, int escapeIndex = -1) = 0;
     // File choosers: an empty result (list) when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter, QString *selectedFilter) = 0;
@@ -77,7 +79,7 @@ public:
                                         const QString &text, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
     int choice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-               const QStringList &buttons, int defaultIndex) override;
+               const QStringList &buttons, int defaultIndex, int escapeIndex = -1) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                          QString *selectedFilter) override;
     QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,

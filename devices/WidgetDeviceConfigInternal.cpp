@@ -5,6 +5,7 @@
 #include "WidgetExBusConfig.h"
 #include "WidgetManager.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QVBoxLayout>
@@ -34,6 +35,23 @@ WidgetDeviceConfigInternal::~WidgetDeviceConfigInternal()
         disconnect(m_page, nullptr, this, nullptr);
 }
 
+bool WidgetDeviceConfigInternal::event(QEvent *event)
+{
+    // The workspace takes a dock it drops out of its container at once and
+    // deletes it only later; a new dock made meanwhile (the same type chosen
+    // again) must find the one page free, so the page goes now, and the dock
+    // stops answering activations so as not to take the page back.
+    if (event->type() == QEvent::ParentChange && !parentWidget()) {
+        disconnect(m_activation);
+        if (m_page) {
+            disconnect(m_page, nullptr, this, nullptr);
+            delete m_page;
+            updateNotice();
+        }
+    }
+    return StudioWidget<QWidget>::event(event);
+}
+
 ErrorCode WidgetDeviceConfigInternal::loadProperties(JsonObject *)
 {
     return ErrSuccess;
@@ -53,7 +71,8 @@ void WidgetDeviceConfigInternal::attachSource(WidgetManager *manager)
 {
     m_manager = manager;
     if (manager)
-        connect(manager, &WidgetManager::activateDeviceRequest, this, &WidgetDeviceConfigInternal::deviceActivated);
+        m_activation = connect(manager, &WidgetManager::activateDeviceRequest, this,
+                               &WidgetDeviceConfigInternal::deviceActivated);
     WidgetExBusConfig *page = WidgetExBusConfig::create(m_device, Config::instance()->linkObject(), this, true);
     if (page) {
         page->attachSource(manager);

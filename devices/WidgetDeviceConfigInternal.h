@@ -39,6 +39,9 @@ public slots:
     void resetSensors();
     void openParams();
 
+protected:
+    bool event(QEvent *event) override;
+
 private slots:
     void onDeviceStateChanged(int devId, int state);
     void deviceClosed();
@@ -48,6 +51,7 @@ private:
     void updateNotice();
 
     WidgetManager *m_manager = nullptr;
+    QMetaObject::Connection m_activation;
     Device m_device;
     QPointer<WidgetExBusConfig> m_page;
     QLabel *m_noticeLabel;

@@ -12,6 +12,13 @@ QString SerialParameters::errorString() const
     return errorString_;
 }
 
+QString SerialParameters::errorString(int* number) const
+{
+    QReadLocker guard(&lock_);
+    *number = errorCount_;
+    return errorString_;
+}
+
 bool SerialParameters::isOpen() const
 {
     QReadLocker guard(&lock_);
@@ -34,4 +41,5 @@ void SerialParameters::setErrorString(QString error)
 {
     QWriteLocker guard(&lock_);
     errorString_ = error;
+    ++errorCount_;
 }

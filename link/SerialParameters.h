@@ -13,6 +13,10 @@ public:
 
     QString portName() const;
     QString errorString() const;
+    // The last error text together with its number: how many errors have
+    // been set so far, so that a reader tells a new failure from one it has
+    // already seen.
+    QString errorString(int* number) const;
     bool isOpen() const;
 
 public slots:
@@ -24,5 +28,6 @@ private:
     mutable QReadWriteLock lock_;
     QString portName_;
     QString errorString_;
+    int errorCount_ = 0;
     bool open_ = false;
 };

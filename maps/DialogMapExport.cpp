@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -165,10 +166,16 @@ void DialogMapExport::updateInfo()
     const int e = lastZoom();
     const qint64 n = plannedImages(s, e);
     const QString warning = n > 400 ? tr("Warning: Too many tiles.") : QString();
-    if (m_exported > 0 && m_exported + m_failed < n)
+    if (m_exported > 0 && m_exported + m_failed < n) {
         ui->infoLbl->setText(tr("Exporting %1 of %2. %3 errors").arg(m_exported).arg(n).arg(m_failed));
-    else
-        ui->infoLbl->setText(tr("Zoom %1-%2 downloads %3 tiles. %4").arg(s).arg(e).arg(n).arg(warning));
+        return;
+    }
+    // The count may pass what %n holds, so it stays %3 and the int only
+    // picks the plural form: the largest int takes the form of every larger
+    // count in both languages.
+    const int form = int(qMin<qint64>(n, std::numeric_limits<int>::max()));
+    ui->infoLbl->setText(
+        tr("Zoom %1-%2 downloads %3 tiles. %4", nullptr, form).arg(s).arg(e).arg(n).arg(warning));
 }
 
 void DialogMapExport::pointClicked(QPoint, GPSPoint gps)

@@ -61,6 +61,7 @@ void UpdateChecker::checkForUpdates(bool silent)
 {
     m_devicesState = NotReported;
     m_studioState = NotReported;
+    m_failureReason.clear();
     const Config *config = Config::instance();
     QMetaObject::invokeMethod(m_worker, "checkForUpdates", Qt::QueuedConnection, Q_ARG(bool, silent),
                               Q_ARG(bool, config && config->checkDev));
@@ -85,9 +86,10 @@ void UpdateChecker::downloadDeviceDefinition(const DeviceDefinitionInfo &devInfo
                               Q_ARG(DeviceDefinitionInfo, devInfo));
 }
 
-void UpdateChecker::onStudioUpdateNotFound(bool operationSuccess)
+void UpdateChecker::onStudioUpdateNotFound(bool operationSuccess, const QString &reason)
 {
     m_studioState = operationSuccess ? NothingNewer : Unreadable;
+    m_failureReason = operationSuccess ? QString() : reason;
     reportNotFound();
 }
 

@@ -29,6 +29,9 @@ public:
     int devicesState() const { return m_devicesState; }
     QThread *workerThread() const { return m_workerThread; }
     UpdateCheckerWorker *worker() const { return m_worker; }
+    // Why the last visible check could not read a document; empty when it
+    // could.
+    QString failureReason() const { return m_failureReason; }
 
     // The local device-definition file, fixed by the first checker made in
     // the process (empty before that).
@@ -51,7 +54,7 @@ signals:
     void downloadDeviceStatus(int value);
 
 private slots:
-    void onStudioUpdateNotFound(bool operationSuccess);
+    void onStudioUpdateNotFound(bool operationSuccess, const QString &reason);
     void onDeviceUpdateNotFound(bool operationSuccess);
 
 private:
@@ -59,6 +62,7 @@ private:
 
     int m_studioState = NotReported;
     int m_devicesState = NotReported;
+    QString m_failureReason;
     QThread *m_workerThread;
     UpdateCheckerWorker *m_worker;
 };

@@ -76,19 +76,25 @@ void UpdateCheckerWorker::setSizeLimits(const SizeLimits &newLimits)
 }
 
 void UpdateCheckerWorker::fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
-                                        const std::function<void()> &failed)
+                                        const std::function<void(const QString &)> &failed)
 {
     if (m_serverBase.isEmpty()) {
-        failed();
+        failed(tr("No update server is set."));
         return;
     }
     auto *downloader = new FileDownloader(QUrl(m_serverBase + QLatin1String(path)), this);
     downloader->setInactivityTimeout(inactivityTimeout());
     downloader->setMaximumSize(sizeLimits().document);
     connect(downloader, &AbstractDownloader::downloaded, this, [=] { received(downloader->buffer()->data()); });
-    connect(downloader, &AbstractDownloader::error, this, failed);
+    connect(downloader, &AbstractDownloader::error, this,
+            [=](const QString &message) { failed(tr("The update server could not be reached: %1").arg(message)); });
     connect(downloader, &AbstractDownloader::finished, downloader, &QObject::deleteLater);
     downloader->start();
+}
+
+QString UpdateCheckerWorker::noVersionText()
+{
+    return tr("The update server's answer names no version.");
 }
 
 void UpdateCheckerWorker::checkForUpdates(bool silentMode, bool checkDevBuilds)
@@ -97,7 +103,7 @@ void UpdateCheckerWorker::checkForUpdates(bool silentMode, bool checkDevBuilds)
         logInfo(QStringLiteral("Update Check: Downloaded Updates.xml"));
         const PackageUpdate found = parsePackageUpdate(document);
         if (found.version.isEmpty() && !silentMode) {
-            emit managerUpdateNotFound(false);
+            emit managerUpdateNotFound(false, noVersionText());
             return;
         }
         logInfo(QStringLiteral("Update Check: Found version: ") + found.version + QStringLiteral(" @ ") + found.url);
@@ -112,24 +118,24 @@ void UpdateCheckerWorker::checkForUpdates(bool silentMode, bool checkDevBuilds)
                 emit managerUpdateNotFound(true);
         }
     };
-    fetchDocument(StableDocumentPath, received, [=] {
+    fetchDocument(StableDocumentPath, received, [=](const QString &reason) {
         if (!silentMode)
-            emit managerUpdateNotFound(false);
+            emit managerUpdateNotFound(false, reason);
     });
 }
 
 void UpdateCheckerWorker::checkForDevBuilds(bool silentMode)
 {
-    const auto failed = [=] {
+    const auto failed = [=](const QString &reason) {
         qWarning("Update Check: Error downloading testing Updates.xml");
         if (!silentMode)
-            emit managerUpdateNotFound(false);
+            emit managerUpdateNotFound(false, reason);
     };
     const auto received = [=](const QByteArray &document) {
         logInfo(QStringLiteral("Update Check: Downloaded testing Updates.xml"));
         const PackageUpdate found = parsePackageUpdate(document);
         if (found.version.isEmpty() && !silentMode) {
-            emit managerUpdateNotFound(false);
+            emit managerUpdateNotFound(false, noVersionText());
             return;
         }
         logInfo(QStringLiteral("Update Check: Found development version: ") + found.version);
@@ -231,7 +237,7 @@ void UpdateCheckerWorker::checkForDevicesUpdates(bool silentMode)
             emit devicesUpdateDetected(info);
         }
     };
-    fetchDocument(DefinitionDocumentPath, received, [=] {
+    fetchDocument(DefinitionDocumentPath, received, [=](const QString &) {
         if (!silentMode)
             emit devicesUpdateNotFound(false);
     });

@@ -60,17 +60,20 @@ public slots:
 
 signals:
     void managerUpdateDetected(const QString &versionFound, bool isDevBuild, const QString &url);
-    void managerUpdateNotFound(bool operationSuccess);
+    // reason: why a visible check read no document (empty when it did).
+    void managerUpdateNotFound(bool operationSuccess, const QString &reason = QString());
     void managerUpdateDownloaded(const QString &filePath);
     void devicesUpdateDetected(const DeviceDefinitionInfo &dev);
     void devicesUpdateNotFound(bool operationSuccess);
     void downloadDeviceStatus(int value);
 
 private:
-    // Fetches the document at path on the server into memory; failed also
-    // runs, at once, when there is no server to ask.
+    static QString noVersionText();
+
+    // Fetches the document at path on the server into memory; failed, given
+    // the reason, also runs at once when there is no server to ask.
     void fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
-                       const std::function<void()> &failed);
+                       const std::function<void(const QString &)> &failed);
 
     // The target for an installer named name in folder: neither a file on
     // disk (nor its temporary file) nor the target of another installer

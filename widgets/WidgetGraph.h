@@ -47,6 +47,11 @@ public:
     // cursor and hover line.
     void render(QPainter *painter, int width, int height, bool isExport);
     using QOpenGLWidget::render;
+    // The band of a time selection from its start x to the mouse, over the
+    // plot; nothing for an export. No selection is ever started: the start
+    // stays -1, so the band reaches from the left edge.
+    void drawSelectionBand(QPainter *painter, int width, int height, bool isExport);
+    int selectionStartX() const { return m_selectionStartX; }
 
     void applyTheme(int theme);
     // The chart drawn W x H in the White theme for a file; the screen keeps
@@ -211,6 +216,7 @@ private:
     qint64 m_lastTick = 0;
     int m_tickCounter = 0;
     QPoint m_lastMouse;
+    int m_selectionStartX = -1;
     QPoint m_dragStart{-1, -1};
     int m_pressedStrip = -1;
     qint32 m_lastHover = 0;

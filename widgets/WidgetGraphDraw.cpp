@@ -298,6 +298,21 @@ void WidgetGraph::drawCursor(QPainter *painter, int width, int height)
     }
 }
 
+void WidgetGraph::drawSelectionBand(QPainter *painter, int width, int height, bool isExport)
+{
+    if (isExport)
+        return;
+    const int left = 90 + 50 * m_bound.size();
+    const int axis = height - 25;
+    const QPoint mouse = pointerPosition();
+    if (mouse.x() > left && mouse.x() < width && mouse.y() > 16 && mouse.y() < axis
+        && m_selectionStartX < mouse.x()) {
+        QColor band = m_cursorColor;
+        band.setAlpha(128);
+        painter->fillRect(QRect(QPoint(m_selectionStartX, 16), QPoint(mouse.x() - 1, height - 10)), band);
+    }
+}
+
 void WidgetGraph::drawMarkers(QPainter *painter, int width, int height)
 {
     const TelemetryDataPackage *rec = record();

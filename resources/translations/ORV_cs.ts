@@ -1729,7 +1729,7 @@
     </message>
     <message>
         <source>Open log file</source>
-        <translation>Otevřít soubor záznamu</translation>
+        <translation>Otevřít záznam</translation>
     </message>
     <message>
         <source>Open log file?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</source>
@@ -1936,9 +1936,13 @@
         <source>Exporting %1 of %2. %3 errors</source>
         <translation>Export %1 z %2. Chyb: %3</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Zoom %1-%2 downloads %3 tiles. %4</source>
-        <translation>Přiblížení %1-%2 stáhne %3 dlaždic. %4</translation>
+        <translation>
+            <numerusform>Přiblížení %1-%2 stáhne %3 dlaždici. %4</numerusform>
+            <numerusform>Přiblížení %1-%2 stáhne %3 dlaždice. %4</numerusform>
+            <numerusform>Přiblížení %1-%2 stáhne %3 dlaždic. %4</numerusform>
+        </translation>
     </message>
     <message>
         <source>Open Directory for Exporting</source>
@@ -2120,7 +2124,7 @@
     </message>
     <message>
         <source>Serial port closed</source>
-        <translation>Sériový port je zavřený</translation>
+        <translation>Sériový port uzavřen</translation>
     </message>
     <message>
         <source>yyyy-MM-dd hh:mm:ss</source>
@@ -2324,15 +2328,15 @@
     </message>
     <message>
         <source>Sensor 1</source>
-        <translation>Čidlo 1</translation>
+        <translation>Senzor 1</translation>
     </message>
     <message>
         <source>Sensors 1-2</source>
-        <translation>Čidla 1-2</translation>
+        <translation>Senzory 1-2</translation>
     </message>
     <message>
         <source>Sensors 1-4</source>
-        <translation>Čidla 1-4</translation>
+        <translation>Senzory 1-4</translation>
     </message>
     <message>
         <source>Choke servo offset</source>
@@ -3292,7 +3296,7 @@
     </message>
     <message>
         <source>Throttle override</source>
-        <translation>Přebití plynu</translation>
+        <translation>Ruční ovládání plynu</translation>
     </message>
     <message>
         <source>Maximum energy</source>
@@ -3442,7 +3446,7 @@
     <name>EngineOverride</name>
     <message>
         <source>Override control</source>
-        <translation>Ovládání z programu</translation>
+        <translation>Ruční ovládání</translation>
     </message>
     <message>
         <source>Power</source>
@@ -4153,7 +4157,7 @@
     </message>
     <message>
         <source>Override control</source>
-        <translation>Ovládání z programu</translation>
+        <translation>Ruční ovládání</translation>
     </message>
     <message>
         <source>Manual throttle input [%]</source>
@@ -4734,6 +4738,14 @@
     <message>
         <source>&lt;b&gt;No telemetry found in the log file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
         <translation>&lt;b&gt;V souboru záznamu nebyla nalezena žádná telemetrie:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>The update server could not be reached.</source>
+        <translation>Server aktualizací není dostupný.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to check for updates&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Aktualizace nelze zkontrolovat&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>
@@ -5591,7 +5603,7 @@
     </message>
     <message>
         <source>RPM minimum (start generating)</source>
-        <translation>Minimum otáček (začátek výroby)</translation>
+        <translation>Minimum otáček (začátek generování)</translation>
     </message>
     <message>
         <source>Governor P gain</source>
@@ -5685,7 +5697,7 @@
     </message>
     <message>
         <source>Throttle override</source>
-        <translation>Přebití plynu</translation>
+        <translation>Ruční ovládání plynu</translation>
     </message>
     <message>
         <source>Maximum motor temperature</source>
@@ -5730,7 +5742,7 @@
     </message>
     <message>
         <source>Info</source>
-        <translation>Info</translation>
+        <translation>Informace</translation>
     </message>
 </context>
 <context>
@@ -5957,6 +5969,21 @@ Chyba: %1</translation>
     <message>
         <source>Motor time</source>
         <translation>Doba motoru</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheckerWorker</name>
+    <message>
+        <source>No update server is set.</source>
+        <translation>Není nastaven žádný server aktualizací.</translation>
+    </message>
+    <message>
+        <source>The update server could not be reached: %1</source>
+        <translation>Server aktualizací není dostupný: %1</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer names no version.</source>
+        <translation>Odpověď serveru aktualizací neuvádí žádnou verzi.</translation>
     </message>
 </context>
 <context>
@@ -6308,7 +6335,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Lock &quot;Y&quot; axis</source>
-        <translation>Zamknout osu &quot;Y&quot;</translation>
+        <translation>Zamknout osu „Y“</translation>
     </message>
     <message>
         <source>Lock the range against accidental changes</source>
@@ -6447,7 +6474,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Position sensor</source>
-        <translation>Snímač polohy</translation>
+        <translation>Senzor polohy</translation>
     </message>
     <message>
         <source>Restrict displayed route</source>
@@ -6471,7 +6498,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Sensor</source>
-        <translation>Snímač</translation>
+        <translation>Senzor</translation>
     </message>
     <message>
         <source>Color</source>
@@ -6509,7 +6536,7 @@ Chyba: %1</translation>
     <name>ZQ310ID_Home</name>
     <message>
         <source>Engine sensor</source>
-        <translation>Snímač motoru</translation>
+        <translation>Senzor motoru</translation>
     </message>
     <message>
         <source>Device state</source>

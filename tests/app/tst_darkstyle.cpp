@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -220,7 +221,14 @@ private slots:
     {
         QVERIFY(qApp->styleSheet().isEmpty());
         const qreal before = qApp->font().pointSizeF();
+        // The record of the platform's style outlives the installation,
+        // which deletes the style it replaces.
+        QCOMPARE(qApp->style()->objectName(), QStringLiteral("fusion"));
+        const QPointer<QStyle> kept = DarkStyle::keepStyleInForce();
         qApp->setStyle(new DarkStyle(QStringLiteral(":/darkstyle/missing.qss")));
+        QVERIFY(kept);
+        QCOMPARE(kept->objectName(), QStringLiteral("fusion"));
+        QVERIFY(kept != qApp->style());
         QCOMPARE(qApp->font().pointSizeF(), before + 1);
         QVERIFY(qApp->styleSheet().isEmpty());
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor(53, 53, 53));

@@ -220,7 +220,6 @@ private slots:
         QTest::newRow("reconnect fixed port") << true << 0 << true;
         QTest::newRow("close") << false << 1 << false;
         QTest::newRow("close fixed port") << true << 1 << false;
-        QTest::newRow("box closed") << false << -1 << false;
     }
 
     void serialErrorChoices()
@@ -249,6 +248,7 @@ private slots:
         QVERIFY2(box.text.startsWith("<b>Serial port error:</b><br>"), qPrintable(box.text));
         QCOMPARE(box.text, linkText);
         QCOMPARE(box.buttonTexts, (QStringList{"Reconnect", "Close"}));
+        QCOMPARE(box.escapeIndex, 1); // Escape and the title bar act as Close
         QCOMPARE(box.parent, nullptr);
         QVERIFY(closedWhenAsked);
 
@@ -259,8 +259,8 @@ private slots:
             QTest::qWait(10 * SerialPortWrapper::TickMs);
             QVERIFY(showsConnected(w, false));
             QVERIFY(!link()->isOpen());
-            // Close forgets the port; a box closed otherwise leaves it named.
-            QCOMPARE(link()->portName().isEmpty(), answer == 1);
+            // Close forgets the port.
+            QVERIFY(link()->portName().isEmpty());
         }
         QCOMPARE(m_prompts->calls.size(), 1);
     }

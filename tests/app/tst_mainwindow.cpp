@@ -245,11 +245,32 @@ private slots:
         QTRY_VERIFY(config->serialLink->parameters()->errorString().contains(missing));
         {
             MainWindow w;
-            QTRY_COMPARE(m_prompts->calls.size(), 1);
+            // The link's signal for the same failure may also arrive after
+            // the window's own check: it is the same failure, one box.
+            QMetaObject::invokeMethod(&w, "serialErrorHandler", Qt::QueuedConnection);
+            bool handled = false;
+            QMetaObject::invokeMethod(&w, [&handled] { handled = true; }, Qt::QueuedConnection);
+            QTRY_VERIFY(handled);
+            QCOMPARE(m_prompts->calls.size(), 1);
             QCOMPARE(m_prompts->calls.first().title, QStringLiteral("Critical Error"));
             QVERIFY(m_prompts->calls.first().text.contains(missing));
-            QTest::qWait(200);
-            QCOMPARE(m_prompts->calls.size(), 1);
+
+            // A new failure while its box is open waits for no second box;
+            // one after the box is answered gets its own.
+            SerialParameters *parameters = config->serialLink->parameters();
+            m_prompts->choiceAnswers << -1 << -1;
+            m_prompts->onCall = [&](const FakePrompts::Call &) {
+                parameters->setErrorString(QStringLiteral("Unplugged while asking"));
+                QMetaObject::invokeMethod(&w, "serialErrorHandler");
+            };
+            parameters->setErrorString(QStringLiteral("Unplugged"));
+            QMetaObject::invokeMethod(&w, "serialErrorHandler");
+            QCOMPARE(m_prompts->texts(), (QStringList{m_prompts->calls.first().text, "Unplugged"}));
+            m_prompts->onCall = nullptr;
+            parameters->setErrorString(QStringLiteral("Unplugged again"));
+            QMetaObject::invokeMethod(&w, "serialErrorHandler");
+            QCOMPARE(m_prompts->texts().last(), QStringLiteral("Unplugged again"));
+            QCOMPARE(m_prompts->calls.size(), 3);
         }
         // A port that opened, and no fixed port, give no message.
         config->portFixed = false;

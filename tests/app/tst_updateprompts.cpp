@@ -308,7 +308,9 @@ private slots:
                                                << question.arg("", "&lt;b&gt;2.0&lt;/b&gt;");
         QTest::newRow("latest") << "latest" << int(QMessageBox::Information)
                                 << "You are using the latest version of <b>ORV Manager (1.14.0)</b>";
-        QTest::newRow("check failed") << "failed" << 0 << QString();
+        QTest::newRow("check failed") << "failed" << int(QMessageBox::Warning)
+                                      << "<b>Unable to check for updates</b><ul><li>The update server could not be "
+                                         "reached.</li></ul>";
         QTest::newRow("download failed") << "status -1" << int(QMessageBox::Warning) << "Error getting updates";
         QTest::newRow("definition") << "definition" << int(QMessageBox::Question)
                                     << "New definition of device updates from <b>2024-03-05 7:8:9</b> is "
@@ -349,6 +351,41 @@ private slots:
         QVERIFY(requestedPaths().isEmpty());
     }
 
+    // "Check for updates" always ends in an answer the user sees; a failed
+    // check names its reason.
+    void askedCheckThatFails()
+    {
+        MainWindow w;
+        checkForUpdates(w)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 1, 10000);
+        QCOMPARE(requestedPaths(), QStringList{UpdateCheckerWorker::StableDocumentPath});
+        const FakePrompts::Call &box = m_prompts->calls.first();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("ORV Manager Update"));
+        // The reason as the network reported it.
+        const QString reason = w.updateChecker()->failureReason();
+        QVERIFY2(reason.startsWith(QStringLiteral("The update server could not be reached: "))
+                     && reason.contains(QStringLiteral("Not Found")),
+                 qPrintable(reason));
+        QCOMPARE(box.text, "<b>Unable to check for updates</b><ul><li>" + reason.toHtmlEscaped() + "</li></ul>");
+
+        // A document without a version.
+        HttpTestServer::Route doc;
+        doc.body = "<Updates><PackageUpdate><Version></Version></PackageUpdate></Updates>";
+        m_server.route(UpdateCheckerWorker::StableDocumentPath, doc);
+        checkForUpdates(w)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 2, 10000);
+        QCOMPARE(m_prompts->calls.last().text, QStringLiteral("<b>Unable to check for updates</b><ul><li>The update "
+                                                              "server's answer names no version.</li></ul>"));
+
+        // Up to date.
+        serveVersion("1.14.0");
+        checkForUpdates(w)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 3, 10000);
+        QCOMPARE(m_prompts->calls.last().icon, QMessageBox::Information);
+        QVERIFY(w.updateChecker()->failureReason().isEmpty());
+    }
+
     // The boxes as a person sees them, in English and Czech: each recorded
     // prompt is shown as the real box and kept as a picture.
     void pictures()
@@ -375,11 +412,13 @@ private slots:
             emit checker->updateNotFound(true);
             name = QStringLiteral("error");
             emit checker->downloadDeviceStatus(-1);
+            name = QStringLiteral("check-failed");
+            emit checker->updateNotFound(false);
             name = QStringLiteral("definition");
             DeviceDefinitionInfo info;
             info.date = QDateTime(QDate(2024, 3, 5), QTime(17, 8, 9));
             emit checker->devicesUpdateDetected(info);
-            QCOMPARE(m_prompts->calls.size(), 5);
+            QCOMPARE(m_prompts->calls.size(), 6);
             emit checker->downloadDeviceStatus(42);
             QVERIFY(!saveScreenshot(&w, QStringLiteral("update-progress-") + language).isEmpty());
             m_prompts->onCall = nullptr;

@@ -232,7 +232,7 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("meaning");
-        QTest::addColumn<QString>("outcome"); // message, "reread", "refresh" or nothing
+        QTest::addColumn<QString>("outcome"); // message, "reread", "refresh[:message]" or nothing
         const QString cleared = QStringLiteral("Min/Max values cleared.");
         QTest::newRow("ESC defaults") << "ESC-130" << "" << "resetButton"
                                       << "Really reset ESC-130 to factory defaults?" << 8200 << 1 << 1 << 3
@@ -268,7 +268,7 @@ private slots:
         QTest::newRow("calibration run 2") << "ESC-EC" << "Brinkel_EC_Calibration.qml" << "calibrate2" << "" << 8204
                                            << 2 << 1 << 0 << "refresh";
         QTest::newRow("calibration stop") << "ESC-EC" << "Brinkel_EC_Calibration.qml" << "calibrateStop" << "" << 8204
-                                          << 0 << 1 << 0 << "Calibration stopped.";
+                                          << 0 << 1 << 0 << "refresh:Calibration stopped.";
         QTest::newRow("PWM") << "ESC-EC" << "Brinkel_EC_Calibration.qml" << "slider:pwm:30" << "" << 8205 << 30 << 1
                              << 0 << "";
         QTest::newRow("statistics") << "ESC-EC" << "Brinkel_EC_Telemetry.qml" << "command_8206"
@@ -337,7 +337,10 @@ private slots:
         if (outcome == QLatin1String("reread")) {
             QVERIFY(f.link.waitFor("setActiveDevice"));
             QCOMPARE(f.page->model()->message(), QStringLiteral("Controller reconfigured."));
-        } else if (outcome == QLatin1String("refresh")) {
+        } else if (outcome.startsWith(QLatin1String("refresh"))) {
+            // "refresh:<message>": the message as well.
+            if (outcome.contains(QLatin1Char(':')))
+                QCOMPARE(f.page->model()->message(), outcome.section(QLatin1Char(':'), 1));
             // Hall values, calibration status and calibration values.
             QTRY_VERIFY(!f.link.callsTo("ExBusDeviceRefresh").isEmpty());
             QSet<int> asked;

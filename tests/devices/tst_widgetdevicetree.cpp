@@ -13,6 +13,7 @@
 #include "LinkHarness.h"
 #include "Screenshots.h"
 #include "TelemetryData.h"
+#include "WidgetContainer.h"
 #include "WidgetExBusConfig.h"
 #include "WidgetFactory.h"
 #include "WidgetManager.h"
@@ -416,6 +417,34 @@ private slots:
         QCOMPARE(dock.page()->model()->deviceName(), QStringLiteral("ESC-130"));
         emit store.statusChanged(QStringLiteral("Alarm"));
         QCOMPARE(dock.page()->model()->message(), QStringLiteral("Alarm"));
+    }
+
+    // Choosing "Device Config" again for a pane that shows one gives a new
+    // dock with a working page at once, though the old dock is deleted only
+    // later.
+    void dockChosenAgainWorks()
+    {
+        FakeLink link;
+        Config::instance()->setLinkObject(&link);
+        TelemetryData store;
+        WidgetManager hub(&store);
+        WidgetManager *before = WidgetManager::current();
+        WidgetManager::setCurrent(&hub);
+        WidgetContainer pane;
+        auto *first = dynamic_cast<WidgetDeviceConfigInternal *>(pane.createWidget(QStringLiteral("DevConfig")));
+        QVERIFY(first && first->page());
+        const QPointer<WidgetDeviceConfigInternal> old = first;
+        auto *second = dynamic_cast<WidgetDeviceConfigInternal *>(pane.createWidget(QStringLiteral("DevConfig")));
+        QVERIFY(second && second != first);
+        QVERIFY(old); // not yet deleted
+        QVERIFY(second->page());
+        QVERIFY(second->findChild<QLabel *>("noticeLabel")->isHidden());
+        QCOMPARE(second->page()->model()->deviceName(), QStringLiteral("N/A"));
+        hub.deviceActivated(unit(kHub, "Kor6", 0xEA89, 0x0105), 0);
+        QCOMPARE(second->page()->model()->deviceName(), QStringLiteral("Kor6"));
+        QTRY_VERIFY(!old);
+        QVERIFY(second->page());
+        WidgetManager::setCurrent(before);
     }
 
     void screenshots()

@@ -57,6 +57,33 @@ private slots:
         QVERIFY(english.load(":/Translations/ORV_en"));
         QVERIFY(english.translate("Logger", "Application exit").isEmpty());
     }
+
+    // A count in a sentence takes the plural form of its language.
+    void pluralForms_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        const char *cs = "Přiblížení 3-5 stáhne %1 %2. ";
+        QTest::newRow("cs 1") << "cs" << 1 << QString::fromUtf8(cs).arg(1).arg("dlaždici");
+        QTest::newRow("cs 2") << "cs" << 2 << QString::fromUtf8(cs).arg(2).arg("dlaždice");
+        QTest::newRow("cs 4") << "cs" << 4 << QString::fromUtf8(cs).arg(4).arg("dlaždice");
+        QTest::newRow("cs 5") << "cs" << 5 << QString::fromUtf8(cs).arg(5).arg("dlaždic");
+        QTest::newRow("cs 22") << "cs" << 22 << QString::fromUtf8(cs).arg(22).arg("dlaždic");
+        QTest::newRow("en 1") << "en" << 1 << "Zoom 3-5 downloads 1 tile. ";
+        QTest::newRow("en 2") << "en" << 2 << "Zoom 3-5 downloads 2 tiles. ";
+    }
+
+    void pluralForms()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(":/Translations/ORV_" + language));
+        const QString form = catalogue.translate("DialogMapExport", "Zoom %1-%2 downloads %3 tiles. %4", nullptr, count);
+        QCOMPARE(form.arg(3).arg(5).arg(count).arg(QString()), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslations)

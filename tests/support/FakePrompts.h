@@ -28,6 +28,7 @@ public:
         QString dir;    // choosers
         QString filter; // choosers
         QWidget *parent;
+        int escapeIndex = -1; // choice(): the button that Escape presses
     };
 
     FakePrompts() { Prompts::install(this); }
@@ -76,9 +77,9 @@ public:
     }
 
     int choice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-               const QStringList &buttons, int defaultIndex) override
+               const QStringList &buttons, int defaultIndex, int escapeIndex = -1) override
     {
-        record({Choice, icon, title, text, {}, buttons, {}, {}, parent});
+        record({Choice, icon, title, text, {}, buttons, {}, {}, parent, escapeIndex});
         return choiceAnswers.isEmpty() ? defaultIndex : choiceAnswers.dequeue();
     }
 

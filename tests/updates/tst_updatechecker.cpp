@@ -375,6 +375,7 @@ void TestUpdateChecker::noServerSendsNothing()
     worker.checkForUpdates(false, true);
     QCOMPARE(notFound.size(), 1);
     QCOMPARE(notFound.at(0).at(0).toBool(), false);
+    QCOMPARE(notFound.at(0).at(1).toString(), QStringLiteral("No update server is set."));
     worker.checkForDevBuilds(false);
     QCOMPARE(notFound.size(), 2);
     QCOMPARE(notFound.at(1).at(0).toBool(), false);

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QLabel>
 #include <QWidgetAction>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -1062,6 +1063,54 @@ for s in d["Sensors"]: print(" ".join(str(v) for v in s))
         QVERIFY(!anyIn(f.image(W, H), QRect(489, 20, 4, 40), grey));
         f.chart->setPointerSource([] { return QPoint(100, 100); });
         QVERIFY(!anyIn(f.image(W, H), QRect(99, 20, 4, 40), grey));
+    }
+
+    // The selection band: the cursor colour at half opacity from the start
+    // x (-1: no selection was started) up to the column left of the mouse,
+    // from y 16 to 10 px above the bottom; only while the mouse is over the
+    // plot, and never in an export.
+    void selectionBand_data()
+    {
+        QTest::addColumn<QPoint>("mouse");
+        QTest::addColumn<bool>("isExport");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("over the plot") << QPoint(400, 100) << false << true;
+        QTest::newRow("export") << QPoint(400, 100) << true << false;
+        QTest::newRow("over the scales") << QPoint(120, 100) << false << false;
+        QTest::newRow("below the axis") << QPoint(400, 280) << false << false;
+    }
+
+    void selectionBand()
+    {
+        QFETCH(QPoint, mouse);
+        QFETCH(bool, isExport);
+        QFETCH(bool, drawn);
+        ChartFixture f;
+        f.chart->applyTheme(WidgetGraph::White);
+        f.variable(1, 1, QStringLiteral("V"), QStringLiteral("x"), constant(5, 0, 100000, 1000));
+        f.announce();
+        f.add(1, 1); // the plot starts at x 140
+        QCOMPARE(f.chart->selectionStartX(), -1);
+        f.chart->setPointerSource([mouse] { return mouse; });
+        const int W = 600, H = 300;
+        QImage image(W, H, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            f.chart->drawSelectionBand(&painter, W, H, isExport);
+        }
+        // White under half of the White theme's cursor grey (0xaa).
+        const QColor band(0xd4, 0xd4, 0xd4);
+        const auto isBand = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return qAbs(c.red() - band.red()) <= 2 && qAbs(c.green() - band.green()) <= 2
+                   && qAbs(c.blue() - band.blue()) <= 2;
+        };
+        QCOMPARE(isBand(0, 16), drawn);
+        QCOMPARE(isBand(mouse.x() - 1, H - 10), drawn);
+        QVERIFY(!isBand(mouse.x(), 100));
+        QVERIFY(!isBand(10, 15));
+        QVERIFY(!isBand(10, H - 9));
     }
 };
 

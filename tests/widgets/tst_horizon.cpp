@@ -18,7 +18,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QtMath>
 #include <QtTest>
+
+#include <cmath>
 
 #include <memory>
 
@@ -231,6 +234,77 @@ private slots:
         QVERIFY(openDialog());
         openDialog()->close();
         menu->close();
+    }
+
+    // What the picture shows: the line between sky and ground banks by the
+    // roll and lies the pitch away from the centre, measured across the
+    // banked horizon, whatever the bank.
+    void pictureOfRollAndPitch_data()
+    {
+        QTest::addColumn<double>("rollDeg");
+        QTest::addColumn<double>("pitchDeg");
+        QTest::newRow("level, nose up") << 0.0 << 25.0;
+        QTest::newRow("right bank, nose up") << 30.0 << 20.0;
+        QTest::newRow("left bank, nose down") << -40.0 << -15.0;
+        QTest::newRow("steep bank") << 60.0 << 10.0;
+    }
+
+    void pictureOfRollAndPitch()
+    {
+        QFETCH(double, rollDeg);
+        QFETCH(double, pitchDeg);
+        root()->setProperty("rollDeg", rollDeg);
+        root()->setProperty("pitchDeg", pitchDeg);
+        const QImage picture = m_horizon->grabFramebuffer();
+        const int w = picture.width();
+        const int h = picture.height();
+        QCOMPARE(QSize(w, h), QSize(300, 300));
+        const double cx = w / 2.0;
+        const double cy = h / 2.0;
+        const auto ground = [](QRgb c) { return qRed(c) > qBlue(c) + 40; };
+        const auto sky = [](QRgb c) { return qBlue(c) > qRed(c) + 60; };
+
+        // The first ground pixel under the sky in every column clear of the
+        // aircraft mark, fitted with a straight line.
+        QVector<QPointF> edge;
+        for (int x = 0; x < w; ++x) {
+            if (qAbs(x - cx) <= w * 0.2 + 2)
+                continue;
+            bool sawSky = false;
+            for (int y = 0; y < h; ++y) {
+                const QRgb c = picture.pixel(x, y);
+                if (sky(c))
+                    sawSky = true;
+                else if (sawSky && ground(c)) {
+                    edge.append(QPointF(x, y - 1)); // the line is 2 px thick
+                    break;
+                }
+            }
+        }
+        QVERIFY2(edge.size() >= 20, qPrintable(QString::number(edge.size())));
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (const QPointF &p : edge) {
+            sx += p.x() - cx;
+            sy += p.y();
+            sxx += (p.x() - cx) * (p.x() - cx);
+            sxy += (p.x() - cx) * p.y();
+        }
+        const double n = edge.size();
+        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        const double atCentre = (sy - slope * sx) / n;
+
+        const double bank = qDegreesToRadians(rollDeg);
+        const double pixelsPerDegree = qMin(w, h) / 2.0 / 90.0;
+        // Screen y grows downwards: a right bank lowers the line on the left.
+        QVERIFY2(qAbs(slope - std::tan(-bank)) < 0.03,
+                 qPrintable(QStringLiteral("slope %1, expected %2").arg(slope).arg(std::tan(-bank))));
+        // Nose up puts the horizon below the centre, pitch x scale away
+        // across the line.
+        const double across = (atCentre - cy) * std::cos(bank);
+        QVERIFY2(qAbs(across - pitchDeg * pixelsPerDegree) < 2.0,
+                 qPrintable(QStringLiteral("%1 px from the centre, expected %2")
+                                .arg(across)
+                                .arg(pitchDeg * pixelsPerDegree)));
     }
 
     void layoutKeys()

@@ -41,7 +41,7 @@ DevicePage {
         { text: qsTr("Calibration run 2"), register: Brinkel_EC_Properties.regCalibrateHall, value: 2, size: 1,
           refresh: calibrationKeys, advanced: true, name: "calibrate2" },
         { text: qsTr("Stop calibration"), register: Brinkel_EC_Properties.regCalibrateHall, value: 0, size: 1,
-          done: qsTr("Calibration stopped."), advanced: true, name: "calibrateStop" }
+          done: qsTr("Calibration stopped."), refresh: calibrationKeys, advanced: true, name: "calibrateStop" }
     ])
     extra: Component {
         CommandSlider {

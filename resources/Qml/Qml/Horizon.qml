@@ -16,6 +16,9 @@ Rectangle {
     // Pixels per degree of pitch: 90 degrees reach the edge.
     readonly property real pitchScale: Math.min(width, height) / 2 / 90
 
+    // Pitch moves the horizon along the banked vertical, so it shifts an
+    // item inside the rotated world: a transform of the world itself would
+    // act after the rotation and move the horizon straight down the screen.
     Item {
         id: world
         objectName: "world"
@@ -23,36 +26,43 @@ Rectangle {
         height: width
         anchors.centerIn: parent
         rotation: -root.rollDeg
-        transform: Translate { y: root.pitchDeg * root.pitchScale }
 
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            height: parent.height / 2
-            color: "#3a7bd5"
-        }
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.height / 2
-            color: "#8b5a2b"
-        }
-        Rectangle {
-            anchors.centerIn: parent
-            width: parent.width
-            height: 2
-            color: "white"
-        }
-        Repeater {
-            model: [-20, -10, 10, 20]
+        Item {
+            id: pitched
+            objectName: "pitched"
+            width: world.width
+            height: world.height
+            y: root.pitchDeg * root.pitchScale
+
             Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: world.height / 2 - modelData * root.pitchScale - height / 2
-                width: Math.abs(modelData) === 10 ? root.width * 0.2 : root.width * 0.3
-                height: 1
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: parent.height / 2
+                color: "#3a7bd5"
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.height / 2
+                color: "#8b5a2b"
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width
+                height: 2
                 color: "white"
+            }
+            Repeater {
+                model: [-20, -10, 10, 20]
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: pitched.height / 2 - modelData * root.pitchScale - height / 2
+                    width: Math.abs(modelData) === 10 ? root.width * 0.2 : root.width * 0.3
+                    height: 1
+                    color: "white"
+                }
             }
         }
     }
