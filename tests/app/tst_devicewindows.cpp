@@ -3,6 +3,7 @@
 // load's progress in the status bar, serial errors with their choice, the
 // units' telemetry and list reaching the hub, and the windows a unit gets
 // when it is chosen in the device tree.
+#include "Eventually.h"
 #include "Config.h"
 #include "DeviceFixtures.h"
 #include "DeviceModel.h"
@@ -87,8 +88,8 @@ class TestDeviceWindows : public QObject
         QCOMPARE(selector->itemText(1), m_sim.portName());
         selector->setCurrentIndex(0);
         QTest::keyClick(selector, Qt::Key_Down);
-        QTRY_VERIFY_WITH_TIMEOUT(link()->isOpen(), 3000);
-        QTRY_VERIFY(showsConnected(w, true));
+        QTRY_VERIFY_WITH_TIMEOUT(link()->isOpen(), kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(showsConnected(w, true), kEventuallyMs);
     }
 
     // The simulated unit in any list the hub relayed.
@@ -109,8 +110,8 @@ class TestDeviceWindows : public QObject
     static void closePort()
     {
         Config::instance()->setSerialPort(QString());
-        QTRY_VERIFY(!link()->isOpen());
-        QTRY_VERIFY(link()->portName().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!link()->isOpen(), kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(link()->portName().isEmpty(), kEventuallyMs);
     }
 
     static void setLanguage(const char *option)
@@ -169,7 +170,7 @@ private slots:
         MainWindow w;
         QSignalSpy lists(w.widgetManager(), &WidgetManager::deviceAddedRequest);
         QVERIFY(showsConnected(w, false));
-        QTRY_VERIFY(!lists.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!lists.isEmpty(), kEventuallyMs);
         QCOMPARE(lists.first().first().value<Vector<Device>>().count(), uint16_t(0));
         QTest::qWait(10 * SerialPortWrapper::TickMs);
         QVERIFY2(m_prompts->calls.isEmpty(), qPrintable(m_prompts->texts().join('\n')));
@@ -188,8 +189,7 @@ private slots:
 
         // The simulated unit names itself and a voltage of 12.0 V, then 12.1 V.
         const TelemetryDataPackage &record = w.telemetryData()->record;
-        QTRY_VERIFY_WITH_TIMEOUT(record.findVariable(unitSerial, 1) && !record.findVariable(unitSerial, 1)->values().isEmpty(),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(record.findVariable(unitSerial, 1) && !record.findVariable(unitSerial, 1)->values().isEmpty(), kEventuallyMs);
         const TelemetryVar *voltage = record.findVariable(unitSerial, 1);
         QCOMPARE(voltage->label(), QStringLiteral("Voltage"));
         const double v = voltage->values().constFirst().toDouble();
@@ -198,14 +198,14 @@ private slots:
         QVERIFY(!values.isEmpty());
         QCOMPARE(values.last().first().value<const QVector<TelemetrySensor> *>(), &record.sensors());
 
-        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists), kEventuallyMs);
 
         // The tree's refresh empties the list; the unit comes back.
         lists.clear();
         hub->sensorsReset();
-        QTRY_VERIFY(!lists.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!lists.isEmpty(), kEventuallyMs);
         QCOMPARE(lists.first().first().value<Vector<Device>>().count(), uint16_t(0));
-        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists), kEventuallyMs);
         saveScreenshot(w.statusBar(), QStringLiteral("status-connected"));
     }
 
@@ -240,7 +240,7 @@ private slots:
             QVERIFY(m_sim.replug());
         };
         m_sim.unplug();
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 1, kEventuallyMs);
         const FakePrompts::Call &box = m_prompts->calls.first();
         QCOMPARE(box.kind, FakePrompts::Choice);
         QCOMPARE(box.title, QStringLiteral("Critical Error"));
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(closedWhenAsked);
 
         if (reopened) {
-            QTRY_VERIFY_WITH_TIMEOUT(showsConnected(w, true), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(showsConnected(w, true), kEventuallyMs);
             QCOMPARE(link()->portName(), m_sim.portName());
         } else {
             QTest::qWait(10 * SerialPortWrapper::TickMs);
@@ -276,7 +276,7 @@ private slots:
         for (const auto &step : steps) {
             QMetaObject::invokeMethod(Config::instance()->serialLink, "setPercentageLoaded", Qt::QueuedConnection,
                                       Q_ARG(int, step.first));
-            QTRY_COMPARE(bar->isHidden(), !step.second);
+            QTRY_COMPARE_WITH_TIMEOUT(bar->isHidden(), !step.second, kEventuallyMs);
             if (step.first <= 100)
                 QCOMPARE(bar->value(), step.first);
         }
@@ -291,7 +291,7 @@ private slots:
         QSignalSpy lists(w.widgetManager(), &WidgetManager::deviceAddedRequest);
         choosePort(w);
         Device unit;
-        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists, &unit, DeviceStateOnline), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists, &unit, DeviceStateOnline), kEventuallyMs);
 
         Device other = unit;
         other.devType = 3;
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(browser->windowModality(), Qt::ApplicationModal);
         QVERIFY(browser->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(browser->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(browser->entries().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->entries().size(), 1, kEventuallyMs);
         QCOMPARE(QByteArray(browser->entries().first().name.text()), QByteArray("flight01.log"));
 
         // Each request opens one more; closing deletes it.
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(w.findChildren<DialogDeviceFtp *>().size(), 2);
         for (DialogDeviceFtp *d : w.findChildren<DialogDeviceFtp *>())
             d->close();
-        QTRY_VERIFY(w.findChildren<DialogDeviceFtp *>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(w.findChildren<DialogDeviceFtp *>().isEmpty(), kEventuallyMs);
     }
 
     // Codes 1 and 2 open a window on every request, any other code the
@@ -346,7 +346,7 @@ private slots:
             QCOMPARE(table->settings().deviceId, unitSerial);
             table->close();
         }
-        QTRY_VERIFY(w.findChildren<WidgetExBusParams *>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(w.findChildren<WidgetExBusParams *>().isEmpty(), kEventuallyMs);
 
         hub->deviceActivated(unit, 0);
         QPointer<WidgetExBusConfig> page = WidgetExBusConfig::instance();
@@ -356,7 +356,7 @@ private slots:
         hub->deviceActivated(unit, 7);
         QCOMPARE(w.findChildren<WidgetExBusConfig *>().size(), 1);
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
         hub->deviceActivated(unit, 7);
         page = WidgetExBusConfig::instance();
         QVERIFY(page);
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(!dock.page());
         QVERIFY(!notice->isHidden());
         window->close();
-        QTRY_VERIFY(!window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window, kEventuallyMs);
 
         hub->deviceActivated(kor6(), 0);
         QPointer<WidgetExBusConfig> page = WidgetExBusConfig::instance();

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "DialogAbout.h"
 
@@ -161,10 +162,10 @@ private slots:
         QVERIFY(first->isVisible() && second->isVisible());
 
         first->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        QTRY_VERIFY(first.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), kEventuallyMs);
         QVERIFY(second && second->isVisible());
         second->close();
-        QTRY_VERIFY(second.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), kEventuallyMs);
     }
 
     void programFolderHoldsTheDocuments()

@@ -2,6 +2,7 @@
 // dialog without blocking the window; the hub's track export request runs
 // the KML dialog modally over the window, then asks for the file.
 
+#include "Eventually.h"
 #include "Config.h"
 #include "DialogExportExcel.h"
 #include "DialogKMLExport.h"
@@ -62,7 +63,7 @@ private slots:
         action(w, "actionExport_to_Excel")->trigger();
         QCOMPARE(w.findChildren<DialogExportExcel *>().size(), 2);
         dialog->close();
-        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventuallyMs);
         QCOMPARE(w.findChildren<DialogExportExcel *>().size(), 1);
         QVERIFY(prompts.calls.isEmpty());
     }
@@ -89,7 +90,7 @@ private slots:
         w.widgetManager()->GPSExport();
         QCOMPARE(seen.size(), 1);
         QVERIFY(prompts.calls.isEmpty());
-        QTRY_VERIFY(seen.first().isNull()); // a local object of the command
+        QTRY_VERIFY_WITH_TIMEOUT(seen.first().isNull(), kEventuallyMs); // a local object of the command
 
         answer(QDialogButtonBox::Ok);
         w.widgetManager()->GPSExport();

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "DialogAbout.h"
 #include "DialogMapWizard.h"
@@ -231,7 +232,7 @@ private slots:
         QCOMPARE(w.statusBar()->currentMessage(), message);
         w.setStatusMessage("Alarm");
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Alarm"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), QString(), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), QString(), kEventuallyMs);
     }
 
     void fixedPortThatFailsBeforeTheWindowIsReported()
@@ -242,7 +243,7 @@ private slots:
         const QString missing = m_home.filePath(QStringLiteral("no-such-tty"));
         config->setSerialPort(missing);
         config->portFixed = true;
-        QTRY_VERIFY(config->serialLink->parameters()->errorString().contains(missing));
+        QTRY_VERIFY_WITH_TIMEOUT(config->serialLink->parameters()->errorString().contains(missing), kEventuallyMs);
         {
             MainWindow w;
             // The link's signal for the same failure may also arrive after
@@ -250,7 +251,7 @@ private slots:
             QMetaObject::invokeMethod(&w, "serialErrorHandler", Qt::QueuedConnection);
             bool handled = false;
             QMetaObject::invokeMethod(&w, [&handled] { handled = true; }, Qt::QueuedConnection);
-            QTRY_VERIFY(handled);
+            QTRY_VERIFY_WITH_TIMEOUT(handled, kEventuallyMs);
             QCOMPARE(m_prompts->calls.size(), 1);
             QCOMPARE(m_prompts->calls.first().title, QStringLiteral("Critical Error"));
             QVERIFY(m_prompts->calls.first().text.contains(missing));
@@ -275,7 +276,7 @@ private slots:
         // A port that opened, and no fixed port, give no message.
         config->portFixed = false;
         config->setSerialPort(QString());
-        QTRY_VERIFY(config->serialLink->parameters()->portName().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(config->serialLink->parameters()->portName().isEmpty(), kEventuallyMs);
         m_prompts->calls.clear();
         MainWindow quiet;
         QTest::qWait(200);
@@ -413,7 +414,7 @@ private slots:
         }
         QPointer<DialogAbout> first = dialogs.first();
         first->close();
-        QTRY_VERIFY(first.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), kEventuallyMs);
         QCOMPARE(w.findChildren<DialogAbout *>().size(), 1);
     }
 
@@ -431,7 +432,7 @@ private slots:
         QCOMPARE(wizard->parentWidget(), &w);
         QCOMPARE(wizard->windowModality(), Qt::ApplicationModal);
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 
     void deviceUpdaterRunsModallyAndIsDestroyed()

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "SelectableTableView.h"
 
 #include "Screenshots.h"
@@ -117,7 +118,7 @@ private slots:
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
         QCOMPARE(header->sectionResizeMode(1), QHeaderView::Stretch);
         QCOMPARE(header->sectionResizeMode(2), QHeaderView::Fixed);
-        QTRY_VERIFY(view.selectableHeader()->checkBoxRect().isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(view.selectableHeader()->checkBoxRect().isValid(), kEventuallyMs);
         const QPoint box = view.selectableHeader()->checkBoxRect().center();
         QVERIFY(box.x() >= header->sectionViewportPosition(2));
 

@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
 
+#include "Eventually.h"
 #include "ActionSpinbox.h"
 #include "ProgressDlg.h"
 #include "WirelessConnection.h"
@@ -49,7 +50,7 @@ private slots:
         auto *menu = new QMenu;
         menu->addAction(&action);
         menu->popup(QPoint(10, 10));
-        QTRY_VERIFY(action.spinBox());
+        QTRY_VERIFY_WITH_TIMEOUT(action.spinBox(), kEventuallyMs);
         QSpinBox *inMenu = action.spinBox();
         QCOMPARE(inMenu->parentWidget(), menu);
         saveScreenshot(menu, QStringLiteral("action-spinbox"));
@@ -62,7 +63,7 @@ private slots:
 
         // The last one goes with its tool bar; the action then has none.
         bar.removeAction(&action);
-        QTRY_VERIFY(!action.spinBox());
+        QTRY_VERIFY_WITH_TIMEOUT(!action.spinBox(), kEventuallyMs);
         delete menu;
         QVERIFY(!action.spinBox());
     }

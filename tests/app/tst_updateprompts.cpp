@@ -4,6 +4,7 @@
 // real checker talks to an HTTP server in the test; the signature check and
 // the process start are the fakes of the updates folder where a test needs
 // them to pass.
+#include "Eventually.h"
 #include "Config.h"
 #include "FakePrompts.h"
 #include "HttpTestServer.h"
@@ -141,7 +142,7 @@ private slots:
             MainWindow w;
             w.show();
             if (checks)
-                QTRY_COMPARE(requestedPaths(), QStringList{UpdateCheckerWorker::StableDocumentPath});
+                QTRY_COMPARE_WITH_TIMEOUT(requestedPaths(), QStringList{UpdateCheckerWorker::StableDocumentPath}, kEventuallyMs);
             else
                 QTest::qWait(20 * MainWindow::dailyUpdateCheckDelayMs);
             QCOMPARE(config->updateDate, expected);
@@ -151,7 +152,7 @@ private slots:
 
             // Asked by the user: the answer is shown, the date stays.
             checkForUpdates(w)->trigger();
-            QTRY_COMPARE(m_prompts->calls.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 1, kEventuallyMs);
             QCOMPARE(m_prompts->calls.first().icon, QMessageBox::Information);
             QCOMPARE(m_prompts->calls.first().title, QStringLiteral("ORV Manager Update"));
             QCOMPARE(m_prompts->calls.first().text,
@@ -190,7 +191,7 @@ private slots:
 
         m_prompts->buttonAnswers.enqueue(QMessageBox::Yes);
         checkForUpdates(w)->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 2, kEventuallyMs);
         const FakePrompts::Call question = m_prompts->calls.first();
         QCOMPARE(question.icon, QMessageBox::Question);
         QCOMPARE(question.title, QStringLiteral("ORV Manager Update"));
@@ -218,7 +219,7 @@ private slots:
         serveVersion("2.0");
         m_prompts->buttonAnswers.enqueue(QMessageBox::No);
         checkForUpdates(w)->trigger();
-        QTRY_COMPARE(m_prompts->calls.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 3, kEventuallyMs);
         QTest::qWait(300);
         QCOMPARE(requestedPaths(), QStringList{UpdateCheckerWorker::StableDocumentPath});
         QCOMPARE(m_prompts->calls.size(), 3);
@@ -237,7 +238,7 @@ private slots:
         for (const char *path : {installerPath, "/files/setup-2.exe"})
             emit w.updateChecker()->managerUpdateDetected(QStringLiteral("2.0"), false,
                                                           m_server.url(QLatin1String(path)).toString());
-        QTRY_COMPARE_WITH_TIMEOUT(verifier.calls().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(verifier.calls().size(), 2, kEventuallyMs);
         QStringList requested = requestedPaths();
         requested.sort();
         QCOMPARE(requested, (QStringList{"/files/setup-2.exe", installerPath}));
@@ -357,7 +358,7 @@ private slots:
     {
         MainWindow w;
         checkForUpdates(w)->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 1, kEventuallyMs);
         QCOMPARE(requestedPaths(), QStringList{UpdateCheckerWorker::StableDocumentPath});
         const FakePrompts::Call &box = m_prompts->calls.first();
         QCOMPARE(box.icon, QMessageBox::Warning);
@@ -374,14 +375,14 @@ private slots:
         doc.body = "<Updates><PackageUpdate><Version></Version></PackageUpdate></Updates>";
         m_server.route(UpdateCheckerWorker::StableDocumentPath, doc);
         checkForUpdates(w)->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 2, kEventuallyMs);
         QCOMPARE(m_prompts->calls.last().text, QStringLiteral("<b>Unable to check for updates</b><ul><li>The update "
                                                               "server's answer names no version.</li></ul>"));
 
         // Up to date.
         serveVersion("1.14.0");
         checkForUpdates(w)->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 3, kEventuallyMs);
         QCOMPARE(m_prompts->calls.last().icon, QMessageBox::Information);
         QVERIFY(w.updateChecker()->failureReason().isEmpty());
     }
@@ -441,9 +442,9 @@ private slots:
         info.sha1 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
         m_prompts->buttonAnswers.enqueue(QMessageBox::Yes);
         emit w.updateChecker()->devicesUpdateDetected(info);
-        QTRY_COMPARE_WITH_TIMEOUT(requestedPaths(), QStringList{"/defs/Update"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedPaths(), QStringList{"/defs/Update"}, kEventuallyMs);
         QFile definition(UpdateChecker::definitionPath());
-        QTRY_VERIFY(definition.exists());
+        QTRY_VERIFY_WITH_TIMEOUT(definition.exists(), kEventuallyMs);
         QVERIFY(definition.open(QIODevice::ReadOnly));
         QCOMPARE(definition.readAll(), content);
         QCOMPARE(m_prompts->calls.size(), 1);

@@ -1,6 +1,7 @@
 // The signal hub: every relay re-emits its one signal unchanged, the device
 // list crosses threads, and the focus follows registration, requests and
 // the destruction of leaves.
+#include "Eventually.h"
 #include "TelemetryData.h"
 #include "WidgetManager.h"
 
@@ -145,7 +146,7 @@ private slots:
             list.append(device(0x1001A401, "Kor6"));
             emit link.deviceAdded(list);
         });
-        QTRY_COMPARE(receivedCount, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(receivedCount, 1, kEventuallyMs);
         QCOMPARE(receivedIn, QThread::currentThread());
         thread.quit();
         QVERIFY(thread.wait(5000));

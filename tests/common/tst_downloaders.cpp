@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "FileDownloader.h"
 #include "SaveFileDownloader.h"
@@ -196,7 +197,7 @@ void TestDownloaders::memoryDownload()
     FileDownloader d(m_server->url(QStringLiteral("/doc")));
     Recorder rec(&d);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QVERIFY(d.isFinished());
     QVERIFY(d.errorText().isEmpty());
@@ -258,7 +259,7 @@ void TestDownloaders::refusedStatus()
             d = std::make_unique<SaveFileDownloader>(m_server->url(QStringLiteral("/res")), path(QStringLiteral("out.bin")));
         Recorder rec(d.get());
         d->start();
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
         QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
         QVERIFY(!d->errorText().isEmpty());
         QCOMPARE(rec.events[0], QStringLiteral("error:") + d->errorText());
@@ -284,7 +285,7 @@ void TestDownloaders::stallTimesOut()
     QElapsedTimer clock;
     clock.start();
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QVERIFY(clock.elapsed() >= 280);
     QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QVERIFY(folderHoldsOnly({}));
@@ -302,7 +303,7 @@ void TestDownloaders::slowTrickleCompletes()
     d.setInactivityTimeout(1200); // shorter than the whole download, longer than a pause
     Recorder rec(&d);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QVERIFY(fileHoldsPattern(path(QStringLiteral("out.bin")), 1000));
     QVERIFY(rec.progress.size() >= 5);
@@ -322,7 +323,7 @@ void TestDownloaders::droppedConnection()
     SaveFileDownloader d(m_server->url(QStringLiteral("/drop")), path(QStringLiteral("out.bin")));
     Recorder rec(&d);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QVERIFY(folderHoldsOnly({}));
 }
@@ -393,7 +394,7 @@ void TestDownloaders::existingTargetReplaced()
     QCOMPARE(d.temporaryPath(), target + QStringLiteral(".jsdownload"));
     Recorder rec(&d);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QVERIFY(rec.succeededOnce());
     QCOMPARE(readAll(target), QByteArray("new content"));
     QVERIFY(folderHoldsOnly({QStringLiteral("setup.exe")}));
@@ -433,7 +434,7 @@ void TestDownloaders::writeFailureIsAnError()
     const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
 
@@ -463,7 +464,7 @@ void TestDownloaders::copyWhenMoveFails()
     SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
     Recorder rec(&d);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QVERIFY(fileHoldsPattern(target, 3 * 4096 + 123));
     QCOMPARE(QFile::permissions(target), defaultPermissions);
@@ -484,7 +485,7 @@ void TestDownloaders::copyFailureKeepsTargetIntact()
     QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Unable to rename file '%1.jsdownload'!").arg(target)));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
     d->start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QCOMPARE(rec.events, (QStringList{QStringLiteral("error:Unable to save output file '%1'.").arg(target),
                                       QStringLiteral("finished")}));
     QVERIFY(QFileInfo(target).isDir());
@@ -591,7 +592,7 @@ void TestDownloaders::keepExistingTarget()
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
     }
     d->start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     delete d;
     if (existing.isEmpty()) {
         QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
@@ -620,14 +621,14 @@ void TestDownloaders::restartWhileRunning()
     SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
     Recorder rec(&d);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
     QTest::qWait(200);
     QVERIFY(rec.events.isEmpty());
     HttpTestServer::Route whole;
     whole.generatedSize = 20000;
     m_server->route("/f", whole);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, kEventuallyMs);
     QTest::qWait(100);
     QCOMPARE(rec.events.size(), 4);
     QVERIFY(rec.events[0].startsWith(QLatin1String("error:")));
@@ -655,7 +656,7 @@ void TestDownloaders::restartFromFinishedHandler()
         }
     });
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, kEventuallyMs);
     QTest::qWait(100);
     QCOMPARE(rec.events.size(), 4);
     QVERIFY(rec.events[0].startsWith(QLatin1String("error:")));
@@ -705,7 +706,7 @@ void TestDownloaders::restartFromHandler()
         QObject::connect(&d, &AbstractDownloader::downloaded, restartOnce);
     d.start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 2, kEventuallyMs);
     QTest::qWait(100);
     // One finished() per start, and downloaded() only with the whole body.
     QCOMPARE(rec.events.size(), 4);
@@ -730,7 +731,7 @@ void TestDownloaders::replyKeptAfterFinished()
             seen = d.reply()->error();
     });
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QCOMPARE(seen, QNetworkReply::ContentNotFoundError);
     QTest::qWait(50); // the event loop runs: the reply still stays
     QVERIFY(d.reply());
@@ -742,10 +743,10 @@ void TestDownloaders::replyKeptAfterFinished()
     ok.body = "document";
     m_server->route("/f", ok);
     d.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, kEventuallyMs);
     QCOMPARE(seen, QNetworkReply::NoError);
     QVERIFY(d.reply() && d.reply() != old.data());
-    QTRY_VERIFY(old.isNull()); // the next start released the earlier one
+    QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), kEventuallyMs); // the next start released the earlier one
 }
 
 void TestDownloaders::destroyWhileRunning()
@@ -758,7 +759,7 @@ void TestDownloaders::destroyWhileRunning()
     auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
     Recorder rec(d);
     d->start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
     QTest::qWait(200);
     QVERIFY(rec.events.isEmpty());
     QVERIFY(QFileInfo::exists(target + QStringLiteral(".jsdownload")));
@@ -807,7 +808,7 @@ void TestDownloaders::configSharesItsManager()
         QCOMPARE(d.manager(), config.network);
         Recorder rec(&d);
         d.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
         QVERIFY(rec.succeededOnce());
         QCOMPARE(d.buffer()->data(), QByteArray("via the shared manager"));
     }

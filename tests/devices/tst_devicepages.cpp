@@ -1,6 +1,7 @@
 // The family pages of the servo-output units, the sensors, the GPS logger
 // and the altimeter, in the real page host over the stand-in link, and one
 // of them end to end against a simulated unit.
+#include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
 #include "Config.h"
@@ -169,9 +170,13 @@ private slots:
         f.link.clearCalls();
         QElapsedTimer clock;
         clock.start();
-        QTest::qWait(2100);
+        // Every 500 ms: the third read comes, and never more than the time
+        // allows (a loaded machine only reads less often).
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.callsTo("ExBusDeviceRefresh").size() >= 3, kEventuallyMs);
+        const int elapsed = int(clock.elapsed());
         const QVector<FakeLink::Call> calls = f.link.callsTo("ExBusDeviceRefresh");
-        QVERIFY2(calls.size() >= 3 && calls.size() <= 5, qPrintable(QString::number(calls.size())));
+        // (A coarse timer may fire a little early.)
+        QVERIFY2(calls.size() <= (elapsed + 100) / 500 + 1, qPrintable(QString::number(calls.size())));
         for (const FakeLink::Call &c : calls) {
             QSet<int> asked;
             for (const DevParam &p : c.args[0].value<DevParamVector>())
@@ -181,12 +186,11 @@ private slots:
 
         // Back home: only the home page's live keys, never the mode read once.
         f.click("backButton");
-        QTRY_COMPARE(f.stackDepth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 1, kEventuallyMs);
         QTest::qWait(100);
         f.link.clearCalls();
-        QTest::qWait(1100);
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.callsTo("ExBusDeviceRefresh").size() >= 2, kEventuallyMs);
         const QVector<FakeLink::Call> home = f.link.callsTo("ExBusDeviceRefresh");
-        QVERIFY(!home.isEmpty());
         for (const FakeLink::Call &c : home) {
             QSet<int> asked;
             for (const DevParam &p : c.args[0].value<DevParamVector>())
@@ -327,7 +331,7 @@ private slots:
                         return true;
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(asked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(asked(), kEventuallyMs);
     }
 
     void screenshots()
@@ -375,7 +379,7 @@ private slots:
         QSignalSpy confirmed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy errors(page->model(), &DeviceModel::error);
         QQuickItem *clear = findItem(page->rootObject(), "command_2201");
-        QTRY_VERIFY(clear->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(clear->isEnabled(), kEventuallyMs);
         const auto commands = [&] {
             int n = -1;
             link.sim.withUnit(serial, [&](SimUnit &u) { n = u.registers.commands.size(); });
@@ -392,12 +396,12 @@ private slots:
         const int readsBefore = reads();
         for (int i = 0; i < series; ++i) {
             QMetaObject::invokeMethod(clear, "clicked");
-            QTRY_VERIFY_WITH_TIMEOUT(commands() == i + 1 || !errors.isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(commands() == i + 1 || !errors.isEmpty(), kEventuallyMs);
             if (!errors.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("command %1: %2").arg(i + 1).arg(errors[0][0].toString())));
             QTest::qWait(150);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(confirmed.size(), series, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(confirmed.size(), series, kEventuallyMs);
         for (const QList<QVariant> &c : confirmed)
             QCOMPARE(c[0].toInt(), 2201);
         QCOMPARE(commands(), series);
@@ -405,7 +409,7 @@ private slots:
         QVERIFY(reads() > readsBefore + series);
         QVERIFY(errors.isEmpty());
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 
     // Over the real worker: the simulated Kor4's registers load, an edited
@@ -431,10 +435,10 @@ private slots:
         QCOMPARE(command.value, 1);
         QCOMPARE(command.size, quint8(1));
         // Confirmed: everything is read again, and the value stays.
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->reg()->value("fsValue1").toInt(), 42, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->reg()->value("fsValue1").toInt(), 42, kEventuallyMs);
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 };
 

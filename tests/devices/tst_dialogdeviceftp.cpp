@@ -1,5 +1,6 @@
 // The device file browser against a stand-in link (exact result codes) and
 // end to end against a simulated unit with its file store over a pty.
+#include "Eventually.h"
 #include "DialogDeviceFtp.h"
 
 #include "Config.h"
@@ -172,7 +173,7 @@ private slots:
         QVERIFY(b.idle());
 
         b.button("btnClose")->click();
-        QTRY_VERIFY(!b.dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.dialog, kEventuallyMs);
     }
 
     void readOnlyUnitDownloadsOnly()
@@ -248,7 +249,7 @@ private slots:
         }
         QCOMPARE(b.main.opened, opened ? QStringList{target} : QStringList());
         if (opened) {
-            QTRY_VERIFY(!b.dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(!b.dialog, kEventuallyMs);
             return;
         }
         QVERIFY(b.dialog->isVisible());
@@ -486,7 +487,7 @@ private slots:
         QVector<int> percentages;
         connect(link.worker, &SerialPortWrapper::percentageChanged, this, [&](int p) { percentages.append(p); });
         link.openSimPort();
-        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), int(DeviceStateOnline), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), int(DeviceStateOnline), kEventuallyMs);
 
         FakePrompts prompts;
         MainStandIn main;
@@ -504,7 +505,7 @@ private slots:
             return items.isEmpty() ? nullptr
                                    : files->itemWidget(items.first(), 1)->findChildren<QPushButton *>().value(index);
         };
-        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log"}), kEventuallyMs);
         QVERIFY(files->isEnabled());
         saveScreenshot(dialog, QStringLiteral("devicefiles-simulated"));
 
@@ -513,7 +514,7 @@ private slots:
         prompts.fileAnswers << logPath;
         prompts.buttonAnswers << QMessageBox::No;
         buttonOf("flight.log", 0)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(prompts.calls.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.calls.size(), 2, kEventuallyMs);
         QCOMPARE(prompts.calls[1].title, QStringLiteral("Open log file"));
         QCOMPARE(readTestFile(logPath), testPattern(3000));
         QVERIFY(main.opened.isEmpty());
@@ -523,13 +524,13 @@ private slots:
         QVERIFY(writeTestFile(source, testPattern(450)));
         prompts.fileAnswers << source;
         dialog->findChild<QPushButton *>("btnSelect")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log", "up.bin"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log", "up.bin"}), kEventuallyMs);
         link.sim.withUnit(serial, [](SimUnit &u) { QCOMPARE(u.files.data("up.bin"), testPattern(450)); });
 
         // Delete it again.
         prompts.buttonAnswers << QMessageBox::Yes;
         buttonOf("up.bin", 1)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log"}), kEventuallyMs);
         link.sim.withUnit(serial, [](SimUnit &u) { QVERIFY(!u.files.contains("up.bin")); });
 
         // A download cancelled halfway leaves nothing at the chosen place.
@@ -538,10 +539,10 @@ private slots:
         percentages.clear();
         prompts.fileAnswers << bigPath;
         buttonOf("data.bin", 0)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!percentages.isEmpty() && percentages.last() > 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!percentages.isEmpty() && percentages.last() > 5, kEventuallyMs);
         dialog->findChild<QPushButton *>("btnCancel")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(files->topLevelItemCount(), 0, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(files->topLevelItemCount(), 0, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Logs", "data.bin", "flight.log"}), kEventuallyMs);
         QVERIFY(!QFile::exists(bigPath));
         QCOMPARE(prompts.calls.size(), callsBefore + 1); // the chooser, no message
 
@@ -549,9 +550,9 @@ private slots:
         percentages.clear();
         prompts.fileAnswers << bigPath;
         buttonOf("data.bin", 0)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!percentages.isEmpty() && percentages.last() > 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!percentages.isEmpty() && percentages.last() > 5, kEventuallyMs);
         link.sim.setFailure(FailureMode::Silence, serial);
-        QTRY_COMPARE_WITH_TIMEOUT(prompts.calls.last().text, QStringLiteral("Error reading/writing file"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.calls.last().text, QStringLiteral("Error reading/writing file"), kEventuallyMs);
         QCOMPARE(files->topLevelItemCount(), 0);
         QVERIFY(!QFile::exists(bigPath));
         delete dialog;

@@ -3,6 +3,7 @@
 // throttle override, the commands, the servo calibration run and the tester
 // page playing a profile from the folder beside the program; one profile
 // end to end against a simulated engine unit.
+#include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
 #include "Config.h"
@@ -75,7 +76,7 @@ int statusReads(const PageFixture &f)
 void back(PageFixture &f)
 {
     QMetaObject::invokeMethod(f.item("backButton"), "clicked");
-    QTRY_COMPARE(f.stackDepth(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 1, kEventuallyMs);
 }
 
 const char *const warmUp = "# Warm-up run\n"
@@ -106,7 +107,7 @@ class TestEnginePages : public QObject
     {
         QQuickItem *choice = findItem(root, "profileChoice");
         QVERIFY(choice);
-        QTRY_VERIFY(choice->property("count").toInt() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(choice->property("count").toInt() > 0, kEventuallyMs);
         int index = -1;
         for (int i = 0; i < choice->property("count").toInt(); ++i) {
             QString text;
@@ -248,11 +249,13 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         f.item("overrideSwitch")->setProperty("checked", true);
-        QTest::qWait(1100);
-        f.link.flush();
+        // A set-point every 250 ms: the third comes, and never more than
+        // the time allows (a loaded machine only sends fewer).
+        QTRY_VERIFY_WITH_TIMEOUT((f.link.flush(), commandsOf(f).size() >= 3), kEventuallyMs);
         const int elapsed = int(clock.elapsed());
         const QVector<QVariantList> sent = commandsOf(f);
-        QVERIFY2(sent.size() >= 3 && sent.size() <= elapsed / 250 + 1, qPrintable(QString::number(sent.size())));
+        // (A coarse timer may fire a little early.)
+        QVERIFY2(sent.size() <= (elapsed + 50) / 250 + 1, qPrintable(QString::number(sent.size())));
         for (const QVariantList &c : sent)
             QCOMPARE(c, (QVariantList{reg, value, size}));
 
@@ -401,7 +404,7 @@ private slots:
         // Every retry scheduled before has come due by then.
         bool late = false;
         QTimer::singleShot(3 * WidgetExBusConfig::CommandRetryMs, this, [&late] { late = true; });
-        QTRY_VERIFY(late);
+        QTRY_VERIFY_WITH_TIMEOUT(late, kEventuallyMs);
         f.link.flush();
 
         QVector<QVariantList> after;
@@ -461,13 +464,11 @@ private slots:
         f.load({{2190, 3}});
 
         // Watched every 500 ms; an unchanged status sends nothing.
-        QTest::qWait(1300);
-        f.link.flush();
-        QVERIFY(statusReads(f) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT((f.link.flush(), statusReads(f) >= 2), kEventuallyMs);
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
 
         f.live(2190, 4);
-        QTRY_COMPARE(f.link.count("ExBusDeviceExecCommand"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.count("ExBusDeviceExecCommand"), 1, kEventuallyMs);
         QCOMPARE(commandsOf(f), (QVector<QVariantList>{{2206, 20, 1}}));
         f.link.clearCalls();
         f.link.emitConfirmed(2206);
@@ -677,7 +678,7 @@ private slots:
         QQuickItem *root = page->rootObject();
         QSignalSpy errors(page->model(), &DeviceModel::error);
         QQuickItem *overrideSwitch = findItem(root, "overrideSwitch");
-        QTRY_VERIFY(overrideSwitch->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
         findItem(root, "overridePower")->setProperty("value", 30);
 
         const auto commandsFrom = [&](int from) {
@@ -699,17 +700,17 @@ private slots:
         for (int round = 0; round < 5; ++round) {
             const int from = commandsFrom(0).size();
             overrideSwitch->setProperty("checked", true);
-            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= 1, kEventuallyMs);
             const int readsBetween = reads();
             const int setPoints = count(commandsFrom(from), 2203);
-            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= setPoints + 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= setPoints + 2, kEventuallyMs);
             QVERIFY2(reads() > readsBetween, "no live value was read between the set-points");
             // Stop while a set-point waits for its next try, where there is
             // one to catch.
             const bool caught = QTest::qWaitFor([&] { return page->waitingCommand().addr == 2203; }, 3000);
             Q_UNUSED(caught);
             QMetaObject::invokeMethod(findItem(root, "motorStop"), "clicked");
-            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2202) == 1, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2202) == 1, kEventuallyMs);
             // Longer than a whole run of retries.
             QTest::qWait(11 * WidgetExBusConfig::CommandRetryMs + 200);
             const QVector<SimCommand> sent = commandsFrom(from);
@@ -721,7 +722,7 @@ private slots:
             QVERIFY(errors.isEmpty());
         }
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 
     // Over the real worker: a profile chosen on the tester page of a
@@ -739,10 +740,10 @@ private slots:
         QQuickItem *root = page->rootObject();
         chooseProfile(root, QStringLiteral("engine-long.txt"));
         QCOMPARE(page->model()->profiler()->profilerName(), QStringLiteral("Long run"));
-        QTRY_VERIFY(findItem(root, "profileStart")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "profileStart")->isEnabled(), kEventuallyMs);
         QMetaObject::invokeMethod(findItem(root, "profileStart"), "clicked");
         QVERIFY(page->model()->profiler()->profiling());
-        QTRY_VERIFY_WITH_TIMEOUT(!page->model()->profiler()->profiling(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->model()->profiler()->profiling(), kEventuallyMs);
 
         QVector<SimCommand> sent;
         link.sim.withUnit(serial, [&](SimUnit &u) { sent = u.registers.commands; });
@@ -753,7 +754,7 @@ private slots:
             QCOMPARE(c.size, quint8(4));
         }
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 };
 

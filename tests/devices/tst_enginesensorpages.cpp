@@ -2,6 +2,7 @@
 // every page reached from the home page, the values as the map's templates
 // say, the motor name kept one character per register, the commands, and
 // the name edited end to end on a simulated unit.
+#include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
 #include "Config.h"
@@ -352,7 +353,7 @@ private slots:
             const QString name = QString::fromLatin1(page).remove(".qml").toLower().replace("zq310id_", "");
             QVERIFY(!saveScreenshot(f.page, "enginesensor-" + name + "-" + language).isEmpty());
             f.click("backButton");
-            QTRY_COMPARE(f.stackDepth(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 1, kEventuallyMs);
         }
     }
 
@@ -376,8 +377,8 @@ private slots:
         QVERIFY(page);
         QQuickItem *root = page->rootObject();
         QQuickItem *field = findItem(root, "motorName");
-        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("OLD NAME"));
-        QTRY_VERIFY(field->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("OLD NAME"), kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(field->isEnabled(), kEventuallyMs);
         field->setProperty("text", QStringLiteral("New"));
         QMetaObject::invokeMethod(field, "editingFinished");
         QVERIFY(waitForRegister(link, serial, 72, 'N'));
@@ -386,7 +387,7 @@ private slots:
         for (int i = 3; i < nameRegisters; ++i)
             QVERIFY(waitForRegister(link, serial, quint16(firstNameRegister + i), 0));
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 };
 

@@ -1,6 +1,7 @@
 // The family pages of the speed controllers, starters, generator
 // controllers and the mechanism controller, in the real page host over the
 // stand-in link, and one of them end to end against a simulated unit.
+#include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
 #include "Config.h"
@@ -34,7 +35,7 @@ void enterCode(PageFixture &f, const QString &code)
     QMetaObject::invokeMethod(sw, "toggled");
     QObject *dialog = codeDialog(f);
     QVERIFY(dialog);
-    QTRY_VERIFY(dialog->property("opened").toBool() || dialog->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool() || dialog->property("visible").toBool(), kEventuallyMs);
     QObject *field = dialog->findChild<QObject *>(QStringLiteral("codeField"));
     QVERIFY(field);
     field->setProperty("text", code);
@@ -342,7 +343,7 @@ private slots:
             if (outcome.contains(QLatin1Char(':')))
                 QCOMPARE(f.page->model()->message(), outcome.section(QLatin1Char(':'), 1));
             // Hall values, calibration status and calibration values.
-            QTRY_VERIFY(!f.link.callsTo("ExBusDeviceRefresh").isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!f.link.callsTo("ExBusDeviceRefresh").isEmpty(), kEventuallyMs);
             QSet<int> asked;
             for (const FakeLink::Call &c : f.link.callsTo("ExBusDeviceRefresh"))
                 for (const DevParam &p : c.args[0].value<DevParamVector>())
@@ -397,7 +398,7 @@ private slots:
             QVERIFY(!f.item("command_8206")->isVisible());
             QVERIFY(f.item("motionStop")->isVisible());
             f.click("backButton");
-            QTRY_COMPARE(f.stackDepth(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 1, kEventuallyMs);
 
             enterCode(f, QStringLiteral("AB12"));
             QVERIFY(advancedButtonsEnabled(f, true));
@@ -406,7 +407,7 @@ private slots:
             QVERIFY(f.item("calibrate1")->isVisible());
             QVERIFY(f.item("pwm")->isVisible());
             f.click("backButton");
-            QTRY_COMPARE(f.stackDepth(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 1, kEventuallyMs);
 
             // Switched off: locked again.
             QQuickItem *sw = f.item("advancedSwitch");
@@ -477,20 +478,20 @@ private slots:
         QVERIFY(editSimulatedValue(link, serial, root, QStringLiteral("acceleration"), 42, 8));
 
         QMetaObject::invokeMethod(findItem(root, "backButton"), "clicked");
-        QTRY_VERIFY(findItem(root, "open_ROVANTA_Presets.qml"));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "open_ROVANTA_Presets.qml"), kEventuallyMs);
         QMetaObject::invokeMethod(findItem(root, "open_ROVANTA_Presets.qml"), "clicked");
-        QTRY_VERIFY(findItem(root, "presetNumber"));
-        QTRY_VERIFY(findItem(root, "presetNumber")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "presetNumber"), kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "presetNumber")->isEnabled(), kEventuallyMs);
         findItem(root, "presetNumber")->setProperty("value", 5);
         QMetaObject::invokeMethod(findItem(root, "applyPreset"), "clicked");
         const unitsim::SimCommand command = waitForOneCommand(link, serial);
         QCOMPARE(command.address, quint16(8202));
         QCOMPARE(command.value, 5);
         QCOMPARE(command.size, quint8(1));
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->message(), QStringLiteral("Controller reconfigured."), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->message(), QStringLiteral("Controller reconfigured."), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 };
 

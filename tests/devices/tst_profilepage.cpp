@@ -1,6 +1,7 @@
 // Profiles played on a configuration page: set-points through the stand-in
 // link, recording through the real telemetry store, the page's tool bar
 // while a profile runs, and set-points reaching a simulated engine unit.
+#include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
 #include "Config.h"
@@ -300,11 +301,11 @@ private slots:
 
         FakePrompts prompts;
         QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
         DeviceProfiler *profiler = page->model()->profiler();
         QVERIFY(page->model()->profileDevice(script("sim.txt", "rpm;3000;2000\n")));
         profiler->setProfiling(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!profiler->profiling(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!profiler->profiling(), kEventuallyMs);
 
         QVector<SimCommand> sent;
         link.sim.withUnit(serial, [&](SimUnit &u) { sent = u.registers.commands; });
@@ -325,7 +326,7 @@ private slots:
         QVERIFY2(median >= 60 && median <= 200, qPrintable(QString::number(median)));
 
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 };
 

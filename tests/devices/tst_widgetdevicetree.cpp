@@ -1,6 +1,7 @@
 // The device tree and the configuration dock: against the stand-in link and
 // a real signal hub with a stand-in for the main window's side, and end to
 // end against simulated units on a pty.
+#include "Eventually.h"
 #include "WidgetDeviceConfigInternal.h"
 #include "WidgetDeviceTree.h"
 
@@ -305,7 +306,7 @@ private slots:
         buttonOf(tree, kHub, "updateButton")->click();
         QVERIFY(link.waitFor("ExBusDeviceRebootCommand"));
         QCOMPARE(link.callsTo("ExBusDeviceRebootCommand").first().args, (QVariantList{uint(kHub), 170}));
-        QTRY_COMPARE_WITH_TIMEOUT(made, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(made, 1, kEventuallyMs);
         QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(madeFor, &window);
 
@@ -409,7 +410,7 @@ private slots:
         QVERIFY(!dock.findChild<QLabel *>("noticeLabel")->isHidden());
         QVERIFY(dock.findChild<QLabel *>("noticeLabel")->text().contains("Only a single configuration window"));
         window->close();
-        QTRY_VERIFY(!window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window, kEventuallyMs);
         // With no page anywhere, an activation gives the dock one.
         hub.deviceActivated(unit(kChildA, "ESC-130", 0xEAA0, 0x0202), 0);
         QVERIFY(dock.page());
@@ -442,7 +443,7 @@ private slots:
         QCOMPARE(second->page()->model()->deviceName(), QStringLiteral("N/A"));
         hub.deviceActivated(unit(kHub, "Kor6", 0xEA89, 0x0105), 0);
         QCOMPARE(second->page()->model()->deviceName(), QStringLiteral("Kor6"));
-        QTRY_VERIFY(!old);
+        QTRY_VERIFY_WITH_TIMEOUT(!old, kEventuallyMs);
         QVERIFY(second->page());
         WidgetManager::setCurrent(before);
     }
@@ -517,27 +518,26 @@ private slots:
         tree.attachSource(&hub);
         tree.show();
         link.openSimPort();
-        QTRY_VERIFY_WITH_TIMEOUT(itemOf(&tree, a.serial) && itemOf(&tree, b.serial), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(itemOf(&tree, a.serial) && itemOf(&tree, b.serial), kEventuallyMs);
         QCOMPARE(tree.topLevelItemCount(), 1);
         QCOMPARE(tree.topLevelItem(0)->text(0), QStringLiteral("Kor6"));
         QCOMPARE(tree.topLevelItem(0)->childCount(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(&tree, a.serial)->isEnabled(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(&tree, a.serial)->isEnabled(), kEventuallyMs);
         saveScreenshot(&tree, QStringLiteral("devicetree-simulated"));
 
         // Unplugged: the unit turns lost; plugged in again: back.
         link.sim.setFailure(FailureMode::Silence, a.serial);
-        QTRY_VERIFY_WITH_TIMEOUT(itemOf(&tree, a.serial) && !rowOf(&tree, a.serial)->isEnabled(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(itemOf(&tree, a.serial) && !rowOf(&tree, a.serial)->isEnabled(), kEventuallyMs);
         QVERIFY(rowOf(&tree, b.serial)->isEnabled());
         link.sim.setFailure(FailureMode::None, a.serial);
-        QTRY_VERIFY_WITH_TIMEOUT(itemOf(&tree, a.serial) && rowOf(&tree, a.serial)->isEnabled(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(itemOf(&tree, a.serial) && rowOf(&tree, a.serial)->isEnabled(), kEventuallyMs);
 
         // Update: the hub is asked to reboot into its bootloader.
         buttonOf(&tree, hubConfig.serial, "updateButton")->click();
         int reboots = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
             link.sim.withUnit(hubConfig.serial, [&](SimUnit &u) { reboots = u.registers.reboots.size(); })
-                && reboots > 0,
-            5000);
+                && reboots > 0, kEventuallyMs);
         link.sim.withUnit(hubConfig.serial,
                           [](SimUnit &u) { QCOMPARE(u.registers.reboots[0].level, quint8(170)); });
         Config::instance()->setLinkObject(nullptr);

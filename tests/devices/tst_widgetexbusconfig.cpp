@@ -1,6 +1,7 @@
 // The configuration page of a unit: the page host in Qt Quick offscreen
 // with a stand-in home page, against the stand-in link (exact calls and
 // answers) and end to end against simulated units over a pty.
+#include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
 #include "Config.h"
@@ -206,7 +207,7 @@ private slots:
 
         // Closing the window releases the unit in the link and the page.
         f.page->close();
-        QTRY_VERIFY(!f.page);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page, kEventuallyMs);
         QVERIFY(f.link.waitFor("setActiveDevice", 2));
         QCOMPARE(f.lastActive().deviceId, 0u);
         QCOMPARE(f.lastActive().params.count(), 0);
@@ -332,7 +333,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         f.call("sendCommand", {2200, 5, 2, 1});
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
         const qint64 took = clock.elapsed();
         // Ten retries 100 ms apart; the upper bound leaves room for a loaded
         // machine.
@@ -346,7 +347,7 @@ private slots:
         QCOMPARE(f.prompts.calls.size(), 1);
         QCOMPARE(f.prompts.calls[0].title, QStringLiteral("Error"));
         QCOMPARE(f.prompts.calls[0].text, QStringLiteral("Error: Error executing command"));
-        QTRY_VERIFY(!f.page);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page, kEventuallyMs);
         QCOMPARE(f.lastActive().deviceId, 0u);
         QTest::qWait(300);
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
@@ -359,8 +360,8 @@ private slots:
         f.load();
         f.link.queueCommandResults({1, 1, 0});
         f.call("sendCommand", {2200, 7, 4, 2});
-        QTRY_COMPARE(f.link.count("ExBusDeviceExecCommand"), 3);
-        QTRY_COMPARE(f.page->pendingCommand().addr, 2200);
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.count("ExBusDeviceExecCommand"), 3, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.page->pendingCommand().addr, 2200, kEventuallyMs);
         QCOMPARE(f.page->pendingCommand().value, 7);
         QCOMPARE(f.page->pendingCommand().size, 2);
         QCOMPARE(f.page->pendingCommand().meaning, 4);
@@ -430,7 +431,7 @@ private slots:
         // Every retry the older one had scheduled has come due by then.
         bool late = false;
         QTimer::singleShot(3 * WidgetExBusConfig::CommandRetryMs, this, [&late] { late = true; });
-        QTRY_VERIFY(late);
+        QTRY_VERIFY_WITH_TIMEOUT(late, kEventuallyMs);
         f.link.flush();
 
         const QVector<FakeLink::Call> after = f.link.calls().mid(before);
@@ -493,9 +494,9 @@ private slots:
         QSignalSpy errors(f.page->model(), &DeviceModel::error);
         QMetaObject::invokeMethod(f.page, "executeCommand", Q_ARG(int, 2200), Q_ARG(int, 1), Q_ARG(int, 0),
                                   Q_ARG(int, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
         QCOMPARE(f.page.isNull() ? 0 : f.page->pendingCommand().addr, 0);
-        QTRY_VERIFY(!f.page);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page, kEventuallyMs);
     }
 
     void inlineCriticalErrorReleasesTheUnit()
@@ -511,7 +512,7 @@ private slots:
         QVERIFY(f.page);
         QCOMPARE(f.page->model()->message(), QStringLiteral("Device disconnected"));
         QCOMPARE(f.lastActive().deviceId, 0u);
-        QTRY_VERIFY(f.item("deviceNotSet"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.item("deviceNotSet"), kEventuallyMs);
         QVERIFY(!f.toolBarEnabled());
         QVERIFY(f.prompts.calls.isEmpty());
         // The released page asks nothing more of the link when closed again.
@@ -527,14 +528,14 @@ private slots:
         f.load();
         QQuickItem *firstHome = f.item("testHome");
         f.call("openTable");
-        QTRY_COMPARE(f.stackDepth(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 2, kEventuallyMs);
         QCOMPARE(f.item("backButton")->property("text").toString(), QStringLiteral("\u25C0"));
 
         QMetaObject::invokeMethod(f.page, "setDevice", Q_ARG(Device, esc130()));
         QVERIFY(f.link.waitFor("setActiveDevice", 2));
         QCOMPARE(f.lastActive().hardwareId, 0xEAA0);
         QCOMPARE(f.stackDepth(), 1);
-        QTRY_VERIFY(f.item("testHome") && f.item("testHome") != firstHome);
+        QTRY_VERIFY_WITH_TIMEOUT(f.item("testHome") && f.item("testHome") != firstHome, kEventuallyMs);
         QCOMPARE(f.item("backButton")->property("text").toString(), QStringLiteral("\u2630"));
         QCOMPARE(f.item("nameLabel")->property("text").toString(), QStringLiteral("ESC-130"));
 
@@ -611,8 +612,8 @@ private slots:
             QCoreApplication::sendEvent(f.page, &move);
         }
         QQuickItem *tip = nullptr;
-        QTRY_VERIFY((tip = findText(f.page->quickWindow()->contentItem(), QStringLiteral("Refresh device configuration.")))
-                    && tip->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((tip = findText(f.page->quickWindow()->contentItem(), QStringLiteral("Refresh device configuration.")))
+                    && tip->isVisible(), kEventuallyMs);
         QQuickItem *background = nullptr;
         for (QQuickItem *sibling : tip->parentItem()->childItems()) {
             if (sibling != tip && sibling->property("color").isValid())
@@ -629,13 +630,13 @@ private slots:
         PageFixture f(kor6());
         QVERIFY(f.link.waitFor("setActiveDevice"));
         f.call("openTable");
-        QTRY_VERIFY(f.item("cell_1_3"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.item("cell_1_3"), kEventuallyMs);
         QCOMPARE(f.item("cell_1_0")->property("text").toString(), QStringLiteral("language"));
         QCOMPARE(f.item("cell_1_1")->property("text").toString(), QStringLiteral("9"));
         QCOMPARE(f.item("cell_1_3")->property("text").toString(), QStringLiteral("-"));
         QCOMPARE(f.item("cell_1_7")->property("text").toString(), QStringLiteral("false"));
         f.load({{9, 4}});
-        QTRY_COMPARE(f.item("cell_1_3")->property("text").toString(), QStringLiteral("4"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.item("cell_1_3")->property("text").toString(), QStringLiteral("4"), kEventuallyMs);
         QCOMPARE(f.item("cell_1_7")->property("text").toString(), QStringLiteral("true"));
     }
 
@@ -698,14 +699,14 @@ private slots:
         QCOMPARE(refreshed.size(), 1);
         QCOMPARE(refreshed[0].address, uint16_t(2049));
         f.call("openTable");
-        QTRY_COMPARE(f.stackDepth(), 2);
-        QTRY_VERIFY(!f.item("registerList") || !f.item("registerList")->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 2, kEventuallyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.item("registerList") || !f.item("registerList")->isVisible(), kEventuallyMs);
         QTest::qWait(50);
         const int hidden = f.link.count("ExBusDeviceRefresh");
         QTest::qWait(400);
         QCOMPARE(f.link.count("ExBusDeviceRefresh"), hidden);
         f.click("backButton");
-        QTRY_COMPARE(f.stackDepth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stackDepth(), 1, kEventuallyMs);
         QVERIFY(f.link.waitFor("ExBusDeviceRefresh", hidden + 2, 6000));
     }
 
@@ -916,7 +917,7 @@ private slots:
                 QVERIFY(!saveScreenshot(f.page, "devicepage-" + language).isEmpty());
                 f.page->model()->setMessage(QString());
                 f.call("openTable");
-                QTRY_VERIFY(f.item("cell_0_3"));
+                QTRY_VERIFY_WITH_TIMEOUT(f.item("cell_0_3"), kEventuallyMs);
                 QTest::qWait(300);
                 QVERIFY(!saveScreenshot(f.page, "devicepage-table-" + language).isEmpty());
             }
@@ -942,7 +943,7 @@ private slots:
 
         FakePrompts prompts;
         QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
         // Values as the unit holds them.
         for (const ParamDefinition &d : *record->params) {
             if (!(d.kind & ParamDefinition::Readable) || (d.kind & ParamDefinition::Float) || d.size > 2)
@@ -971,22 +972,21 @@ private slots:
         QCOMPARE(command.address, quint16(8200));
         QCOMPARE(command.value, 1);
         QCOMPARE(command.size, quint8(1));
-        QTRY_VERIFY_WITH_TIMEOUT(readsSince(before) > 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(readsSince(before) > 0, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
 
         before = lastRequestTime();
         prompts.buttonAnswers << QMessageBox::Ok;
         QMetaObject::invokeMethod(findItem(page->rootObject(), "rebootButton"), "clicked");
         int reboots = 0;
         QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(serial, [&](SimUnit &u) { reboots = u.registers.reboots.size(); })
-                                     && reboots == 1,
-                                 5000);
+                                     && reboots == 1, kEventuallyMs);
         link.sim.withUnit(serial, [](SimUnit &u) { QCOMPARE(u.registers.reboots[0].level, quint8(0)); });
-        QTRY_VERIFY_WITH_TIMEOUT(readsSince(before) > 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(readsSince(before) > 0, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
 
         page->close();
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 };
 

@@ -1,6 +1,7 @@
 // The raw parameter window against the stand-in link (exact calls), and end
 // to end: a simulated unit's registers read, exported, checked by Python's
 // JSON reader and imported into a second simulated unit.
+#include "Eventually.h"
 #include "ExternalTool.h"
 #include "WidgetExBusParams.h"
 
@@ -152,7 +153,7 @@ private slots:
 
         // Closing lets the unit go.
         w.window->close();
-        QTRY_VERIFY(!w.window);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window, kEventuallyMs);
         QVERIFY(w.link.waitFor("setActiveDevice", 2));
         QCOMPARE(w.lastActive().deviceId, 0u);
         QCOMPARE(w.lastActive().params.count(), 0);
@@ -176,7 +177,7 @@ private slots:
                      .arg(target));
         QVERIFY(!QFile::exists(target));
         w.window->close();
-        QTRY_VERIFY(!w.window);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window, kEventuallyMs);
         w.link.flush();
         QVERIFY(w.link.calls().isEmpty());
     }
@@ -198,7 +199,7 @@ private slots:
         auto *view = w.window->findChild<QTableView *>();
         view->setCurrentIndex(outPeriod);
         view->edit(outPeriod);
-        QTRY_VERIFY(view->focusWidget() && view->focusWidget() != view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->focusWidget() && view->focusWidget() != view, kEventuallyMs);
         QTest::keyClicks(view->focusWidget(), QStringLiteral("300"));
         QTest::keyClick(view->focusWidget(), Qt::Key_Return);
         QVERIFY(w.link.waitFor("ExBusDeviceWrite"));
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(w.prompts.calls[0].icon, QMessageBox::Critical);
         QCOMPARE(w.prompts.calls[0].title, QStringLiteral("Device error"));
         QCOMPARE(w.prompts.calls[0].text, QStringLiteral("Device disconnected"));
-        QTRY_VERIFY(!w.window);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window, kEventuallyMs);
         QVERIFY(w.link.waitFor("setActiveDevice", 2));
         QCOMPARE(w.lastActive().deviceId, 0u);
     }
@@ -311,7 +312,7 @@ private slots:
         QVERIFY(link.start());
         link.openSimPort();
         for (quint32 s : {first, second, esc})
-            QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(s), int(DeviceStateOnline), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(s), int(DeviceStateOnline), kEventuallyMs);
 
         FakePrompts prompts;
         QWidget main;
@@ -325,7 +326,7 @@ private slots:
 
         // Read to 100 %, then export.
         QPointer<WidgetExBusParams> w = openWindow(first);
-        QTRY_VERIFY_WITH_TIMEOUT(exportButton(w)->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(exportButton(w)->isEnabled(), kEventuallyMs);
         saveScreenshot(w, QStringLiteral("rawparams-simulated"));
         const QString file = m_dir.filePath(QStringLiteral("kor6.jsn"));
         prompts.fileAnswers << file;
@@ -352,11 +353,11 @@ private slots:
                  "{\"Type\":\"DevConfig\",\"HW\":[60041],\"Protocol\":[1],\"Name\":\"Kor6\",\"Data\":" + data + "}");
         QVERIFY(data.contains("[9,4],[10,-3]"));
         w->close();
-        QTRY_VERIFY(!w);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, kEventuallyMs);
 
         // Into the second unit.
         w = openWindow(second);
-        QTRY_VERIFY_WITH_TIMEOUT(importButton(w)->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(importButton(w)->isEnabled(), kEventuallyMs);
         prompts.fileAnswers << file;
         importButton(w)->click();
         QCOMPARE(prompts.calls.last().title, QStringLiteral("Open EX Bus exported data"));
@@ -364,8 +365,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((link.sim.withUnit(second, [&](SimUnit &u) {
                                      same = u.registers.intValue(9) == 4 && u.registers.intValue(10) == -3;
                                  }),
-                                  same),
-                                 10000);
+                                  same), kEventuallyMs);
         link.sim.withUnit(first, [&](SimUnit &a) {
             link.sim.withUnit(second, [&](SimUnit &b) {
                 for (const ParamDefinition &d : *kor6Record->params) {
@@ -375,11 +375,11 @@ private slots:
             });
         });
         w->close();
-        QTRY_VERIFY(!w);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, kEventuallyMs);
 
         // A file of another unit type: the error box, nothing written.
         w = openWindow(esc);
-        QTRY_VERIFY_WITH_TIMEOUT(importButton(w)->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(importButton(w)->isEnabled(), kEventuallyMs);
         int writesBefore = 0;
         link.sim.withUnit(esc, [&](SimUnit &u) { writesBefore = u.registers.writes.size(); });
         prompts.fileAnswers << file;
@@ -391,7 +391,7 @@ private slots:
         QTest::qWait(500);
         link.sim.withUnit(esc, [&](SimUnit &u) { QCOMPARE(u.registers.writes.size(), writesBefore); });
         w->close();
-        QTRY_VERIFY(!w);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, kEventuallyMs);
     }
 };
 

@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(readTestFile(target), whole ? testPattern(size) : QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Z"});
         if (whole)
-            QTRY_COMPARE(f.percentages.last(), 100);
+            QTRY_COMPARE_WITH_TIMEOUT(f.percentages.last(), 100, kEventuallyMs);
         for (int p : f.percentages)
             QVERIFY2(p >= 0 && p <= 100, qPrintable(QString::number(p)));
     }

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "TestDataHome.h"
 #include "GPSMaps.h"
@@ -40,7 +41,7 @@ Outcome runRequest(GPSMaps &maps, GPSPoint centre, int zoom, int posX, int posY)
     QSignalSpy loaded(&maps, &GPSMaps::imageLoaded);
     QSignalSpy errors(&maps, &GPSMaps::connectionError);
     maps.request(256, 256, centre, zoom, posX, posY);
-    if (!QTest::qWaitFor([&] { return loaded.size() + errors.size() > 0; }, 10000))
+    if (!QTest::qWaitFor([&] { return loaded.size() + errors.size() > 0; }, kEventuallyMs))
         return out;
     QTest::qWait(20); // a second signal would show here
     out.loaded = loaded.size();
@@ -435,7 +436,7 @@ private slots:
         {
             GPSMaps maps(2);
             QVERIFY(!maps.request(256, 256, GPSPoint(0, 0), 6, 0, 0));
-            QTRY_COMPARE(m_server.requests().size(), before + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), before + 1, kEventuallyMs);
         }
         QTest::qWait(50); // the aborted reply must not reach the dead fetcher
         QVERIFY(cacheFiles().isEmpty());

@@ -3,6 +3,7 @@
 // against python3's os.stat, LuaSocket fetching from a local HTTP server,
 // the garbage report and init / close cycles (leaks show under ASan).
 
+#include "Eventually.h"
 #include "LuaHost.h"
 #include "internal/LuaConsole.h"
 
@@ -224,7 +225,7 @@ void TestLuaHost::errorOutputCut()
     QCOMPARE(consoleKind(0), 1);
     QCOMPARE(consoleKind(2), 1);
     // The log target gets all of it.
-    QTRY_VERIFY(m_sink->texts().contains("<" + QString(longText) + ">"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->texts().contains("<" + QString(longText) + ">"), kEventuallyMs);
 }
 
 void TestLuaHost::printGoesToConsole()
@@ -234,7 +235,7 @@ void TestLuaHost::printGoesToConsole()
     QCOMPARE(out.take(), QByteArray("Žluť\t12\tnil\n"));
     QCOMPARE(consoleLine(0), QStringLiteral("Žluť\t12\tnil"));
     QCOMPARE(consoleKind(0), 0);
-    QTRY_VERIFY(m_sink->texts().contains(QStringLiteral("Žluť")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->texts().contains(QStringLiteral("Žluť")), kEventuallyMs);
     QVERIFY(!m_sink->wrongThread());
 }
 
@@ -272,7 +273,7 @@ void TestLuaHost::failingCallbackIsStopped()
     QCOMPARE(globalInt("collected"), lua_Integer(1));
     QCOMPARE(consoleLine(0), QStringLiteral("Error in bad: bad:3: boom 5"));
     QCOMPARE(consoleKind(0), 1);
-    QTRY_VERIFY(m_sink->texts().join(QString()).contains(QStringLiteral("Error in bad: bad:3: boom 5\n")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->texts().join(QString()).contains(QStringLiteral("Error in bad: bad:3: boom 5\n")), kEventuallyMs);
 
     // Later passes leave it alone and go on with the others.
     for (int i = 0; i < 3; ++i)
@@ -519,13 +520,13 @@ void TestLuaHost::gcReport()
     QVERIFY(use > 1000);
     luahost_collect();  // unchanged: no second report
     QCOMPARE(out.take(), QByteArray("GC Use: " + QByteArray::number(use) + "B\n"));
-    QTRY_COMPARE(reports().size(), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), before + 1, kEventuallyMs);
     QCOMPARE(reports().last(), QStringLiteral("GC Use: %1B\n").arg(use));
 
     QCOMPARE(run("kept = string.rep('k', 100000) return 1"), QStringLiteral("1"));
     luahost_collect();
     QVERIFY(luahost_memory_use() > use + 100000);
-    QTRY_COMPARE(reports().size(), before + 2);
+    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), before + 2, kEventuallyMs);
     QCOMPARE(reports().last(), QStringLiteral("GC Use: %1B\n").arg(luahost_memory_use()));
 }
 

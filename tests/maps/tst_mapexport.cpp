@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "TestDataHome.h"
 #include "DialogMapExport.h"
@@ -117,7 +118,7 @@ void setPosition(DialogMapExport &view, double lat, double lon)
 
 bool settled(WidgetMaps *map)
 {
-    return QTest::qWaitFor([map] { return !map->isBusy() && map->queue().isEmpty(); }, 10000);
+    return QTest::qWaitFor([map] { return !map->isBusy() && map->queue().isEmpty(); }, kEventuallyMs);
 }
 
 } // namespace
@@ -306,7 +307,7 @@ private slots:
         QCOMPARE(view.failedCount(), 3); // the image of level 12 lands in 13
         const QRegularExpression running(QStringLiteral("^Exporting [0-9]+ of 16\\. [0-9]+ errors$"));
         QVERIFY(std::any_of(infos.cbegin(), infos.cend(), [&](const QString &t) { return running.match(t).hasMatch(); }));
-        QTRY_COMPARE(child<QLabel>(&view, "infoLbl")->text(), QStringLiteral("Zoom 12-14 downloads 16 tiles. "));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(&view, "infoLbl")->text(), QStringLiteral("Zoom 12-14 downloads 16 tiles. "), kEventuallyMs);
 
         // Exactly the planned paths, never more than two at once.
         QSet<QByteArray> asked;
@@ -343,7 +344,7 @@ private slots:
         QVERIFY(view.findChildren<FileDownloader *>().isEmpty() || QTest::qWaitFor([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return view.findChildren<FileDownloader *>().isEmpty();
-        }));
+        }, kEventuallyMs));
     }
 
     void oversizedTileFails_data()

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "TestDataHome.h"
 #include "DarkStyle.h"
@@ -87,7 +88,7 @@ class TestMapWizard : public QObject
     {
         auto *wizard = new DialogMapWizard(nullptr, 20);
         wizard->show();
-        if (!QTest::qWaitFor([&] { return wizard->transmitterList()->count() > 0; }, 5000))
+        if (!QTest::qWaitFor([&] { return wizard->transmitterList()->count() > 0; }, kEventuallyMs))
             return wizard;
         for (int i = 0; i < wizard->transmitterList()->count(); ++i) {
             if (wizard->transmitterList()->item(i)->data(Qt::UserRole).toString() == drive.root)
@@ -131,7 +132,7 @@ private slots:
         QVERIFY(wizard->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(wizard->windowModality(), Qt::ApplicationModal);
         wizard->show();
-        QTRY_COMPARE(wizard->transmitterList()->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard->transmitterList()->count(), 2, kEventuallyMs);
         QTest::qWait(100); // more polls: still one line each
         QCOMPARE(listTexts(wizard),
                  (QStringList{QStringLiteral("\"%1\"\tVX/VS Version 4.10\t(Incompatible hardware)").arg(old.root),
@@ -155,7 +156,7 @@ private slots:
         QCOMPARE(wizard->transmitterList()->count(), 2);
         QVERIFY(wizard->transmitterList()->item(1)->text().contains(QStringLiteral("VX/VS Version 5.04")));
         m_probe.setDrives({});
-        QTRY_COMPARE(wizard->transmitterList()->count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard->transmitterList()->count(), 0, kEventuallyMs);
         // ...unplugging the only chosen one clears the choice...
         QVERIFY(!wizard->button(QWizard::NextButton)->isEnabled());
         QVERIFY(wizard->button(QWizard::CustomButton1)->isEnabled());
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(wizard->driveRoot(), QString());
         // ...and plugged in again it shows its current version.
         plugIn(QStringLiteral("F"), 'F', 700, QStringLiteral("5.10"));
-        QTRY_COMPARE(wizard->transmitterList()->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard->transmitterList()->count(), 1, kEventuallyMs);
         QVERIFY(wizard->transmitterList()->item(0)->text().contains(QStringLiteral("VX/VS Version 5.10")));
 
         // "&Skip" goes to the map page.
@@ -173,7 +174,7 @@ private slots:
         QVERIFY(!wizard->button(QWizard::CustomButton1)->isEnabled());
         QCOMPARE(wizard->button(QWizard::FinishButton)->text(), QStringLiteral("&Close"));
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 
     void installCopiesTheTree()
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(QFileInfo(drive.root + QStringLiteral("Apps/DED-Iva/Res/pilot.png")).permissions()
                 & QFileDevice::WriteOwner);
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 
     // The build marks the tree it carries as the placeholder exactly when it
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(wizard->placeholderNote()->isVisible(), placeholder);
         QCOMPARE(wizard->actionButton(1)->isEnabled(), !placeholder);
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 
     // With the placeholder neither install nor update is offered, whatever
@@ -261,7 +262,7 @@ private slots:
         else
             QVERIFY(!QFileInfo::exists(apps));
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 
     void installedAppIsCompared_data()
@@ -304,7 +305,7 @@ private slots:
             QCOMPARE(readTestFile(drive.root + QStringLiteral("Apps/DED-Iva.lc")), app);
         }
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 
     void uninstallAsks()
@@ -327,14 +328,14 @@ private slots:
         QCOMPARE(wizard->currentId(), int(DialogMapWizard::WorkPageId));
         QVERIFY(QFile::exists(drive.root + QStringLiteral("Apps/DED-Iva.lc")));
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
 
         // Yes: the app goes, the wizard closes; other apps stay.
         prompts.buttonAnswers.enqueue(QMessageBox::Yes);
         wizard = atActionPage(drive);
         wizard->actionButton(3)->setChecked(true);
         wizard->next();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
         QVERIFY(!QFile::exists(drive.root + QStringLiteral("Apps/DED-Iva.lc")));
         QVERIFY(!QDir(drive.root + QStringLiteral("Apps/DED-Iva")).exists());
         QVERIFY(QFile::exists(drive.root + QStringLiteral("Apps/Other.lc")));
@@ -350,7 +351,7 @@ private slots:
         QPointer<DialogMapWizard> wizard = atActionPage(drive);
         QVERIFY(wizard->actionButton(1)->isChecked());
         wizard->next();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
         QCOMPARE(prompts.calls.size(), 1);
         QCOMPARE(prompts.calls[0].title, QStringLiteral("Installation failed"));
         QCOMPARE(prompts.calls[0].icon, QMessageBox::Critical);
@@ -383,7 +384,7 @@ private slots:
 
         QPointer<DialogMapWizard> wizard = new DialogMapWizard(nullptr, 20);
         wizard->show();
-        QTRY_COMPARE(wizard->transmitterList()->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard->transmitterList()->count(), 2, kEventuallyMs);
         const QString incompatible = wizard->transmitterList()->item(0)->text();
         if (language == QLatin1String("cs")) {
             QVERIFY(wizard->windowTitle() != QLatin1String("GPS Logger App"));
@@ -410,7 +411,7 @@ private slots:
         QCOMPARE(wizard->exportView()->exportDir(), drive.root + QStringLiteral("Maps"));
         QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-maps") + suffix).isEmpty());
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
 
         // A build with the placeholder says so on the action page.
         DialogMapWizard::setAppTree(QStringLiteral(":/Apps/GPS_LOGGER"), true);
@@ -421,7 +422,7 @@ private slots:
             QVERIFY(!wizard->placeholderNote()->text().contains(QStringLiteral("placeholder")));
         QVERIFY(!saveScreenshot(wizard, QStringLiteral("map-wizard-action-placeholder") + suffix).isEmpty());
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 
     // Last: the program's style stays on the application.
@@ -432,17 +433,17 @@ private slots:
         plugIn(QStringLiteral("F"), 'F', 677, QStringLiteral("4.10"));
         QPointer<DialogMapWizard> wizard = new DialogMapWizard(nullptr, 20);
         wizard->show();
-        QTRY_COMPARE(wizard->transmitterList()->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard->transmitterList()->count(), 2, kEventuallyMs);
         saveScreenshot(wizard, QStringLiteral("map-wizard-dark"));
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
         wizard = atActionPage(drive);
         saveScreenshot(wizard, QStringLiteral("map-wizard-action-dark"));
         wizard->next();
         QCOMPARE(wizard->currentId(), int(DialogMapWizard::MapPageId));
         saveScreenshot(wizard, QStringLiteral("map-wizard-maps-dark"));
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
     }
 };
 

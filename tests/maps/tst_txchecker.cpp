@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "TxChecker.h"
 #include "platform/DriveProbe.h"
 
@@ -163,7 +164,7 @@ private slots:
         auto checker = std::make_unique<TxChecker>(10);
         Recorder rec(checker.get());
         checker->workerThread().start();
-        QTRY_VERIFY(rec.countOf(tx1) >= 2 && rec.countOf(tx2) >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(rec.countOf(tx1) >= 2 && rec.countOf(tx2) >= 2, kEventuallyMs);
         checker.reset();
         for (const QString &silent : {fixed, other, empty})
             QCOMPARE(rec.countOf(silent), 0);
@@ -191,7 +192,7 @@ private slots:
         clock.start();
         checker->workerThread().start(QThread::InheritPriority);
         // Every poll reports both good drives; the string "hw" gives nothing.
-        QTRY_VERIFY(rec.countOf(a) >= 3 && rec.countOf(b) >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(rec.countOf(a) >= 3 && rec.countOf(b) >= 3, kEventuallyMs);
         QVERIFY(clock.elapsed() >= 3 * 15);
         QCOMPARE(rec.countOf(c), 0);
         for (const Report &r : rec.connected) {
@@ -207,7 +208,7 @@ private slots:
 
         // Unplugged: exactly one removal, with its id.
         probe.removeDrive(a);
-        QTRY_COMPARE(rec.removed.count(uint32_t('A')), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.removed.count(uint32_t('A')), 1, kEventuallyMs);
         const int aReports = rec.countOf(a);
         QTest::qWait(100);
         QCOMPARE(rec.removed.count(uint32_t('A')), 1);
@@ -222,7 +223,7 @@ private slots:
         auto later = std::make_unique<TxChecker>(15);
         Recorder next(later.get());
         later->workerThread().start();
-        QTRY_COMPARE(next.removed.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(next.removed.size(), 2, kEventuallyMs);
         QVERIFY(next.removed.contains(uint32_t('B')));
         QVERIFY(next.removed.contains(uint32_t('C')));
     }
@@ -233,7 +234,7 @@ private slots:
         setDriveProbe(&probe);
         auto checker = std::make_unique<TxChecker>(1);
         checker->workerThread().start();
-        QTRY_VERIFY(probe.entered);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.entered, kEventuallyMs);
         QVERIFY(!probe.finished);
         checker.reset();
         QVERIFY(probe.finished);

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "TestDataHome.h"
 #include "GPSMaps.h"
@@ -29,7 +30,7 @@ namespace {
 // Waits until the widget has worked off its queue.
 bool settle(WidgetMaps &map)
 {
-    return QTest::qWaitFor([&] { return !map.isBusy() && map.queue().isEmpty(); }, 15000);
+    return QTest::qWaitFor([&] { return !map.isBusy() && map.queue().isEmpty(); }, kEventuallyMs);
 }
 
 // The colour the served square under a widget pixel has, or white where
@@ -355,7 +356,7 @@ private slots:
         map.resize(512, 256);
         map.show();
         map.setView(13, -4000 * 256, -3000 * 256);
-        QTRY_VERIFY(!map.isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!map.isBusy(), kEventuallyMs);
         map.requestNextSquare(); // after an error the queue waits for the next view change
         QVERIFY(settle(map));
         int blank = 0;

@@ -3,6 +3,7 @@
 // stand-in link: the test loads values, plays live answers and finds the
 // page's items by object name.
 
+#include "Eventually.h"
 #include "DevParam.h"
 #include "DeviceSettings.h"
 #include "FakeLink.h"
@@ -220,7 +221,7 @@ inline bool openPage(PageFixture &f, const QString &file)
     if (!button)
         return false;
     QMetaObject::invokeMethod(button, "clicked");
-    return QTest::qWaitFor([&] { return f.stackDepth() == 2 && fileOf(currentPage(f)) == file; });
+    return QTest::qWaitFor([&] { return f.stackDepth() == 2 && fileOf(currentPage(f)) == file; }, kEventuallyMs);
 }
 
 // What a value cell shows: a spin box's or combo box's text, or the label's.
@@ -299,7 +300,7 @@ inline QString checkFamilyPages(PageFixture &f, const QString &record, const QSt
                 return page + QStringLiteral(": unknown register ") + r.value(QStringLiteral("key")).toString();
         }
         QMetaObject::invokeMethod(f.item("backButton"), "clicked");
-        if (!QTest::qWaitFor([&] { return f.stackDepth() == 1; }))
+        if (!QTest::qWaitFor([&] { return f.stackDepth() == 1; }, kEventuallyMs))
             return page + QStringLiteral(": no way back");
     }
     return QString();

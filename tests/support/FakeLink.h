@@ -11,6 +11,7 @@
 //   link.flush();               // ... and has arrived here
 
 #include "DevParam.h"
+#include "Eventually.h"
 #include "Device.h"
 #include "DeviceSettings.h"
 #include "Vector.h"
@@ -45,7 +46,7 @@ public:
     int count(const char *slot) const;
     void clearCalls();
     // Processes events until `slot` has been called `n` times in all.
-    bool waitFor(const char *slot, int n = 1, int timeoutMs = 5000);
+    bool waitFor(const char *slot, int n = 1, int timeoutMs = kEventuallyMs);
 
     // Results of ExBusDeviceExecCommand, taken in order; when none is queued,
     // commandResult. An accepted command (0) is confirmed with

@@ -7,8 +7,9 @@
 //   link.sim.addUnit(...);
 //   QVERIFY(link.start());
 //   link.invoke("setSerialPort", Q_ARG(QString, link.sim.portName()));
-//   QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), 1, 3000);
+//   QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), 1, kEventuallyMs);
 
+#include "Eventually.h"
 #include "Device.h"
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"

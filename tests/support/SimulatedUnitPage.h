@@ -4,6 +4,7 @@
 // its configuration page on that worker: the end-to-end set-up of the
 // device-page tests.
 
+#include "Eventually.h"
 #include "DevicePageFixture.h"
 #include "LinkHarness.h"
 #include "SimCatalogue.h"
@@ -22,7 +23,7 @@ inline bool bringSimulatedUnitOnline(LinkHarness &link, const DeviceTypeRecord &
     if (!link.start())
         return false;
     link.openSimPort();
-    return QTest::qWaitFor([&] { return link.stateOf(serial) == int(DeviceStateOnline); }, 5000);
+    return QTest::qWaitFor([&] { return link.stateOf(serial) == int(DeviceStateOnline); }, kEventuallyMs);
 }
 
 // The unit's page as its own window, shown; the caller waits for it to load.
@@ -40,9 +41,9 @@ inline QPointer<WidgetExBusConfig> openSimulatedUnitSubpage(LinkHarness &link, q
                                                             const char *readyItem)
 {
     QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
-    const bool ready = QTest::qWaitFor([&] { return page && page->model()->loaded() == 100; }, 15000)
+    const bool ready = QTest::qWaitFor([&] { return page && page->model()->loaded() == 100; }, kEventuallyMs)
                        && QMetaObject::invokeMethod(findItem(page->rootObject(), "open_" + file), "clicked")
-                       && QTest::qWaitFor([&] { return page && findItem(page->rootObject(), readyItem); });
+                       && QTest::qWaitFor([&] { return page && findItem(page->rootObject(), readyItem); }, kEventuallyMs);
     if (!ready && page)
         page->close();
     return ready ? page : nullptr;
@@ -56,8 +57,7 @@ inline bool waitForRegister(LinkHarness &link, quint32 serial, quint16 address, 
             qint32 stored = 0;
             return link.sim.withUnit(serial, [&](unitsim::SimUnit &u) { stored = u.registers.intValue(address); })
                    && stored == expected;
-        },
-        5000);
+        }, kEventuallyMs);
 }
 
 // Sets the page's spin box of `key` to `value` once it is enabled, as an
@@ -66,7 +66,7 @@ inline bool editSimulatedValue(LinkHarness &link, quint32 serial, QQuickItem *ro
                                quint16 address)
 {
     QQuickItem *box = findItem(root, "value_" + key);
-    if (!box || !QTest::qWaitFor([&] { return box->isEnabled(); }))
+    if (!box || !QTest::qWaitFor([&] { return box->isEnabled(); }, kEventuallyMs))
         return false;
     box->setProperty("value", value);
     QMetaObject::invokeMethod(box, "valueModified");
@@ -88,7 +88,6 @@ inline unitsim::SimCommand waitForOneCommand(LinkHarness &link, quint32 serial)
                                              only = u.registers.commands[0];
                                      })
                    && count == 1;
-        },
-        5000);
+        }, kEventuallyMs);
     return one ? only : unitsim::SimCommand{};
 }

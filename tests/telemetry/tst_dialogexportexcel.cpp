@@ -3,6 +3,7 @@
 // opening the file, the failures it reports, and a record that changes
 // while the export runs.
 
+#include "Eventually.h"
 #include "TestFiles.h"
 #include "TestDataHome.h"
 #include "ExternalTool.h"
@@ -354,7 +355,7 @@ private slots:
         QCOMPARE(opened.urls.size(), 1);
         QCOMPARE(opened.urls.first(), QUrl::fromLocalFile(path));
         QCOMPARE(opened.urls.first().toLocalFile(), path);
-        QTRY_VERIFY(dialog.isNull()); // closed with accept, deleted
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventuallyMs); // closed with accept, deleted
 
         if (csv) {
             QFile f(path);

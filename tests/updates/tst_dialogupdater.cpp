@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "DeviceUpdater.h"
 #include "DialogUpdater.h"
@@ -210,7 +211,7 @@ void TestDialogUpdater::updateOverThePort()
     // The port opens: the controls start over and the unit is found.
     QCOMPARE(config->setSerialPort(sim.portName()), 0);
     auto *list = child<QComboBox>(*dialog, "updateList");
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, kEventuallyMs);
     // The dialog answered the opened port by asking for update mode again,
     // which starts the search over; a person takes longer than that.
     auto *updater = qobject_cast<DeviceUpdater *>(config->serialLink->manager(SerialPortWrapper::ModeUpdate));
@@ -221,7 +222,7 @@ void TestDialogUpdater::updateOverThePort()
                                   Qt::BlockingQueuedConnection);
         return state;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(updaterState(), int(UpdaterConnected), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(updaterState(), int(UpdaterConnected), kEventuallyMs);
     QCoreApplication::processEvents(); // what it reported on the way
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->itemText(0), QString());
@@ -254,10 +255,10 @@ void TestDialogUpdater::updateOverThePort()
     QVERIFY(!list->isVisibleTo(dialog.get()));
     QVERIFY(!child<SerialComboBox>(*dialog, "comboSerial")->isEnabled());
     QTRY_VERIFY2_WITH_TIMEOUT(statusTexts(*dialog).contains(QStringLiteral("Update finished")),
-                              qPrintable(statusTexts(*dialog).join('|')), 10000);
+                              qPrintable(statusTexts(*dialog).join('|')), kEventuallyMs);
     QCOMPARE(sim.bootImage(), image.mid(16)); // programmed once, byte for byte
     QVERIFY(barShown > 0);
-    QTRY_VERIFY(!bar->isVisibleTo(dialog.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisibleTo(dialog.get()), kEventuallyMs);
     QCOMPARE(bar->value(), 100);
     QVERIFY(child<QPushButton>(*dialog, "nextDevice")->isVisibleTo(dialog.get()));
     QVERIFY(child<SerialComboBox>(*dialog, "comboSerial")->isEnabled());
@@ -267,7 +268,7 @@ void TestDialogUpdater::updateOverThePort()
     // updater may add a line while the two are read: the lines shown so far
     // are compared.
     const QStringList shown = statusTexts(*dialog);
-    QTRY_VERIFY(appLogLines().size() - logBefore >= shown.size());
+    QTRY_VERIFY_WITH_TIMEOUT(appLogLines().size() - logBefore >= shown.size(), kEventuallyMs);
     const QStringList logged = appLogLines().mid(logBefore, shown.size());
     for (int i = 0; i < shown.size(); ++i)
         QVERIFY2(logged[i].contains(QStringLiteral(" | Updater ... ")), qPrintable(logged[i]));
@@ -279,7 +280,7 @@ void TestDialogUpdater::updateOverThePort()
     // "Next device..." searches again.
     const int detections = statusTexts(*dialog).count(QStringLiteral("Device detected"));
     child<QPushButton>(*dialog, "nextDevice")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(statusTexts(*dialog).count(QStringLiteral("Device detected")), detections + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusTexts(*dialog).count(QStringLiteral("Device detected")), detections + 1, kEventuallyMs);
 
     // The port closes and opens again: the controls start over each time.
     const int before = statusLines(*dialog).size();
@@ -287,21 +288,21 @@ void TestDialogUpdater::updateOverThePort()
     // A line of the running search may still come in before these.
     QTRY_VERIFY2_WITH_TIMEOUT(statusTexts(*dialog).mid(before).join('|').endsWith(
                                   QStringLiteral("Updater initialization|Serial port closed")),
-                              qPrintable(statusTexts(*dialog).mid(before).join('|')), 5000);
+                              qPrintable(statusTexts(*dialog).mid(before).join('|')), kEventuallyMs);
     QVERIFY(!update->isEnabled());
     QVERIFY(!list->isVisibleTo(dialog.get()));
     QVERIFY(child<QLabel>(*dialog, "pathLbl")->text().isEmpty());
     list->clear();
     QCOMPARE(config->setSerialPort(sim.portName()), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 10000); // in update mode again
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, kEventuallyMs); // in update mode again
 
     // Closing returns the link to the bus.
     dialog.reset();
     sim.leaveBootloader();
     sim.clearRecord();
-    QTRY_VERIFY_WITH_TIMEOUT(!sim.frames().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.frames().isEmpty(), kEventuallyMs);
     QCOMPARE(config->setSerialPort(QString()), 0);
-    QTRY_VERIFY(!config->serialLink->parameters()->isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!config->serialLink->parameters()->isOpen(), kEventuallyMs);
 }
 
 void TestDialogUpdater::emptyEntryDisablesUpdate()

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "SimpleWebViewer.h"
 
 #include "HttpTestServer.h"
@@ -126,7 +127,7 @@ void TestSimpleWebViewer::loadingThenPage()
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
     QCOMPARE(viewer.toPlainText(), QStringLiteral("Loading..."));
     QCOMPARE(viewer.pendingCount(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("Firmware 2.05")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("Firmware 2.05")), kEventuallyMs);
     QCOMPARE(viewer.pendingCount(), 0);
     QCOMPARE(requestsFor("/notes/"), 1);
 }
@@ -142,7 +143,7 @@ void TestSimpleWebViewer::silentServerGivesConnectionError()
     QElapsedTimer clock;
     clock.start();
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), kEventuallyMs);
     QVERIFY(clock.elapsed() >= 380);
 }
 
@@ -157,12 +158,12 @@ void TestSimpleWebViewer::sixPicturesFiveAtATime()
     viewer.show(); // pictures are asked for when the page is laid out
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 5, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 5, kEventuallyMs);
     QCOMPARE(viewer.pendingCount(), SimpleWebViewer::MaxPending);
     QTest::qWait(100);
     QCOMPARE(requestsFor("/notes/pics/"), 5); // the sixth waits for the next rendering
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 6, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 6, kEventuallyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 6, kEventuallyMs);
     QCOMPARE(requestsFor("/notes/pics/"), 6);
     QCOMPARE(requestsFor("/notes/index.html"), 1);
 }
@@ -197,7 +198,7 @@ void TestSimpleWebViewer::failingPictureOnCachedPage()
     routePictures(1, 0); // p1 answers 404
     SimpleWebViewer viewer;
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 1, kEventuallyMs);
     QCOMPARE(requestsFor("/notes/pics/"), 2);
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("One good, one missing")));
 
@@ -219,13 +220,13 @@ void TestSimpleWebViewer::scrollPositionsSurviveRerender()
     viewer.resize(200, 200);
     viewer.show();
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 3, kEventuallyMs);
     QVERIFY(viewer.verticalScrollBar()->maximum() > 300);
     viewer.verticalScrollBar()->setValue(300);
     viewer.horizontalScrollBar()->setValue(viewer.horizontalScrollBar()->maximum() / 2);
     const int horizontal = viewer.horizontalScrollBar()->value();
     QVERIFY(horizontal > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 3, kEventuallyMs);
     QCOMPARE(viewer.verticalScrollBar()->value(), 300);
     QCOMPARE(viewer.horizontalScrollBar()->value(), horizontal);
 }
@@ -242,7 +243,7 @@ void TestSimpleWebViewer::newSourceDropsRepliesInFlight()
     viewer.setSource(m_server->url(QStringLiteral("/old.html")));
     QCOMPARE(viewer.pendingCount(), 1);
     viewer.setSource(m_server->url(QStringLiteral("/new.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("New notes")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("New notes")), kEventuallyMs);
     QTest::qWait(slow.body.size() / slow.chunk * slow.intervalMs + 200);
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("New notes")));
     QCOMPARE(viewer.pendingCount(), 0);
@@ -293,8 +294,8 @@ void TestSimpleWebViewer::oversizedAnswers()
     viewer.resize(600, 400);
     viewer.show(); // pictures are asked for when the page is laid out
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 2, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 2, kEventuallyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, kEventuallyMs);
     // The last reply's end rendered the page again with both answers.
     QCOMPARE(picturesShown(viewer), 1);
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("One picture too large")));
@@ -324,11 +325,11 @@ void TestSimpleWebViewer::screenshots()
         viewer.show();
         viewer.setSource(m_server->url(QStringLiteral("/silent.html")));
         QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-loading") + suffix).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, kEventuallyMs);
         QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-error") + suffix).isEmpty());
         QCOMPARE(viewer.toPlainText(), czech ? QStringLiteral("Chyba připojení.") : QStringLiteral("Connection error."));
         viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
-        QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 3, kEventuallyMs);
         QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-page") + suffix).isEmpty());
         if (czech)
             QCoreApplication::removeTranslator(&translator);

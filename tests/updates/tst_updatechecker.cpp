@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Config.h"
 #include "InstallerLauncher.h"
 #include "UpdateChecker.h"
@@ -323,11 +324,11 @@ void TestUpdateChecker::documents()
 
     m_checker->checkForUpdates(silent);
     if (report.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(requestedPaths().size(), requested.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedPaths().size(), requested.size(), kEventuallyMs);
         QTest::qWait(300); // a report would have arrived by now
         QVERIFY2(reports.events.isEmpty(), qPrintable(reports.events.join('|')));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), kEventuallyMs);
         QTest::qWait(100);
         QCOMPARE(reports.events, QStringList{report});
     }
@@ -356,7 +357,7 @@ void TestUpdateChecker::twoChecksBothReport()
     Reports reports(m_checker.get());
     m_checker->checkForUpdates();
     m_checker->checkForUpdates();
-    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 2, kEventuallyMs);
     QCOMPARE(reports.events, (QStringList{"latest", "latest"}));
     QCOMPARE(m_server->requests().size(), 2);
 }
@@ -400,7 +401,7 @@ void TestUpdateChecker::installerProgressAndPartialFile()
     });
 
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/files/setup.exe")).toString());
-    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), kEventuallyMs);
 
     const QString target = downloads(QStringLiteral("setup.exe"));
     QCOMPARE(reports.events, QStringList{"downloaded " + target});
@@ -423,7 +424,7 @@ void TestUpdateChecker::installerWithoutLength()
     m_server->route("/setup.exe", r);
     Reports reports(m_checker.get());
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
-    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), kEventuallyMs);
     QCOMPARE(reports.events, QStringList{"downloaded " + downloads(QStringLiteral("setup.exe"))});
     QCOMPARE(reports.status, QList<int>{100});
     QCOMPARE(readAll(downloads(QStringLiteral("setup.exe"))), pattern(32 * 1024));
@@ -447,7 +448,7 @@ void TestUpdateChecker::sameInstallerTwiceKeepsBothFiles()
     const QString url = m_server->url(QStringLiteral("/files/setup.exe")).toString();
     m_checker->downloadUpdate(url);
     m_checker->downloadUpdate(url);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 2, kEventuallyMs);
     QTest::qWait(50);
 
     const QString first = downloads(QStringLiteral("setup.exe"));
@@ -463,7 +464,7 @@ void TestUpdateChecker::sameInstallerTwiceKeepsBothFiles()
 
     // Both files now lie on disk, and a third download keeps them too.
     m_checker->downloadUpdate(url);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 3, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events.size(), 3, kEventuallyMs);
     QCOMPARE(reports.events.last(), "downloaded " + downloads(QStringLiteral("setup (3).exe")));
     QCOMPARE(downloadFolderEntries(), (QStringList{"setup (2).exe", "setup (3).exe", "setup.exe"}));
 }
@@ -516,7 +517,7 @@ void TestUpdateChecker::installerTarget()
     MessageLog messages;
     Reports reports(m_checker.get());
     m_checker->downloadUpdate(m_server->url(QString()).toString() + path);
-    QTRY_VERIFY_WITH_TIMEOUT((!reports.status.isEmpty() && reports.status.last() < 0) || !reports.events.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((!reports.status.isEmpty() && reports.status.last() < 0) || !reports.events.isEmpty(), kEventuallyMs);
     QTest::qWait(50);
 
     QCOMPARE(requestedPaths(), served.isEmpty() ? QStringList() : QStringList{QString::fromLatin1(served)});
@@ -566,7 +567,7 @@ void TestUpdateChecker::installerKeepsUserFiles()
 
     Reports reports(m_checker.get());
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/") + name).toString());
-    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), kEventuallyMs);
     const QString target = downloads(saved);
     QCOMPARE(reports.events, QStringList{"downloaded " + target});
     QCOMPARE(readAll(target), QByteArray("server bytes"));
@@ -607,7 +608,7 @@ void TestUpdateChecker::oversizedTransfersFail()
 
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(reports.status.count(-1), 1, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(downloadFolderEntries(), QStringList(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(downloadFolderEntries(), QStringList(), kEventuallyMs);
 
     DeviceDefinitionInfo info;
     info.date = QDateTime::currentDateTime();
@@ -615,7 +616,7 @@ void TestUpdateChecker::oversizedTransfersFail()
     info.sha1 = sha1sum(newDefinition);
     m_checker->downloadDeviceDefinition(info);
     QTRY_COMPARE_WITH_TIMEOUT(reports.status.count(-1), 2, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(definitionFiles(), QStringList{"Update"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(definitionFiles(), QStringList{"Update"}, kEventuallyMs);
     QCOMPARE(readAll(UpdateChecker::definitionPath()), oldDefinition);
 }
 
@@ -685,11 +686,11 @@ void TestUpdateChecker::definitionCheck()
 
     QMetaObject::invokeMethod(m_checker->worker(), "checkForDevicesUpdates", Qt::QueuedConnection, Q_ARG(bool, silent));
     if (report.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
         QTest::qWait(300);
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('|')));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), kEventuallyMs);
         QTest::qWait(100);
         QCOMPARE(reports, QStringList{report});
     }
@@ -769,8 +770,7 @@ void TestUpdateChecker::definitionDownload()
     Reports reports(m_checker.get());
     m_checker->downloadDeviceDefinition(info);
 
-    QTRY_VERIFY_WITH_TIMEOUT(reports.status.contains(-1) || readAll(UpdateChecker::definitionPath()) == newDefinition,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(reports.status.contains(-1) || readAll(UpdateChecker::definitionPath()) == newDefinition, kEventuallyMs);
     QTest::qWait(300); // no further attempt follows
     QCOMPARE(m_server->requests().size(), requests);
     QStringList got;
@@ -811,7 +811,7 @@ void TestUpdateChecker::shutDownWhileDownloadStalls()
     QSignalSpy threadFinished(thread, &QThread::finished);
 
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
     QTest::qWait(200); // the first bytes arrive, then nothing more
     QVERIFY(QFileInfo::exists(downloads(QStringLiteral("setup.exe.jsdownload"))));
 

@@ -2,6 +2,7 @@
 // the other widgets: live scrolling on a fake clock, clicks, hover, the
 // wheel, panning, a curve's strip, marker tool tips. Mouse and wheel events
 // go to the real widget; the 50 ms tick is called by hand.
+#include "Eventually.h"
 #include "ChartFixture.h"
 #include "WidgetLogSensors.h"
 #include "internal/ChartGeometry.h"
@@ -365,12 +366,12 @@ private slots:
         const int y = w->height() - 41 - 16;
 
         mouse(w, QEvent::MouseMove, QPoint(x, y));
-        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Newer"));
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Newer"), kEventuallyMs);
         QToolTip::hideText();
         // Moving off forgets it: back on it, it shows again.
         mouse(w, QEvent::MouseMove, QPoint(x, 60));
         mouse(w, QEvent::MouseMove, QPoint(x, y));
-        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Newer"));
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Newer"), kEventuallyMs);
         QToolTip::hideText();
     }
 

@@ -2,6 +2,7 @@
 // edits reach the chart at once, Cancel and every other way of closing put
 // things back, OK keeps the defaults in a real SQLite file that sqlite3
 // reads back, and the display unit goes through the real telemetry store.
+#include "Eventually.h"
 #include "ChartFixture.h"
 #include "ExternalTool.h"
 #include "FakePrompts.h"
@@ -202,14 +203,14 @@ private slots:
         QCOMPARE(colors->currentColor(), start);
 
         colors->setCurrentColor(Qt::blue);
-        QTRY_COMPARE(f.curve(0).color, QColor(Qt::blue));
+        QTRY_COMPARE_WITH_TIMEOUT(f.curve(0).color, QColor(Qt::blue), kEventuallyMs);
         colors->reject();
         QCOMPARE(f.curve(0).color, start);
 
         control<QPushButton>(d, "color")->click();
         colors->setCurrentColor(Qt::darkCyan);
         colors->accept();
-        QTRY_COMPARE(f.curve(0).color, QColor(Qt::darkCyan));
+        QTRY_COMPARE_WITH_TIMEOUT(f.curve(0).color, QColor(Qt::darkCyan), kEventuallyMs);
 
         // A preview still on its way when OK is pressed reaches no curve.
         control<QPushButton>(d, "color")->click();
@@ -218,7 +219,7 @@ private slots:
         QCOMPARE(f.curve(0).color, QColor(Qt::darkCyan));
         qRegisterMetaType<TelemetryProperties>();
         QSignalSpy late(d, &WidgetGraphProperties::propertiesChanged);
-        QTRY_VERIFY(!late.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!late.isEmpty(), kEventuallyMs);
         for (const QList<QVariant> &args : late)
             QCOMPARE(args.at(0).value<TelemetryProperties>().deviceId, 0u);
         QCOMPARE(f.curve(0).color, QColor(Qt::darkCyan));

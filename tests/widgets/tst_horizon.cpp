@@ -1,6 +1,7 @@
 // The artificial horizon on a real hub and store: cursor moves, live values
 // while fresh, the properties dialog and drops, and the layout keys.
 
+#include "Eventually.h"
 #include "Json.h"
 #include "TelemetryData.h"
 #include "TelemetryDrag.h"
@@ -219,7 +220,7 @@ private slots:
         dialog->findChild<QComboBox *>("comboPitch")->setCurrentText(QStringLiteral("GPS: Distance"));
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(m_horizon->pitchPair(), (TelemetrySimplePair{Gps, 9}));
-        QTRY_VERIFY(!openDialog()); // deleted on close
+        QTRY_VERIFY_WITH_TIMEOUT(!openDialog(), kEventuallyMs); // deleted on close
     }
 
     void contextMenu()
@@ -227,7 +228,7 @@ private slots:
         emit m_horizon->customContextMenuRequested(QPoint(10, 10));
         auto *menu = m_horizon->findChild<QMenu *>();
         QVERIFY(menu);
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kEventuallyMs);
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Properties"));
         menu->actions()[0]->trigger();

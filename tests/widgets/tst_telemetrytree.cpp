@@ -3,6 +3,7 @@
 // drag payload, mouse handling, unit menu with the database, recording
 // buttons, double click and live updates.
 
+#include "Eventually.h"
 #include "ExternalTool.h"
 #include "Config.h"
 #include "DatabaseManager.h"
@@ -528,7 +529,7 @@ private slots:
                 feed.stop();
         });
         feed.start();
-        QTRY_COMPARE_WITH_TIMEOUT(sent, 50, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sent, 50, kEventuallyMs);
 
         QCOMPARE(resets.count(), 0);
         QCOMPARE(changes.count(), 50 * 4); // the device rows and each device's variables

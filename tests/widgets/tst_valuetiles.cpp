@@ -2,6 +2,7 @@
 // its signals, drops from the telemetry tree, focus and double clicks, the
 // display modes and refresh, the layout keys and the menu.
 
+#include "Eventually.h"
 #include "ExternalTool.h"
 #include "FakePrompts.h"
 #include "Json.h"
@@ -189,7 +190,7 @@ private slots:
         // At once the first time.
         QCOMPARE(hint->opacity(), 0.0);
         m_hub->addSensorToActiveWidget(var(Rx, 3));
-        QTRY_COMPARE(pageItems(m_tiles, "tile").size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(pageItems(m_tiles, "tile").size(), 2, kEventuallyMs);
         QStringList headings, values, ranges;
         for (QQuickItem *i : pageItems(m_tiles, "heading"))
             headings << i->property("text").toString();
@@ -207,7 +208,7 @@ private slots:
         QVERIFY(hint->isVisible());
         m_hub->addSensorToActiveWidget(var(Rx, 1));
         QVERIFY(hint->opacity() > 0.0);
-        QTRY_COMPARE(hint->opacity(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(hint->opacity(), 0.0, kEventuallyMs);
         QVERIFY(!hint->isVisible());
     }
 
@@ -303,7 +304,7 @@ private slots:
         m_hub->addSensorToActiveWidget(var(Rx, 1));
         m_hub->addSensorToActiveWidget(var(Rx, 3));
         changes.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 2, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 2, kEventuallyMs);
         for (const QList<QVariant> &args : changes) {
             QCOMPARE(args[0].toModelIndex().row(), 0);
             QCOMPARE(args[1].toModelIndex().row(), 1);
@@ -323,13 +324,13 @@ private slots:
         // recording) shows the range seen so far, not the one it began with.
         m_tiles->setLogStatus(true);
         m_hub->addSensorToActiveWidget(var(Rx, 1));
-        QTRY_COMPARE(pageItems(m_tiles, "rangeText").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pageItems(m_tiles, "rangeText").size(), 1, kEventuallyMs);
         QQuickItem *range = pageItems(m_tiles, "rangeText").value(0);
         QCOMPARE(range->property("text").toString(), QStringLiteral("4.9 V ... 5.1 V"));
 
         m_now = T0 + 4000;
         addTestSamples(record().findVariable(Rx, 1), 1, 1, {{62, 3500}, {40, 4000}});
-        QTRY_COMPARE_WITH_TIMEOUT(range->property("text").toString(), QStringLiteral("4.0 V ... 6.2 V"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(range->property("text").toString(), QStringLiteral("4.0 V ... 6.2 V"), kEventuallyMs);
         QCOMPARE(pageItems(m_tiles, "valueText").value(0)->property("text").toString(), QStringLiteral("<b>4.0 V</b>"));
     }
 
@@ -376,7 +377,7 @@ private slots:
     {
         m_hub->addSensorToActiveWidget(var(Rx, 1));
         m_hub->addSensorToActiveWidget(var(Rx, 3));
-        QTRY_COMPARE(pageItems(m_tiles, "tile").size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(pageItems(m_tiles, "tile").size(), 2, kEventuallyMs);
         QQuickItem *second = pageItems(m_tiles, "tile").value(1);
         const QPoint onTile = second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint();
         QTest::mouseClick(m_tiles, Qt::RightButton, {}, onTile);
@@ -423,7 +424,7 @@ private slots:
         QCOMPARE(labelsOf(*m_tiles), (QStringList{"Height", "Speed", "Voltage"}));
 
         // A tile dragged on the page over its neighbour takes its place.
-        QTRY_COMPARE(pageItems(m_tiles, "tile").size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(pageItems(m_tiles, "tile").size(), 3, kEventuallyMs);
         auto centre = [this](int row) {
             for (QQuickItem *tile : pageItems(m_tiles, "tile")) {
                 if (tile->property("tileIndex").toInt() == row)
@@ -508,7 +509,7 @@ private slots:
             }
             return QString::number(withText) + '/' + QString::number(bands.size());
         };
-        QTRY_COMPARE_WITH_TIMEOUT(tilesWithText(), QStringLiteral("3/3"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(tilesWithText(), QStringLiteral("3/3"), kEventuallyMs);
         QVERIFY(!saveScreenshot(container.get(), "value-tiles-" + language).isEmpty());
     }
 
