@@ -78,13 +78,7 @@ AbstractDownloader::~AbstractDownloader()
     m_destroying = true;
     // Normally done by the subclass; without its clean-up here.
     if (m_running) {
-        if (m_reply) {
-            m_reply->disconnect(this);
-            if (!m_reply->isFinished()) {
-                qInfo("Aborting an active network reply!");
-                m_reply->abort();
-            }
-        }
+        dropReply();
         fail(tr("The download was cancelled."), false);
         endRun();
     }
@@ -96,13 +90,7 @@ void AbstractDownloader::cancelForDestruction()
     m_destroying = true;
     if (!m_running)
         return;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        if (!m_reply->isFinished()) {
-            qInfo("Aborting an active network reply!");
-            m_reply->abort();
-        }
-    }
+    dropReply();
     fail(tr("The download was cancelled."));
     endRun();
 }
@@ -125,13 +113,7 @@ void AbstractDownloader::cutOff()
 {
     // The earlier start still owes its error() and finished(); its reply is
     // cut off first so that nothing of it reaches the new run.
-    if (m_reply) {
-        m_reply->disconnect(this);
-        if (!m_reply->isFinished()) {
-            qInfo("Aborting an active network reply!");
-            m_reply->abort();
-        }
-    }
+    dropReply();
     m_inactivityTimer.stop();
     fail(tr("The download was restarted."));
     endRun();
@@ -141,11 +123,7 @@ void AbstractDownloader::cutOff()
 
 void AbstractDownloader::begin()
 {
-    if (m_reply && !m_reply->isFinished()) {
-        m_reply->disconnect(this);
-        qInfo("Aborting an active network reply!");
-        m_reply->abort();
-    }
+    dropReply();
     releaseReply();
 
     QIODevice *out = outputDevice();
@@ -311,6 +289,19 @@ void AbstractDownloader::endRun()
     if (!self)
         return;
     emit finished();
+}
+
+void AbstractDownloader::dropReply()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    // A reply that has already reported its error ends on its own; aborting
+    // it would report a second error inside the network stack.
+    if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError) {
+        qInfo("Aborting an active network reply!");
+        m_reply->abort();
+    }
 }
 
 void AbstractDownloader::releaseReply()

@@ -93,6 +93,9 @@ private:
     void complete();
     void endRun();
     void releaseReply();
+    // Detaches the reply from this downloader and stops it if it is still
+    // under way.
+    void dropReply();
 
     QUrl m_url;
     QPointer<QNetworkAccessManager> m_manager; // the shared one may go first

@@ -3,11 +3,11 @@
 // load's progress in the status bar, serial errors with their choice, the
 // units' telemetry and list reaching the hub, and the windows a unit gets
 // when it is chosen in the device tree.
-#include "Eventually.h"
 #include "Config.h"
 #include "DeviceFixtures.h"
 #include "DeviceModel.h"
 #include "DialogDeviceFtp.h"
+#include "Eventually.h"
 #include "FakePrompts.h"
 #include "MainWindow.h"
 #include "Screenshots.h"

@@ -1,6 +1,6 @@
-#include "Eventually.h"
 #include "Config.h"
 #include "DialogAbout.h"
+#include "Eventually.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

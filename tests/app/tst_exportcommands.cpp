@@ -2,10 +2,10 @@
 // dialog without blocking the window; the hub's track export request runs
 // the KML dialog modally over the window, then asks for the file.
 
-#include "Eventually.h"
 #include "Config.h"
 #include "DialogExportExcel.h"
 #include "DialogKMLExport.h"
+#include "Eventually.h"
 #include "FakePrompts.h"
 #include "MainWindow.h"
 #include "TestLeaves.h"

@@ -4,8 +4,8 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
 
-#include "Eventually.h"
 #include "ActionSpinbox.h"
+#include "Eventually.h"
 #include "ProgressDlg.h"
 #include "WirelessConnection.h"
 

@@ -4,8 +4,8 @@
 // real checker talks to an HTTP server in the test; the signature check and
 // the process start are the fakes of the updates folder where a test needs
 // them to pass.
-#include "Eventually.h"
 #include "Config.h"
+#include "Eventually.h"
 #include "FakePrompts.h"
 #include "HttpTestServer.h"
 #include "MainWindow.h"

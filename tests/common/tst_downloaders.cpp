@@ -1,10 +1,11 @@
-#include "Eventually.h"
 #include "Config.h"
+#include "Eventually.h"
 #include "FileDownloader.h"
 #include "SaveFileDownloader.h"
 #include "internal/SaveFileHooks.h"
 
 #include "HttpTestServer.h"
+#include "MessageLog.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -143,6 +144,7 @@ private slots:
     void restartFromHandler();
     void replyKeptAfterFinished();
     void destroyWhileRunning();
+    void deletedAfterARefusalItReported();
     void sharedManagerPerThread();
     void configSharesItsManager();
 
@@ -768,6 +770,29 @@ void TestDownloaders::destroyWhileRunning()
     QTest::qWait(200);
     QCOMPARE(rec.events.size(), 2);
     QVERIFY(folderHoldsOnly({}));
+}
+
+// The owner lets the downloader go from its error handler, before the
+// reply has finished (on a loaded machine a deleteLater() can run between
+// the two): the reply, which has reported its error already, is not
+// aborted into a second one.
+void TestDownloaders::deletedAfterARefusalItReported()
+{
+    HttpTestServer::Route r;
+    r.status = 404;
+    r.reason = "Not Found";
+    r.generatedSize = 20000;
+    r.stallAfter = 100;
+    m_server->route("/f", r);
+    MessageLog messages;
+    QPointer<FileDownloader> d = new FileDownloader(m_server->url(QStringLiteral("/f")));
+    Recorder rec(d);
+    QObject::connect(d, &AbstractDownloader::error, [&d] { delete d; });
+    d->start();
+    QTRY_VERIFY_WITH_TIMEOUT(d.isNull(), kEventuallyMs);
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QTest::qWait(100);
+    QCOMPARE(messages.texts(QtWarningMsg), QStringList());
 }
 
 void TestDownloaders::sharedManagerPerThread()

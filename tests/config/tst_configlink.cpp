@@ -1,7 +1,7 @@
 // Config owns the serial worker: the worker runs in Config's serial thread,
 // the "Port" setting reaches it, and destroying Config stops the thread.
-#include "Eventually.h"
 #include "Config.h"
+#include "Eventually.h"
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
 #include "UnitSimulator.h"

@@ -1,7 +1,7 @@
 // The device file browser against a stand-in link (exact result codes) and
 // end to end against a simulated unit with its file store over a pty.
-#include "Eventually.h"
 #include "DialogDeviceFtp.h"
+#include "Eventually.h"
 
 #include "Config.h"
 #include "FakeLink.h"

@@ -42,31 +42,16 @@ double median(QVector<double> v)
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
-// Intervals between frames the simulator received from `fromMs` on.
-QVector<double> frameIntervals(const UnitSimulator& sim, double fromMs)
+// Intervals between channel frames the simulator received from `fromMs`
+// on; with `speed`, only between consecutive frames that both went at it.
+QVector<double> frameIntervals(const UnitSimulator& sim, double fromMs, quint32 speed = 0)
 {
     QVector<double> out;
     double last = -1;
     for (const SimFrame& f : sim.frames()) {
         if (f.timeMs < fromMs || f.frame.start != 0x3E)
             continue;
-        if (last >= 0)
-            out.append(f.timeMs - last);
-        last = f.timeMs;
-    }
-    return out;
-}
-
-// Intervals between consecutive channel frames that both went at 1000000
-// baud, from `fromMs` on.
-QVector<double> highSpeedIntervals(const UnitSimulator& sim, double fromMs)
-{
-    QVector<double> out;
-    double last = -1;
-    for (const SimFrame& f : sim.frames()) {
-        if (f.timeMs < fromMs || f.frame.start != 0x3E)
-            continue;
-        if (f.lineSpeed != 1000000u) {
+        if (speed != 0 && f.lineSpeed != speed) {
             last = -1;
             continue;
         }
@@ -296,8 +281,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link.worker->mode(), int(SerialPortWrapper::ModeHighSpeed), kEventuallyMs);
         QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(kHub), int(DeviceStateOnline), kEventuallyMs);
         const double from = link.sim.frames().last().timeMs;
-        QTRY_VERIFY_WITH_TIMEOUT(highSpeedIntervals(link.sim, from).size() > 100, kEventuallyMs);
-        const double m = median(highSpeedIntervals(link.sim, from));
+        QTRY_VERIFY_WITH_TIMEOUT(frameIntervals(link.sim, from, 1000000u).size() > 100, kEventuallyMs);
+        const double m = median(frameIntervals(link.sim, from, 1000000u));
         QVERIFY2(m < 10.5, qPrintable(QString::number(m)));
 
         // The units fall silent at that speed: the link falls back to

@@ -1,5 +1,5 @@
-#include "Eventually.h"
 #include "Config.h"
+#include "Eventually.h"
 #include "TestDataHome.h"
 #include "DialogMapExport.h"
 #include "FileDownloader.h"

@@ -1,5 +1,5 @@
-#include "Eventually.h"
 #include "Config.h"
+#include "Eventually.h"
 #include "TestDataHome.h"
 #include "DarkStyle.h"
 #include "DialogMapExport.h"

@@ -3,9 +3,9 @@
 // stand-in link: the test loads values, plays live answers and finds the
 // page's items by object name.
 
-#include "Eventually.h"
 #include "DevParam.h"
 #include "DeviceSettings.h"
+#include "Eventually.h"
 #include "FakeLink.h"
 #include "FakePrompts.h"
 #include "WidgetExBusConfig.h"

@@ -11,9 +11,9 @@
 //   link.flush();               // ... and has arrived here
 
 #include "DevParam.h"
-#include "Eventually.h"
 #include "Device.h"
 #include "DeviceSettings.h"
+#include "Eventually.h"
 #include "Vector.h"
 
 #include <QByteArray>

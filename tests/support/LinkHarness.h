@@ -9,8 +9,8 @@
 //   link.invoke("setSerialPort", Q_ARG(QString, link.sim.portName()));
 //   QTRY_COMPARE_WITH_TIMEOUT(link.stateOf(serial), 1, kEventuallyMs);
 
-#include "Eventually.h"
 #include "Device.h"
+#include "Eventually.h"
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
 #include "UnitSimulator.h"

@@ -4,8 +4,8 @@
 // its configuration page on that worker: the end-to-end set-up of the
 // device-page tests.
 
-#include "Eventually.h"
 #include "DevicePageFixture.h"
+#include "Eventually.h"
 #include "LinkHarness.h"
 #include "SimCatalogue.h"
 #include "WidgetExBusConfig.h"

@@ -1,7 +1,7 @@
-#include "Eventually.h"
 #include "Config.h"
 #include "DeviceUpdater.h"
 #include "DialogUpdater.h"
+#include "Eventually.h"
 #include "Logger.h"
 #include "SerialComboBox.h"
 #include "SerialParameters.h"

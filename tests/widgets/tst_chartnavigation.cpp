@@ -2,8 +2,8 @@
 // the other widgets: live scrolling on a fake clock, clicks, hover, the
 // wheel, panning, a curve's strip, marker tool tips. Mouse and wheel events
 // go to the real widget; the 50 ms tick is called by hand.
-#include "Eventually.h"
 #include "ChartFixture.h"
+#include "Eventually.h"
 #include "WidgetLogSensors.h"
 #include "internal/ChartGeometry.h"
 

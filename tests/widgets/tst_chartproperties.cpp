@@ -2,8 +2,8 @@
 // edits reach the chart at once, Cancel and every other way of closing put
 // things back, OK keeps the defaults in a real SQLite file that sqlite3
 // reads back, and the display unit goes through the real telemetry store.
-#include "Eventually.h"
 #include "ChartFixture.h"
+#include "Eventually.h"
 #include "ExternalTool.h"
 #include "FakePrompts.h"
 #include "Screenshots.h"

@@ -4,6 +4,7 @@
 // for a person to look at.
 
 #include "FakePrompts.h"
+#include "HorizonPicture.h"
 #include "Json.h"
 #include "Screenshots.h"
 #include "TestLeaves.h"
@@ -27,7 +28,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QtMath>
 #include <QtTest>
+
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -407,6 +411,16 @@ private slots:
         emit m_hub->mouseOverTimestampRequest(2000, true);
         QTest::qWait(1500); // the needle's spring settles
         QVERIFY(!saveScreenshot(&window, "dial-horizon-en").isEmpty());
+        // The horizon shows the record's 25 degrees of right bank and 10 of
+        // nose up: the line falls to the left and lies below the centre.
+        const QImage picture = horizon->grabFramebuffer();
+        const HorizonLine line = horizonLine(picture);
+        QVERIFY2(line.points >= 20, qPrintable(QString::number(line.points)));
+        const double bank = qDegreesToRadians(25.0);
+        QVERIFY2(qAbs(line.slope - std::tan(-bank)) < 0.05, qPrintable(QString::number(line.slope)));
+        const double pixelsPerDegree = qMin(picture.width(), picture.height()) / 2.0 / 90.0;
+        const double across = (line.atCentre - picture.height() / 2.0) * std::cos(bank);
+        QVERIFY2(qAbs(across - 10 * pixelsPerDegree) < 3.0, qPrintable(QString::number(across)));
 
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("cs")}) {
             PictureLanguage texts(language);

@@ -2,6 +2,7 @@
 // while fresh, the properties dialog and drops, and the layout keys.
 
 #include "Eventually.h"
+#include "HorizonPicture.h"
 #include "Json.h"
 #include "TelemetryData.h"
 #include "TelemetryDrag.h"
@@ -260,39 +261,11 @@ private slots:
         const int w = picture.width();
         const int h = picture.height();
         QCOMPARE(QSize(w, h), QSize(300, 300));
-        const double cx = w / 2.0;
         const double cy = h / 2.0;
-        const auto ground = [](QRgb c) { return qRed(c) > qBlue(c) + 40; };
-        const auto sky = [](QRgb c) { return qBlue(c) > qRed(c) + 60; };
-
-        // The first ground pixel under the sky in every column clear of the
-        // aircraft mark, fitted with a straight line.
-        QVector<QPointF> edge;
-        for (int x = 0; x < w; ++x) {
-            if (qAbs(x - cx) <= w * 0.2 + 2)
-                continue;
-            bool sawSky = false;
-            for (int y = 0; y < h; ++y) {
-                const QRgb c = picture.pixel(x, y);
-                if (sky(c))
-                    sawSky = true;
-                else if (sawSky && ground(c)) {
-                    edge.append(QPointF(x, y - 1)); // the line is 2 px thick
-                    break;
-                }
-            }
-        }
-        QVERIFY2(edge.size() >= 20, qPrintable(QString::number(edge.size())));
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (const QPointF &p : edge) {
-            sx += p.x() - cx;
-            sy += p.y();
-            sxx += (p.x() - cx) * (p.x() - cx);
-            sxy += (p.x() - cx) * p.y();
-        }
-        const double n = edge.size();
-        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-        const double atCentre = (sy - slope * sx) / n;
+        const HorizonLine line = horizonLine(picture);
+        QVERIFY2(line.points >= 20, qPrintable(QString::number(line.points)));
+        const double slope = line.slope;
+        const double atCentre = line.atCentre;
 
         const double bank = qDegreesToRadians(rollDeg);
         const double pixelsPerDegree = qMin(w, h) / 2.0 / 90.0;
