@@ -13,7 +13,7 @@ if [ $# -gt 0 ]; then
   cp resources/translations/ORV_cs.ts resources/translations/ORV_en.ts "$out"/
 fi
 sources=()
-for d in common link telemetry devices config widgets maps updates app resources/Qml; do
+for d in common link telemetry config workspace devices widgets maps exports updates app resources/Qml; do
   [ -d "$d" ] && sources+=("$d")
 done
 lupdate -silent -no-obsolete -locations none -extensions cpp,h,ui,qml,js \
