@@ -785,7 +785,12 @@ void TestDownloaders::deletedAfterARefusalItReported()
     r.stallAfter = 100;
     m_server->route("/f", r);
     MessageLog messages;
+    // The reply belongs to a manager that outlives the downloader, as in
+    // the program.
+    QNetworkAccessManager manager;
+    AbstractDownloader::setSharedManager(&manager);
     QPointer<FileDownloader> d = new FileDownloader(m_server->url(QStringLiteral("/f")));
+    AbstractDownloader::setSharedManager(nullptr);
     Recorder rec(d);
     QObject::connect(d, &AbstractDownloader::error, [&d] { delete d; });
     d->start();
