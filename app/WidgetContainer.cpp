@@ -39,8 +39,9 @@ void retire(QWidget *widget)
     widget->deleteLater();
 }
 
-// The row of a leaf's buttons never asks its pane for width: a pane as wide
-// as its own contents allow cuts the row at the right, and the mouse wheel
+// The row of a leaf's buttons asks its pane for the width of the buttons
+// the leaf always shows, never for those that grow with the data: a pane
+// narrower than the whole row cuts it at the right, and the mouse wheel
 // over the row scrolls it. Otherwise every curve added to a chart, or a
 // long value on the telemetry tree's unit button, would widen the pane and
 // with it the main window.
@@ -49,7 +50,22 @@ class HeaderBarLayout : public QHBoxLayout
 public:
     using QHBoxLayout::QHBoxLayout;
 
-    QSize minimumSize() const override { return QSize(0, QHBoxLayout::minimumSize().height()); }
+    QSize minimumSize() const override
+    {
+        int left, top, right, bottom;
+        getContentsMargins(&left, &top, &right, &bottom);
+        int width = left + right;
+        int shown = 0;
+        for (int i = 0; i < count(); ++i) {
+            QLayoutItem *item = itemAt(i);
+            if (item->isEmpty() && !item->spacerItem())
+                continue;
+            if (item->widget() && item->widget()->property(ILeafWidget::ElasticHeaderButton).toBool())
+                continue;
+            width += item->minimumSize().width() + (shown++ > 0 ? qMax(0, spacing()) : 0);
+        }
+        return QSize(width, QHBoxLayout::minimumSize().height());
+    }
 
     void setGeometry(const QRect &rect) override
     {

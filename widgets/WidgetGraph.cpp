@@ -651,6 +651,7 @@ void WidgetGraph::addToolButtons(QWidget *headerBar)
         const TelemetryProperties *p = curveOf(var);
         const QString tip = tr("Properties \"%1\"").arg(var->label());
         QPushButton *button = headerButton(bar, curveIcon(p ? p->color : QColor()), tip, tip);
+        button->setProperty(ILeafWidget::ElasticHeaderButton, true);
         button->setObjectName(QStringLiteral("chartCurveButton"));
         button->setProperty("sensorData", i);
         connect(button, &QPushButton::clicked, this, &WidgetGraph::sensorMenuBtnClicked);

@@ -74,6 +74,7 @@ void WidgetLogSensors::addToolButtons(QWidget *headerBar)
 
     m_unitButton = new QPushButton(tr("Unit"), headerBar);
     m_unitButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_unitButton->setProperty(ILeafWidget::ElasticHeaderButton, true);
     m_unitButton->hide();
     layout->addWidget(m_unitButton);
 

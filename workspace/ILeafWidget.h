@@ -13,5 +13,10 @@ public:
     // Called once after creation with the container's header bar (a widget
     // with a horizontal box layout); the leaf adds its own buttons there.
     // The bar moves with the leaf when the workspace is split or collapsed.
+    // The bar keeps its pane wide enough for the buttons the leaf always
+    // shows; a button that grows with the data (a curve per variable, a
+    // value) is marked with ElasticHeaderButton set to true and is cut or
+    // scrolled instead, so it never widens the pane.
     virtual void addToolButtons(QWidget *headerBar) {}
+    static constexpr const char *ElasticHeaderButton = "elasticHeaderButton";
 };
