@@ -18,16 +18,11 @@ QSize statedSize(const QByteArray &bytes)
 
 QImage decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxPixels)
+    const QSize size = statedSize(bytes);
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
         return QImage();
     QImage image;
-    if (!reader.read(&image))
+    if (!image.loadFromData(bytes))
         return QImage();
     // A header that understated the size does not slip through either.
     if (qint64(image.width()) * image.height() > maxPixels)
