@@ -60,6 +60,17 @@ class TestHeaderWidth : public QObject
         emit w.telemetryData()->sensorsChanged(&record.sensors());
     }
 
+    // The window at 1000 x 600, shown, with the record filled.
+    static bool showWithRecord(MainWindow &w)
+    {
+        w.resize(1000, 600);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        fillRecord(w);
+        return true;
+    }
+
     // The chart gets every variable as a curve, then a tree row is chosen.
     static void fillHeaders(MainWindow &w)
     {
@@ -97,10 +108,7 @@ private slots:
     void windowKeepsItsWidth()
     {
         MainWindow w;
-        w.resize(1000, 600);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        fillRecord(w);
+        QVERIFY(showWithRecord(w));
         QCoreApplication::processEvents();
         w.layout()->activate();
         const int minimum = w.centralWidget()->minimumSizeHint().width();
@@ -132,10 +140,7 @@ private slots:
     void rowScrollsUnderTheWheel()
     {
         MainWindow w;
-        w.resize(1000, 600);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        fillRecord(w);
+        QVERIFY(showWithRecord(w));
         fillHeaders(w);
         QWidget *bar = headerBarOf(w.findChild<WidgetGraph *>());
         // Buttons of earlier rows may still wait for their deletion: the
@@ -179,10 +184,7 @@ private slots:
         PictureLanguage texts(language);
         QVERIFY(texts.isLoaded());
         MainWindow w;
-        w.resize(1000, 600);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        fillRecord(w);
+        QVERIFY(showWithRecord(w));
         fillHeaders(w);
         QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-full-headers-") + language).isEmpty());
     }

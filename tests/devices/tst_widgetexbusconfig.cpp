@@ -145,6 +145,15 @@ QQuickItem *findText(QQuickItem *item, const QString &text)
     return nullptr;
 }
 
+// Chooses `file` in the page's import chooser and presses Import; the page
+// logs the file it imports.
+void importThroughPage(PageFixture &f, const QString &file)
+{
+    f.prompts.fileAnswers << file;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(file).toString()));
+    f.click("importButton");
+}
+
 } // namespace
 
 class TestWidgetExBusConfig : public QObject
@@ -741,10 +750,7 @@ private slots:
         QVERIFY(f.link.waitFor("setActiveDevice"));
         f.load();
         const QString missing = m_dir.filePath(QStringLiteral("missing.jsn"));
-        f.prompts.fileAnswers << missing;
-        QTest::ignoreMessage(QtDebugMsg,
-                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(missing).toString()));
-        f.click("importButton");
+        importThroughPage(f, missing);
         QCOMPARE(f.prompts.calls[0].kind, FakePrompts::OpenFile);
         QCOMPARE(f.prompts.calls[0].title, QStringLiteral("IMPORT: Select a configuration file"));
         QCOMPARE(f.prompts.calls[0].dir, QDir::homePath());
@@ -781,10 +787,7 @@ private slots:
 
         const QString other = m_dir.filePath(QStringLiteral("page other unit.jsn"));
         QVERIFY(writeTestFile(other, QByteArray(text).replace("\"Name\":\"Kor6\"", "\"Name\":\"Kor4\"")));
-        f.prompts.fileAnswers << other;
-        QTest::ignoreMessage(QtDebugMsg,
-                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(other).toString()));
-        f.click("importButton");
+        importThroughPage(f, other);
         QCOMPARE(f.prompts.texts().mid(2), QStringList{"Error: Could not import settings.\nDevice mismatch error."});
         QCOMPARE(f.reg("language").toInt(), 2);
 
@@ -792,10 +795,7 @@ private slots:
         const QString cut = m_dir.filePath(QStringLiteral("page cut.jsn"));
         QVERIFY(writeTestFile(cut, R"({"Type":"DevConfig","HW":60041,"Protocol":1,"Name":"Kor6","Data":[)"
                                    R"({"Reg":"language","Addr":9,"Value":300}]})"));
-        f.prompts.fileAnswers << cut;
-        QTest::ignoreMessage(QtDebugMsg,
-                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(cut).toString()));
-        f.click("importButton");
+        importThroughPage(f, cut);
         QCOMPARE(f.prompts.texts().mid(4), QStringList{"Error: Could not import settings.\nFile not valid."});
         QCOMPARE(f.reg("language").toInt(), 2);
 
@@ -808,11 +808,8 @@ private slots:
         const QString good = m_dir.filePath(QStringLiteral("page good.jsn"));
         QVERIFY(writeTestFile(good, R"({"Type":"DevConfig","HW":60041,"Protocol":1,"Name":"Kor6","Data":[)"
                                     R"({"Reg":"language","Addr":9,"Value":1}]})"));
-        f.prompts.fileAnswers << good;
-        QTest::ignoreMessage(QtDebugMsg,
-                             qPrintable(QStringLiteral("Importing file: ") + QUrl::fromLocalFile(good).toString()));
         const int before = f.prompts.calls.size();
-        f.click("importButton");
+        importThroughPage(f, good);
         QCOMPARE(f.prompts.calls.size(), before + 1); // the chooser alone
         QVERIFY(f.link.waitFor("ExBusDeviceWrite"));
         const DevParamVector written = f.link.callsTo("ExBusDeviceWrite").last().args[0].value<DevParamVector>();

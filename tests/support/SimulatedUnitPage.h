@@ -14,7 +14,7 @@
 #include <QTest>
 
 // The unit with the record's registers, the worker started on its port, and
-// the unit online within 5 s.
+// the unit online within the shared wait bound.
 inline bool bringSimulatedUnitOnline(LinkHarness &link, const DeviceTypeRecord &record, quint32 serial)
 {
     if (!link.sim.addUnit(simConfigOf(record, serial)))
@@ -34,7 +34,7 @@ inline QPointer<WidgetExBusConfig> openSimulatedUnitPage(LinkHarness &link, quin
     return page;
 }
 
-// The unit's page loaded (within 15 s), then its page `file` opened from the
+// The unit's page loaded, then its page `file` opened from the
 // home page until the item `readyItem` is there; null, the window closed,
 // when either did not happen.
 inline QPointer<WidgetExBusConfig> openSimulatedUnitSubpage(LinkHarness &link, quint32 serial, const QString &file,
@@ -49,7 +49,8 @@ inline QPointer<WidgetExBusConfig> openSimulatedUnitSubpage(LinkHarness &link, q
     return ready ? page : nullptr;
 }
 
-// True once the unit's register at `address` holds `expected` (within 5 s).
+// True once the unit's register at `address` holds `expected` within the
+// shared wait bound.
 inline bool waitForRegister(LinkHarness &link, quint32 serial, quint16 address, qint32 expected)
 {
     return QTest::qWaitFor(
@@ -73,8 +74,8 @@ inline bool editSimulatedValue(LinkHarness &link, quint32 serial, QQuickItem *ro
     return waitForRegister(link, serial, address, value);
 }
 
-// The one command the unit received within 5 s; an empty record when none
-// or more than one came.
+// The one command the unit received within the shared wait bound; an empty
+// record when none or more than one came.
 inline unitsim::SimCommand waitForOneCommand(LinkHarness &link, quint32 serial)
 {
     unitsim::SimCommand only{};
