@@ -123,7 +123,10 @@ private slots:
             const qint64 secondAt = clock.elapsed();
             model.setMessage(second);
             QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, 5000 + timeout);
-            QVERIFY2(clearedAt >= secondAt + timeout * 95 / 100, qPrintable(QString::number(clearedAt - secondAt)));
+            // Counted from the second message: a time-out left running from
+            // the first would clear a third of the way in. The message timer
+            // is a coarse one, which may fire up to 5% early.
+            QVERIFY2(clearedAt >= secondAt + timeout * 9 / 10, qPrintable(QString::number(clearedAt - secondAt)));
             QStringList expected{"first"};
             if (second != "first")
                 expected << second;

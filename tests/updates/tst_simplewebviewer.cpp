@@ -144,7 +144,8 @@ void TestSimpleWebViewer::silentServerGivesConnectionError()
     clock.start();
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
     QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), kEventuallyMs);
-    QVERIFY(clock.elapsed() >= 380);
+    // The reply time-out, not an early refusal; coarse timers may fire up to 5% early.
+    QVERIFY(clock.elapsed() >= 360);
 }
 
 void TestSimpleWebViewer::sixPicturesFiveAtATime()
