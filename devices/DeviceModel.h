@@ -124,12 +124,17 @@ signals:
     void reboot();
     void resetDefault();
     void command(int commandAddr, int value, int meaning, int size);
-    // Drops a command not yet sent (still being tried again).
+    // A command that stops what drives the unit ("Motor Stop"): nothing
+    // given before it goes out after it, and nothing after it drops it.
+    void finalCommand(int commandAddr, int value, int meaning, int size);
+    // Drops the commands not yet sent (still being tried again), but a
+    // final one.
     void cancelCommands();
     void error(const QString &text, bool critical);
     void commandExecuted(int addr, int value, int meaning);
-    // A command that will not be reported as executed: superseded by a
-    // newer one of another register before it went out or was confirmed.
+    // A command that will not be reported as executed: dropped before it
+    // went out (by a final command, the override switched off, the unit
+    // switched, the page closed) or refused until the retries ran out.
     void commandDropped(int addr, int value, int meaning);
     void stopLogging(bool stop);
 

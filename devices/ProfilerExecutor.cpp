@@ -33,8 +33,10 @@ void ProfilerExecutor::setModel(DeviceModel *model)
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
-    if (m_model)
+    if (m_model) {
         connect(m_model, SIGNAL(commandExecuted(int,int,int)), this, SLOT(commandExecuted(int,int,int)));
+        connect(m_model, SIGNAL(commandDropped(int,int,int)), this, SLOT(commandDropped(int,int,int)));
+    }
 }
 
 void ProfilerExecutor::setClock(Clock clock)
@@ -51,6 +53,10 @@ void ProfilerExecutor::commandExecuted(int, int, int)
 {
 }
 
+void ProfilerExecutor::commandDropped(int, int, int)
+{
+}
+
 SetPointExecutor::SetPointExecutor(int commandSize, bool highPowerBit, QObject *parent)
     : ProfilerExecutor(parent)
     , m_commandSize(commandSize)
@@ -59,6 +65,14 @@ SetPointExecutor::SetPointExecutor(int commandSize, bool highPowerBit, QObject *
 }
 
 void SetPointExecutor::commandExecuted(int addr, int, int)
+{
+    if (addr == OverrideRegister || addr == OverrideRpmRegister)
+        busy = false;
+}
+
+// Nothing more will come of it: the next tick sends again rather than
+// waiting out the confirmation time.
+void SetPointExecutor::commandDropped(int addr, int, int)
 {
     if (addr == OverrideRegister || addr == OverrideRpmRegister)
         busy = false;

@@ -38,6 +38,8 @@ public:
 
 protected slots:
     virtual void commandExecuted(int addr, int value, int meaning);
+    // A command that will never be confirmed (dropped or refused).
+    virtual void commandDropped(int addr, int value, int meaning);
 
 protected:
     qint64 now() const { return m_clock(); }
@@ -73,6 +75,7 @@ public:
 protected:
     SetPointExecutor(int commandSize, bool highPowerBit, QObject *parent);
     void commandExecuted(int addr, int value, int meaning) override;
+    void commandDropped(int addr, int value, int meaning) override;
 
 private:
     void send();

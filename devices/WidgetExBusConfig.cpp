@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -68,6 +69,11 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
     qRegisterMetaType<DevParamVector>("DevParamVector");
     qRegisterMetaType<uint32_t>("uint32_t");
 
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(CommandRetryMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &WidgetExBusConfig::tryHead);
+
     m_model = new DeviceModel(this);
     QQmlEngine::setObjectOwnership(m_model, QQmlEngine::CppOwnership);
     takeUnit(m_model->setDevice(m_device));
@@ -86,6 +92,7 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
     connect(m_model, SIGNAL(reboot()), this, SLOT(reboot()));
     connect(m_model, SIGNAL(resetDefault()), this, SLOT(resetDefault()));
     connect(m_model, SIGNAL(command(int,int,int,int)), this, SLOT(executeCommand(int,int,int,int)));
+    connect(m_model, SIGNAL(finalCommand(int,int,int,int)), this, SLOT(executeFinalCommand(int,int,int,int)));
     connect(m_model, SIGNAL(cancelCommands()), this, SLOT(cancelCommands()));
     connect(m_model, SIGNAL(paramChanged(int,int)), this, SLOT(writeParam(int,int)));
     connect(m_model, SIGNAL(paramsChanged(DevParamVector)), this, SLOT(importData(DevParamVector)));
@@ -180,6 +187,12 @@ void WidgetExBusConfig::sendActiveDevice()
 
 void WidgetExBusConfig::setDevice(Device dev)
 {
+    // What waits was given for the unit shown so far; the same unit shown
+    // again keeps only its final commands, as its pages start anew.
+    if (dev.id != m_device.id)
+        dropAll();
+    else
+        cancelCommands();
     m_device = dev;
     takeUnit(m_model->setDevice(m_device));
     sendActiveDevice();
@@ -245,62 +258,165 @@ int WidgetExBusConfig::callLink(const char *method, QGenericArgument a, QGeneric
     return answer;
 }
 
+WidgetExBusConfig::PendingCommand WidgetExBusConfig::pendingCommand() const
+{
+    return m_pending.isEmpty() ? PendingCommand() : m_pending.last();
+}
+
+WidgetExBusConfig::PendingCommand WidgetExBusConfig::waitingCommand() const
+{
+    return m_queue.isEmpty() ? PendingCommand() : m_queue.first().command;
+}
+
 void WidgetExBusConfig::executeCommand(int commandId, int value, int meaning, int size, int retries)
 {
-    dropWaiting(commandId);
-    m_waitingCommand = {commandId, value, size, meaning};
-    commandTry(m_generation, retries);
+    Queued entry;
+    entry.command = {commandId, value, size, meaning};
+    entry.retries = retries;
+    enqueue(entry);
+}
+
+void WidgetExBusConfig::executeFinalCommand(int commandId, int value, int meaning, int size)
+{
+    Queued entry;
+    entry.command = {commandId, value, size, meaning};
+    entry.final = true;
+    enqueue(entry);
 }
 
 void WidgetExBusConfig::cancelCommands()
 {
-    dropWaiting();
+    dropQueued([](const Queued &w) { return !w.final; });
 }
 
-void WidgetExBusConfig::dropWaiting(int next)
+bool WidgetExBusConfig::sameKind(const Queued &a, const Queued &b)
 {
-    ++m_generation;
-    const PendingCommand dropped = m_waitingCommand;
-    m_waitingCommand = PendingCommand();
-    if (dropped.addr != 0 && dropped.addr != next)
-        emit m_model->commandDropped(dropped.addr, dropped.value, dropped.meaning);
+    return a.reboot == b.reboot && (a.reboot || a.command.addr == b.command.addr);
 }
 
-void WidgetExBusConfig::commandTry(int generation, int retries)
+void WidgetExBusConfig::enqueue(Queued entry)
 {
-    // A retry of a command that a newer one superseded: it must not reach
-    // the unit after the newer one (a set-point after "Motor Stop").
-    if (generation != m_generation)
+    entry.id = m_nextId++;
+    // Same kind: the newer takes the older's place, but a plain command
+    // never pushes out a final one. A final one clears the way before it.
+    const bool alive = dropQueued(
+        [&entry](const Queued &w) { return sameKind(w, entry) ? !w.final || entry.final : entry.final && !w.final; },
+        &entry);
+    if (!alive)
         return;
-    const PendingCommand command = m_waitingCommand;
-    const int result = callLink("ExBusDeviceExecCommand", Q_ARG(int, command.addr), Q_ARG(int, command.value),
-                                Q_ARG(int, command.size));
-    if (result != 0) {
-        if (retries + 1 <= CommandRetries) {
-            QTimer::singleShot(CommandRetryMs, this,
-                               [this, generation, retries] { commandTry(generation, retries + 1); });
-        } else {
-            m_waitingCommand = PendingCommand();
-            emit m_model->error(tr("Error executing command"), true);
+    m_queue.append(entry);
+    if (!m_retryTimer->isActive())
+        tryHead();
+}
+
+bool WidgetExBusConfig::dropQueued(const std::function<bool(const Queued &)> &drop, const Queued *successor)
+{
+    const quint64 head = m_queue.isEmpty() ? 0 : m_queue.first().id;
+    QVector<PendingCommand> dropped;
+    for (int i = 0; i < m_queue.size();) {
+        const Queued &w = m_queue.at(i);
+        if (!drop(w)) {
+            ++i;
+            continue;
         }
+        if (!w.reboot && !(successor && sameKind(w, *successor)))
+            dropped.append(w.command);
+        m_queue.remove(i);
+    }
+    // The head's retry was for the head that went: the next one goes now.
+    if (m_queue.isEmpty() || m_queue.first().id != head)
+        m_retryTimer->stop();
+    QPointer<WidgetExBusConfig> self(this);
+    for (const PendingCommand &c : dropped) {
+        emit m_model->commandDropped(c.addr, c.value, c.meaning);
+        if (!self)
+            return false;
+    }
+    if (!m_queue.isEmpty() && !m_retryTimer->isActive())
+        tryHead();
+    return self;
+}
+
+void WidgetExBusConfig::tryHead()
+{
+    while (!m_queue.isEmpty()) {
+        Queued &head = m_queue.first();
+        // A reboot goes to the unit it was asked for, whichever is active.
+        const int result =
+            head.reboot ? callLink("ExBusDeviceRebootCommand", Q_ARG(uint32_t, head.rebootSerial), Q_ARG(int, RebootLevel))
+                        : callLink("ExBusDeviceExecCommand", Q_ARG(int, head.command.addr),
+                                   Q_ARG(int, head.command.value), Q_ARG(int, head.command.size));
+        if (result == 0) {
+            const Queued done = m_queue.takeFirst();
+            if (done.reboot)
+                refresh();
+            else
+                accepted(done.command);
+            continue;
+        }
+        // The link refuses while another request to the unit is on its way
+        // (the pages' live refreshes, say): tried again a little later.
+        if (head.retries < CommandRetries) {
+            ++head.retries;
+            m_retryTimer->start();
+            return;
+        }
+        const Queued failed = m_queue.takeFirst();
+        QPointer<WidgetExBusConfig> self(this);
+        if (!failed.reboot)
+            emit m_model->commandDropped(failed.command.addr, failed.command.value, failed.command.meaning);
+        if (self)
+            emit m_model->error(tr("Error executing command"), true);
+        // The error may have closed the page, or a box may have let newer
+        // commands in meanwhile: the rest goes on from the timer.
+        if (self && !m_queue.isEmpty() && !m_retryTimer->isActive())
+            m_retryTimer->start();
         return;
     }
-    m_waitingCommand = PendingCommand();
-    // Only the last command sent is awaited: an older one of another
-    // register will not be reported.
-    const PendingCommand replaced = m_pendingCommand;
-    m_pendingCommand = command;
-    if (replaced.addr != 0 && replaced.addr != command.addr)
-        emit m_model->commandDropped(replaced.addr, replaced.value, replaced.meaning);
+}
+
+void WidgetExBusConfig::accepted(const PendingCommand &command)
+{
+    // One confirmation is awaited per register: that of its last command.
+    for (int i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.at(i).addr == command.addr) {
+            m_pending.remove(i);
+            break;
+        }
+    }
+    m_pending.append(command);
+}
+
+void WidgetExBusConfig::dropAll()
+{
+    m_retryTimer->stop();
+    QVector<PendingCommand> dropped;
+    for (const Queued &w : qAsConst(m_queue)) {
+        if (!w.reboot)
+            dropped.append(w.command);
+    }
+    dropped += m_pending;
+    m_queue.clear();
+    m_pending.clear();
+    QPointer<WidgetExBusConfig> self(this);
+    for (const PendingCommand &c : qAsConst(dropped)) {
+        if (!self)
+            return;
+        emit m_model->commandDropped(c.addr, c.value, c.meaning);
+    }
 }
 
 void WidgetExBusConfig::ExBusCommandConfirmed(int addr)
 {
-    if (addr != m_pendingCommand.addr || addr == 0)
+    if (addr == 0)
         return;
-    const PendingCommand done = m_pendingCommand;
-    m_pendingCommand = PendingCommand();
-    emit m_model->commandExecuted(addr, done.value, done.meaning);
+    for (int i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.at(i).addr == addr) {
+            const PendingCommand done = m_pending.takeAt(i);
+            emit m_model->commandExecuted(addr, done.value, done.meaning);
+            return;
+        }
+    }
 }
 
 void WidgetExBusConfig::checkLoaded(DevParamVector params)
@@ -343,26 +459,11 @@ void WidgetExBusConfig::setLogging(bool status)
 
 void WidgetExBusConfig::reboot()
 {
-    dropWaiting();
-    rebootTry(m_generation, 0);
-}
-
-void WidgetExBusConfig::rebootTry(int generation, int retries)
-{
-    if (generation != m_generation)
-        return;
-    // The link refuses the request while another one to the unit is on its
-    // way (the pages' live refreshes, say): try again as with commands.
-    const uint32_t id = m_device.id;
-    if (callLink("ExBusDeviceRebootCommand", Q_ARG(uint32_t, id), Q_ARG(int, RebootLevel)) != 0) {
-        if (retries + 1 <= CommandRetries)
-            QTimer::singleShot(CommandRetryMs, this,
-                               [this, generation, retries] { rebootTry(generation, retries + 1); });
-        else
-            emit m_model->error(tr("Error executing command"), true);
-        return;
-    }
-    refresh();
+    Queued entry;
+    entry.reboot = true;
+    entry.final = true;
+    entry.rebootSerial = m_device.id;
+    enqueue(entry);
 }
 
 void WidgetExBusConfig::resetDefault()
@@ -376,6 +477,7 @@ void WidgetExBusConfig::resetDefault()
 
 void WidgetExBusConfig::closeEvent(QCloseEvent *event)
 {
+    dropAll();
     if (m_settings.deviceId != 0) {
         m_settings.clear();
         sendActiveDevice();

@@ -18,9 +18,13 @@
 #include <QQuickWidget>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
+
+#include <functional>
 
 class DeviceModel;
 class QQmlAbstractUrlInterceptor;
+class QTimer;
 class WidgetManager;
 
 class WidgetExBusConfig : public StudioWidget<QQuickWidget>
@@ -32,8 +36,8 @@ public:
     static constexpr int CommandRetryMs = 100;
     static constexpr int RebootLevel = 0;
 
-    // The last command the link accepted and has not yet confirmed; all 0
-    // when none. Also the form of the command still being retried.
+    // A command the link accepted and the unit has not yet confirmed; all
+    // 0 when none. Also the form of a command still waiting to go out.
     struct PendingCommand
     {
         int addr = 0;
@@ -59,10 +63,12 @@ public:
     DeviceModel *model() const { return m_model; }
     const Device &device() const { return m_device; }
     const DeviceSettings &settings() const { return m_settings; }
-    const PendingCommand &pendingCommand() const { return m_pendingCommand; }
-    // The command the link refused so far and that is tried again; addr 0
-    // when none.
-    const PendingCommand &waitingCommand() const { return m_waitingCommand; }
+    // The last command the link accepted that is still unconfirmed; one is
+    // awaited per register, the last of each.
+    PendingCommand pendingCommand() const;
+    // The command the link refused so far and that is tried again next;
+    // addr 0 when none (or when that is a reboot).
+    PendingCommand waitingCommand() const;
     bool isInline() const { return m_inlineWidget; }
     QObject *pageRoot() const { return m_rootObject; }
 
@@ -79,10 +85,16 @@ signals:
     void paramsReceived(QVariantList list);
 
 public slots:
-    // A new command supersedes any earlier one still being retried: that
-    // one is dropped and never sent after it.
+    // Commands go out in the order given, each tried again while the link
+    // refuses it. A newer one of the same register takes the place of one
+    // still waiting; other registers' commands still go out.
     void executeCommand(int commandId, int value, int meaning, int size, int retries = 0);
-    // Drops the command still being retried, if any, without an error.
+    // A command that stops what drives the unit ("Motor Stop"): whatever
+    // was given before it and still waits is dropped, and nothing given
+    // after it drops it.
+    void executeFinalCommand(int commandId, int value, int meaning, int size);
+    // Drops every waiting command but a final one, without an error
+    // (the override switched off or its page left).
     void cancelCommands();
     void writeParam(int paramAddr, int value);
     void writeBit(int paramId, int bitNo, bool val);
@@ -114,11 +126,28 @@ private:
     // it refused or could not be reached.
     int callLink(const char *method, QGenericArgument a, QGenericArgument b,
                  QGenericArgument c = QGenericArgument());
-    void rebootTry(int generation, int retries);
-    void commandTry(int generation, int retries);
-    // Ends whatever is being retried; its waiting on the page ends too,
-    // unless `next` (a newer command's register) takes it over.
-    void dropWaiting(int next = 0);
+    // What waits to go out to the unit: a command, or a reboot of the unit
+    // it was asked for.
+    struct Queued
+    {
+        PendingCommand command;
+        uint32_t rebootSerial = 0;
+        bool reboot = false;
+        bool final = false;
+        int retries = 0;
+        quint64 id = 0;
+    };
+    static bool sameKind(const Queued &a, const Queued &b);
+    void enqueue(Queued entry);
+    // Drops the waiting entries `drop` picks; the page hears of dropped
+    // commands, but for those `successor` (of the same kind) takes over.
+    // False when the page went away meanwhile.
+    bool dropQueued(const std::function<bool(const Queued &)> &drop, const Queued *successor = nullptr);
+    void tryHead();
+    void accepted(const PendingCommand &command);
+    // The unit switched or the page closed: nothing waiting or awaited
+    // belongs to what comes next.
+    void dropAll();
 
     static WidgetExBusConfig *s_instance;
     static QQmlAbstractUrlInterceptor *s_interceptor;
@@ -126,11 +155,12 @@ private:
     QObject *m_link;
     Device m_device;
     DeviceSettings m_settings;
-    PendingCommand m_pendingCommand;
-    PendingCommand m_waitingCommand;
-    // Bumped by every new command or reboot: a retry of an older one sees
-    // it and stops.
-    int m_generation = 0;
+    // Accepted and unconfirmed, oldest first, one per register.
+    QVector<PendingCommand> m_pending;
+    // In the order given; the first is the one being tried.
+    QVector<Queued> m_queue;
+    quint64 m_nextId = 1;
+    QTimer *m_retryTimer = nullptr;
     bool m_inlineWidget;
     bool m_writePending = false;
     QObject *m_rootObject = nullptr;

@@ -12,6 +12,7 @@ import Orvatek 1.0
 //   unit      text after the number (" V", say)
 //   editable  the user may change it
 //   live      read again every refreshInterval ms while the list is visible
+//             on the current page
 //   values    texts of a choice: the register holds the index
 //   unsigned  1 or 2 for an unsigned register of that many bytes (the unit
 //             reports it signed; it is shown unsigned and written back signed)
@@ -26,6 +27,9 @@ GridLayout {
     property int refreshInterval: 500
     // False disables every control of the list (a running profile, say).
     property bool controlsEnabled: true
+    // False while its page comes, goes or lies under another: still drawn,
+    // but its live values are not asked for.
+    property bool pageCurrent: true
     readonly property var rows: entries.map(resolve)
     readonly property var liveKeys: rows.filter(function (e) { return e.live === true && e.key !== undefined })
                                         .map(function (e) { return e.key })
@@ -93,7 +97,7 @@ GridLayout {
     Timer {
         interval: list.refreshInterval
         repeat: true
-        running: list.visible && list.liveKeys.length > 0
+        running: list.visible && list.pageCurrent && list.liveKeys.length > 0
         onTriggered: DeviceModel.refreshParams(list.liveKeys)
     }
     Component.onCompleted: {

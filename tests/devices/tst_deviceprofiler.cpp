@@ -507,6 +507,23 @@ private slots:
         QCOMPARE(b.commands.size(), 2);
     }
 
+    // A set-point that will never be confirmed (dropped or refused for
+    // good) does not hold the player up: the next tick sends again. One
+    // of another register changes nothing.
+    void droppedSetPointDoesNotWait()
+    {
+        ExecutorBench b(efiUnit());
+        b.play(step(ProfileStep::StepRpm, 3000, 5000));
+        QCOMPARE(b.commands.size(), 1);
+        emit b.model.commandDropped(2201, 1, 0);
+        b.play(step(ProfileStep::StepRpm, 3000, 5000));
+        QCOMPARE(b.commands.size(), 1);
+        emit b.model.commandDropped(2204, 3000, 0);
+        b.play(step(ProfileStep::StepRpm, 3000, 5000));
+        QCOMPARE(b.commands.size(), 2);
+        QCOMPARE(b.commands.last(), (QVector<int>{2204, 3000, 0, 4}));
+    }
+
     void modelLoadsProfiles()
     {
         QTemporaryDir dir;

@@ -422,6 +422,52 @@ private slots:
         QCOMPARE(f.page->model()->message(), QString());
     }
 
+    // A "Motor Stop" the link refused and tries again is not pushed out by
+    // what the user gives after it: the stop goes first, then the rest in
+    // order; a set-point of the override waits behind it too.
+    void stopGoesFirst_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("after"); // "override" or a command button
+        QTest::addColumn<int>("next");      // the register that goes after the stop
+        QTest::newRow("KALVIX stop, clear") << "KALVIX" << "Kalvix_Telemetry.qml" << "command_2201" << 2201;
+        QTest::newRow("KALVIX stop, override") << "KALVIX" << "Kalvix_Telemetry.qml" << "override" << 2203;
+        QTest::newRow("EFI stop, override") << "EFI 1" << "EFI_Telemetry.qml" << "override" << 2203;
+    }
+    void stopGoesFirst()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, page);
+        QFETCH(QString, after);
+        QFETCH(int, next);
+        PageFixture f(unitNamed(unit));
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        QVERIFY(openPage(f, page));
+        f.link.setCommandResult(1);
+        f.click("motorStop");
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand", 2));
+        const int from = f.link.calls().size();
+        if (after == QLatin1String("override"))
+            f.item("overrideSwitch")->setProperty("checked", true);
+        else
+            f.click(qPrintable(after));
+        // Given after the stop, while it is refused: nothing of it yet.
+        QTest::qWait(3 * WidgetExBusConfig::CommandRetryMs);
+        f.link.flush();
+        f.link.setCommandResult(0);
+        QTRY_VERIFY_WITH_TIMEOUT((f.link.flush(), f.page->pendingCommand().addr == next), kEventuallyMs);
+        QVector<int> sent;
+        for (const FakeLink::Call &c : f.link.calls().mid(from)) {
+            if (c.slot == "ExBusDeviceExecCommand" && (sent.isEmpty() || sent.last() != c.args[0].toInt()))
+                sent.append(c.args[0].toInt());
+        }
+        QCOMPARE(sent, (QVector<int>{2202, next}));
+        f.item("overrideSwitch")->setProperty("checked", false);
+        QCOMPARE(f.page->model()->message(), QString());
+    }
+
     void servoCalibration_data()
     {
         QTest::addColumn<int>("answer");
@@ -701,15 +747,19 @@ private slots:
             const int from = commandsFrom(0).size();
             overrideSwitch->setProperty("checked", true);
             QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= 1, kEventuallyMs);
-            const int readsBetween = reads();
+            // A live value is read after that set-point, and set-points go on
+            // after the read (how soon depends on the machine's load).
+            const int readsBefore = reads();
+            QVERIFY2(QTest::qWaitFor([&] { return reads() > readsBefore; }, kEventuallyMs),
+                     "no live value was read while the override drove the engine");
             const int setPoints = count(commandsFrom(from), 2203);
-            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) >= setPoints + 2, kEventuallyMs);
-            QVERIFY2(reads() > readsBetween, "no live value was read between the set-points");
-            // Stop while a set-point waits for its next try, where there is
-            // one to catch.
-            const bool caught = QTest::qWaitFor([&] { return page->waitingCommand().addr == 2203; }, 3000);
-            Q_UNUSED(caught);
+            QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2203) > setPoints, kEventuallyMs);
+            // Stop while a set-point waits for its next try: slow answers
+            // keep a read on its way most of the time, so one is refused.
+            link.sim.setFailure(FailureMode::LateAnswers, serial);
+            QVERIFY(QTest::qWaitFor([&] { return page->waitingCommand().addr == 2203; }, kEventuallyMs));
             QMetaObject::invokeMethod(findItem(root, "motorStop"), "clicked");
+            link.sim.setFailure(FailureMode::None, serial);
             QTRY_VERIFY_WITH_TIMEOUT(count(commandsFrom(from), 2202) == 1, kEventuallyMs);
             // Longer than a whole run of retries.
             QTest::qWait(11 * WidgetExBusConfig::CommandRetryMs + 200);
@@ -721,6 +771,74 @@ private slots:
             QVERIFY2(count(sent, 2202) == 1, qPrintable(addresses.join(' ')));
             QVERIFY(errors.isEmpty());
         }
+        page->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+    }
+
+    // Over the real worker against a simulated KALVIX unit answering
+    // slowly, so that commands are often refused and tried again: with the
+    // override on, every "Clear Min/Max" reaches the unit and is
+    // confirmed; a unit that refuses what it is asked gives one critical
+    // error, and nothing more reaches it.
+    void commandsBesideTheOverrideEndToEnd_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("slow unit") << int(FailureMode::LateAnswers) << 10;
+        QTest::newRow("refusing unit") << int(FailureMode::Refuse) << 1;
+    }
+    void commandsBesideTheOverrideEndToEnd()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, clicks);
+        const DeviceTypeRecord *record = catalogueRecord("KALVIX");
+        const quint32 serial = 0x6005A402;
+        LinkHarness link;
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
+
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page =
+            openSimulatedUnitSubpage(link, serial, "Kalvix_Telemetry.qml", "overrideSwitch");
+        QVERIFY(page);
+        QQuickItem *root = page->rootObject();
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QQuickItem *overrideSwitch = findItem(root, "overrideSwitch");
+        QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+        const auto commands = [&](int address) {
+            QVector<SimCommand> all;
+            link.sim.withUnit(serial, [&](SimUnit &u) { all = u.registers.commands; });
+            return int(std::count_if(all.begin(), all.end(),
+                                     [address](const SimCommand &c) { return c.address == address; }));
+        };
+        overrideSwitch->setProperty("checked", true);
+        QTRY_VERIFY_WITH_TIMEOUT(commands(2203) >= 1, kEventuallyMs);
+        link.sim.setFailure(FailureMode(mode), serial);
+        QQuickItem *clear = findItem(root, "command_2201");
+        for (int i = 0; i < clicks; ++i) {
+            QMetaObject::invokeMethod(clear, "clicked");
+            QTest::qWait(600);
+        }
+        if (mode == int(FailureMode::Refuse)) {
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+            const int reached = commands(2201) + commands(2203);
+            // Longer than a whole run of retries.
+            QTest::qWait((WidgetExBusConfig::CommandRetries + 3) * WidgetExBusConfig::CommandRetryMs);
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(commands(2201) + commands(2203), reached);
+            return;
+        }
+        const auto clearsConfirmed = [&] {
+            return int(std::count_if(executed.begin(), executed.end(),
+                                     [](const QList<QVariant> &e) { return e[0].toInt() == 2201; }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(clearsConfirmed(), clicks, kEventuallyMs);
+        QCOMPARE(commands(2201), clicks);
+        for (const QList<QVariant> &d : qAsConst(dropped))
+            QVERIFY2(d[0].toInt() != 2201, "a Clear Min/Max was dropped");
+        QVERIFY(errors.isEmpty());
+        overrideSwitch->setProperty("checked", false);
         page->close();
         QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }

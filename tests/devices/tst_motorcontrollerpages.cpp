@@ -190,20 +190,29 @@ private slots:
 
     // A value the unit reports while the user drags a slider bound to a
     // live register does not take the user's place: letting go sends the
-    // value under the hand; afterwards the slider follows the unit again.
+    // value under the hand. Afterwards the slider shows the unit's value
+    // again, also one that did not change: from the unit's first report
+    // after it confirmed the command, or at once when the command came to
+    // nothing.
     void sliderSendsTheValueUnderTheHand_data()
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("address"); // the live register under the slider
-        QTest::newRow("Rovanta") << "Rovanta 130" << "ROVANTA_Telemetry.qml" << 2157;
-        QTest::newRow("STARTER") << "STARTER" << "ESC_STARTER_Telemetry.qml" << 2096;
+        QTest::addColumn<QString>("outcome"); // "changed", "confirmed" or "refused"
+        for (const QString &outcome : {"changed", "confirmed", "refused"}) {
+            QTest::addRow("Rovanta, %s", qPrintable(outcome))
+                << "Rovanta 130" << "ROVANTA_Telemetry.qml" << 2157 << outcome;
+            QTest::addRow("STARTER, %s", qPrintable(outcome))
+                << "STARTER" << "ESC_STARTER_Telemetry.qml" << 2096 << outcome;
+        }
     }
     void sliderSendsTheValueUnderTheHand()
     {
         QFETCH(QString, record);
         QFETCH(QString, page);
         QFETCH(int, address);
+        QFETCH(QString, outcome);
         PageFixture f(unitOf(record.toLatin1().constData()));
         QVERIFY(f.link.waitFor("setActiveDevice"));
         f.load();
@@ -212,15 +221,35 @@ private slots:
         QQuickItem *slider = f.item("overrideSlider");
         QVERIFY(slider && slider->isEnabled());
         QCOMPARE(slider->property("value").toInt(), 12);
+        if (outcome == QLatin1String("refused"))
+            f.link.setCommandResult(1);
         slider->setProperty("pressed", true);
         slider->setProperty("value", 55);
-        f.live(uint16_t(address), 20);
+        f.live(uint16_t(address), 40);
         QCOMPARE(slider->property("value").toInt(), 55);
+        // What the slider shows when the refusal is told (the page closes
+        // right after).
+        int shownAtError = -1;
+        connect(f.page->model(), &DeviceModel::error, slider,
+                [&shownAtError, slider] { shownAtError = slider->property("value").toInt(); });
         slider->setProperty("pressed", false);
         QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
         QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{8203, 55, 2}));
-        f.live(uint16_t(address), 30);
-        QCOMPARE(slider->property("value").toInt(), 30);
+        QCOMPARE(slider->property("value").toInt(), 55);
+        if (outcome == QLatin1String("changed")) {
+            f.live(uint16_t(address), 30);
+            QCOMPARE(slider->property("value").toInt(), 30);
+        } else if (outcome == QLatin1String("confirmed")) {
+            // Still the hand's value until the unit tells what it holds.
+            f.link.emitConfirmed(8203);
+            f.link.flush();
+            QCOMPARE(slider->property("value").toInt(), 55);
+            f.live(uint16_t(address), 40);
+            QCOMPARE(slider->property("value").toInt(), 40);
+        } else {
+            f.prompts.buttonAnswers << QMessageBox::Ok;
+            QTRY_COMPARE_WITH_TIMEOUT(shownAtError, 40, kEventuallyMs);
+        }
     }
 
     void commands_data()

@@ -388,98 +388,128 @@ private slots:
         QVERIFY(f.prompts.calls.isEmpty());
     }
 
-    // Whatever is still being tried again when something newer is asked for
-    // is dropped: it never reaches the link after the newer request, ends
-    // without an error, and only the newer command is awaited.
-    void newerRequestSupersedesARetriedOne_data()
+    // What is still being tried again when something newer comes: a
+    // command of the same register takes its place, one of another
+    // register goes out after it, in order; a final command ("Motor
+    // Stop"), a reboot or the override switched off drop what came before
+    // them but a final one, and nothing after them drops them. Switching
+    // the unit or closing the page drops everything, without an error.
+    // The page hears of every dropped command but one taken over by its
+    // own register.
+    void commandsWaitingInTurn_data()
     {
-        QTest::addColumn<QString>("older"); // "command" or "reboot"
-        QTest::addColumn<QString>("newer"); // "command", "same register", "reboot" or "cancel"
-        QTest::newRow("command, then another") << "command" << "command";
-        QTest::newRow("command, then the same register") << "command" << "same register";
-        QTest::newRow("command, then reboot") << "command" << "reboot";
-        QTest::newRow("command, then cancel") << "command" << "cancel";
-        QTest::newRow("reboot, then command") << "reboot" << "command";
-        QTest::newRow("reboot, then reboot") << "reboot" << "reboot";
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QStringList>("newer");
+        QTest::addColumn<bool>("accepting"); // the link takes requests again after `older`
+        QTest::addColumn<QStringList>("sent"); // what reached the link after `newer`
+        QTest::addColumn<QStringList>("dropped");
+        const QString stop = QStringLiteral("exec 2202,1");
+        const QString reboot = QStringLiteral("reboot %1").arg(kSerial);
+        QTest::newRow("command, then another register")
+            << "cmd 2200 5" << QStringList{"cmd 2201 6"} << true << QStringList{"exec 2200,5", "exec 2201,6"}
+            << QStringList();
+        QTest::newRow("command, then the same register")
+            << "cmd 2200 5" << QStringList{"cmd 2200 9"} << true << QStringList{"exec 2200,9"} << QStringList();
+        QTest::newRow("set-point, clear, set-point")
+            << "cmd 2203 10" << QStringList{"cmd 2201 1", "cmd 2203 20"} << true
+            << QStringList{"exec 2201,1", "exec 2203,20"} << QStringList();
+        QTest::newRow("command, then reboot")
+            << "cmd 2200 5" << QStringList{"reboot"} << true << QStringList{reboot} << QStringList{"2200,5"};
+        QTest::newRow("command, then cancel")
+            << "cmd 2200 5" << QStringList{"cancel"} << true << QStringList() << QStringList{"2200,5"};
+        QTest::newRow("commands, then stop")
+            << "cmd 2203 10" << QStringList{"cmd 2201 1", "final 2202 1"} << true << QStringList{stop}
+            << QStringList{"2203,10", "2201,1"};
+        QTest::newRow("stop, then a command") << "final 2202 1" << QStringList{"cmd 2201 6"} << true
+                                              << QStringList{stop, "exec 2201,6"} << QStringList();
+        QTest::newRow("stop, then cancel") << "final 2202 1" << QStringList{"cmd 2203 10", "cancel"} << true
+                                           << QStringList{stop} << QStringList{"2203,10"};
+        QTest::newRow("stop, then reboot")
+            << "final 2202 1" << QStringList{"reboot"} << true << QStringList{stop, reboot} << QStringList();
+        QTest::newRow("reboot, then command")
+            << "reboot" << QStringList{"cmd 2201 6"} << true << QStringList{reboot, "exec 2201,6"} << QStringList();
+        QTest::newRow("reboot, then reboot") << "reboot" << QStringList{"reboot"} << true << QStringList{reboot}
+                                             << QStringList();
+        // The link refuses on: without the drop a retry would reach the
+        // next unit or end in an error about a page that is gone.
+        for (const char *older : {"cmd 2200 5", "final 2202 1", "reboot"}) {
+            const QStringList dropped = QString(older).startsWith("reboot")
+                                            ? QStringList()
+                                            : QStringList{QString(older).section(' ', 1, 2).replace(' ', ',')};
+            for (const char *newer : {"switch", "close"})
+                QTest::addRow("%s, then %s", older, newer)
+                    << older << QStringList{newer} << false << QStringList() << dropped;
+        }
     }
-    void newerRequestSupersedesARetriedOne()
+    void commandsWaitingInTurn()
     {
         QFETCH(QString, older);
-        QFETCH(QString, newer);
-        PageFixture f(kor6());
+        QFETCH(QStringList, newer);
+        QFETCH(bool, accepting);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, dropped);
+        PageFixture f(kor6(), true);
         QVERIFY(f.link.waitFor("setActiveDevice"));
         f.load();
         DeviceModel *model = f.page->model();
         f.link.setCommandResult(1);
         f.link.setRebootResult(1);
-        QSignalSpy dropped(model, &DeviceModel::commandDropped);
+        QSignalSpy droppedSpy(model, &DeviceModel::commandDropped);
         QSignalSpy errors(model, &DeviceModel::error);
-        const QByteArray olderSlot = older == QLatin1String("reboot") ? "ExBusDeviceRebootCommand"
-                                                                      : "ExBusDeviceExecCommand";
-        if (older == QLatin1String("reboot"))
-            emit model->reboot();
-        else
-            f.call("sendCommand", {2200, 5, 2, 1});
+        const auto act = [&](const QString &step) {
+            const QStringList w = step.split(' ');
+            if (w[0] == QLatin1String("cmd"))
+                emit model->command(w[1].toInt(), w[2].toInt(), 0, 1);
+            else if (w[0] == QLatin1String("final"))
+                emit model->finalCommand(w[1].toInt(), w[2].toInt(), 0, 1);
+            else if (w[0] == QLatin1String("reboot"))
+                emit model->reboot();
+            else if (w[0] == QLatin1String("cancel"))
+                emit model->cancelCommands();
+            else if (w[0] == QLatin1String("switch"))
+                f.page->setDevice(esc130());
+            else
+                f.page->close();
+        };
+        act(older);
         // Refused and tried again: its retries are running.
-        QVERIFY(f.link.waitFor(olderSlot, 2));
-        f.link.setCommandResult(0);
-        f.link.setRebootResult(0);
-        const int before = f.link.calls().size();
-        QVariantList newerCommand;
-        if (newer == QLatin1String("command")) {
-            f.call("sendCommand", {2201, 6, 0, 1});
-            newerCommand = {2201, 6, 0};
-        } else if (newer == QLatin1String("same register")) {
-            f.call("sendCommand", {2200, 9, 0, 1});
-            newerCommand = {2200, 9, 0};
-        } else if (newer == QLatin1String("reboot")) {
-            emit model->reboot();
-        } else {
-            emit model->cancelCommands();
+        QVERIFY(f.link.waitFor(older == QLatin1String("reboot") ? "ExBusDeviceRebootCommand" : "ExBusDeviceExecCommand",
+                               2));
+        if (accepting) {
+            f.link.setCommandResult(0);
+            f.link.setRebootResult(0);
         }
-        // Every retry the older one had scheduled has come due by then.
+        const int before = f.link.calls().size();
+        for (const QString &step : newer)
+            act(step);
+        // Every retry the older one had scheduled has come due by then; a
+        // refusing link has used up a whole run of them.
+        const int waitMs = (accepting ? 3 : WidgetExBusConfig::CommandRetries + 3) * WidgetExBusConfig::CommandRetryMs;
         bool late = false;
-        QTimer::singleShot(3 * WidgetExBusConfig::CommandRetryMs, this, [&late] { late = true; });
+        QTimer::singleShot(waitMs, this, [&late] { late = true; });
         QTRY_VERIFY_WITH_TIMEOUT(late, kEventuallyMs);
         f.link.flush();
 
-        const QVector<FakeLink::Call> after = f.link.calls().mid(before);
-        QStringList sent;
-        for (const FakeLink::Call &c : after) {
-            if (c.slot == "ExBusDeviceExecCommand" || c.slot == "ExBusDeviceRebootCommand")
-                sent << QString::fromLatin1(c.slot) + ' ' + QString::number(c.args[0].toInt()) + ','
-                            + QString::number(c.args[1].toInt());
+        QStringList reached;
+        for (const FakeLink::Call &c : f.link.calls().mid(before)) {
+            if (c.slot == "ExBusDeviceExecCommand")
+                reached << QStringLiteral("exec %1,%2").arg(c.args[0].toInt()).arg(c.args[1].toInt());
+            else if (c.slot == "ExBusDeviceRebootCommand")
+                reached << QStringLiteral("reboot %1").arg(c.args[0].toUInt());
         }
-        QStringList expected;
-        if (!newerCommand.isEmpty())
-            expected << QStringLiteral("ExBusDeviceExecCommand %1,%2").arg(newerCommand[0].toInt()).arg(newerCommand[1].toInt());
-        else if (newer == QLatin1String("reboot"))
-            expected << QStringLiteral("ExBusDeviceRebootCommand %1,0").arg(kSerial);
-        QCOMPARE(sent, expected);
+        QCOMPARE(reached, sent);
+        QStringList heard;
+        for (const QList<QVariant> &d : qAsConst(droppedSpy))
+            heard << QStringLiteral("%1,%2").arg(d[0].toInt()).arg(d[1].toInt());
+        QCOMPARE(heard, dropped);
         QVERIFY(errors.isEmpty());
+        QVERIFY(f.prompts.calls.isEmpty());
         QCOMPARE(f.page->waitingCommand().addr, 0);
-        // The page hears of a dropped command unless the newer one is for
-        // the same register.
-        if (older == QLatin1String("command") && newer != QLatin1String("same register")) {
-            QCOMPARE(dropped.size(), 1);
-            QCOMPARE(dropped[0], (QVariantList{2200, 5, 2}));
-        } else {
-            QVERIFY(dropped.isEmpty());
-        }
-        if (newerCommand.isEmpty()) {
-            QCOMPARE(f.page->pendingCommand().addr, 0);
-            return;
-        }
-        QCOMPARE(f.page->pendingCommand().addr, newerCommand[0].toInt());
-        f.link.emitConfirmed(newerCommand[0].toInt());
-        f.link.flush();
-        QCOMPARE(f.item("testHome")->property("executed").toString(),
-                 QStringLiteral("%1,%2,%3;").arg(newerCommand[0].toInt()).arg(newerCommand[1].toInt()).arg(newerCommand[2].toInt()));
     }
 
-    // A command the link took and the unit has not yet confirmed is no
-    // longer awaited once a newer one of another register is taken.
-    void onlyTheLastCommandSentIsAwaited()
+    // One confirmation is awaited per register, that of its last command:
+    // a command of another register does not end it.
+    void eachRegistersLastCommandIsAwaited()
     {
         PageFixture f(kor6());
         QVERIFY(f.link.waitFor("setActiveDevice"));
@@ -487,13 +517,16 @@ private slots:
         QSignalSpy dropped(f.page->model(), &DeviceModel::commandDropped);
         f.call("sendCommand", {2200, 1, 3, 1});
         f.call("sendCommand", {2201, 1, 0, 1});
+        f.call("sendCommand", {2201, 2, 0, 1});
         QCOMPARE(f.page->pendingCommand().addr, 2201);
-        QCOMPARE(dropped.size(), 1);
-        QCOMPARE(dropped[0], (QVariantList{2200, 1, 3}));
-        f.link.emitConfirmed(2200);
+        QCOMPARE(f.page->pendingCommand().value, 2);
         f.link.emitConfirmed(2201);
+        f.link.emitConfirmed(2201);
+        f.link.emitConfirmed(2200);
         f.link.flush();
-        QCOMPARE(f.item("testHome")->property("executed").toString(), QStringLiteral("2201,1,0;"));
+        QCOMPARE(f.item("testHome")->property("executed").toString(), QStringLiteral("2201,2,0;2200,1,3;"));
+        QVERIFY(dropped.isEmpty());
+        QCOMPARE(f.page->pendingCommand().addr, 0);
     }
 
     // A command that never reaches a link counts as refused.

@@ -155,13 +155,14 @@ private slots:
             want2 = p1 + hex("66990000");
             want3 = p2 + hex("66990000");
             break;
-        case FailureMode::LateAnswers: // each answer 120 ms after its echo
+        case FailureMode::LateAnswers: // each answer lateMs (150 ms) after its echo
+            // Only the lower bound is timed: a loaded machine may read the
+            // echo and the answer in one go, but never the answer early.
             for (const QByteArray& out : {info, p1, p2}) {
                 QElapsedTimer t;
                 t.start();
-                QCOMPARE(m.exchange(out, out.size()), out);
                 const QByteArray answer = out == info ? info0 : ok;
-                QCOMPARE(m.exchange(QByteArray(), answer.size()), answer);
+                QCOMPARE(m.exchange(out, out.size() + answer.size()), out + answer);
                 QVERIFY(t.elapsed() >= 100);
             }
             want1 = want2 = want3 = QByteArray();

@@ -5,6 +5,9 @@ import Orvatek 1.0
 import ".."
 
 // A slider whose value goes to the unit as a command when it is let go.
+// Then it shows the unit's value again: from the first report after the
+// unit confirmed the command, or at once when the command came to nothing,
+// so it never rests on a value the unit did not take.
 ColumnLayout {
     id: box
 
@@ -21,8 +24,39 @@ ColumnLayout {
 
     Layout.fillWidth: true
 
+    // The command sent and not yet confirmed or dropped; then, confirmed,
+    // waiting for the unit's next report.
+    property bool sent: false
+    property bool settling: false
+
     function send() {
+        box.settling = false
+        box.sent = true
         DeviceModel.command(box.register, Math.round(slider.value), 0, box.size)
+    }
+
+    Connections {
+        target: DeviceModel
+        function onCommandExecuted(addr, value, meaning) {
+            if (addr !== box.register || !box.sent)
+                return
+            box.sent = false
+            box.settling = true
+        }
+        function onCommandDropped(addr, value, meaning) {
+            if (addr !== box.register || !box.sent)
+                return
+            box.sent = false
+            slider.follow()
+        }
+        // Every read the unit answers: the register shows what it holds
+        // even when that did not change.
+        function onModelReset() {
+            if (!box.settling)
+                return
+            box.settling = false
+            slider.follow()
+        }
     }
 
     Label {
@@ -34,8 +68,12 @@ ColumnLayout {
         myValue: box.myValue
         myEnabled: box.myEnabled
         onPressedChanged: {
-            if (!pressed && enabled)
+            if (pressed) {
+                box.sent = false
+                box.settling = false
+            } else if (enabled) {
                 box.send()
+            }
         }
     }
 }

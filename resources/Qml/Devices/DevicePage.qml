@@ -35,6 +35,9 @@ ScrollablePage {
                                       && DeviceModel.profiler.profiling === true
     // Settings stay untouched while a profile runs.
     property bool controlsEnabled: !profiling
+    // The page on top of the stack, not coming or going: what drives the
+    // unit from a page stops as soon as the page starts to leave.
+    readonly property bool current: StackView.view === null || StackView.status === StackView.Active
     // Commands sent from this page and not yet confirmed, by register.
     property var waiting: ({})
 
@@ -135,6 +138,7 @@ ScrollablePage {
                 entries: page.entries
                 refreshInterval: page.refreshInterval
                 controlsEnabled: page.controlsEnabled
+                pageCurrent: page.current
                 visible: page.entries.length > 0
             }
 

@@ -53,6 +53,7 @@ DevicePage {
             size: 4
             economySwitch: true
             myEnabled: root.controlsEnabled
+            pageCurrent: root.current
         }
     }
 }

@@ -18,7 +18,9 @@ ColumnLayout {
     // With the economy switch: set-points carry bit 16 unless it is on.
     property bool economySwitch: false
     property bool myEnabled: true
-    readonly property bool active: overrideSwitch.checked && box.visible && box.myEnabled
+    // False once the page is left (or covered), before it is gone.
+    property bool pageCurrent: true
+    readonly property bool active: overrideSwitch.checked && box.visible && box.myEnabled && box.pageCurrent
 
     Layout.fillWidth: true
 
@@ -37,8 +39,8 @@ ColumnLayout {
         DeviceModel.command(point.register, point.value, 0, box.size)
     }
 
-    // Off is final: a set-point still being tried again must not reach the
-    // unit after it.
+    // Off, hidden or left is final: a set-point still being tried again
+    // must not reach the unit after it.
     onActiveChanged: {
         if (!active)
             DeviceModel.cancelCommands()

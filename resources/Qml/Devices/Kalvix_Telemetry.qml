@@ -57,6 +57,7 @@ DevicePage {
             powerFactor: 1
             size: 2
             myEnabled: root.controlsEnabled
+            pageCurrent: root.current
         }
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Controls 2.15
 import Orvatek 1.0
 
 // Stops the engine. Whatever drives it from this program stops first, so
-// no later set-point starts it again.
+// no later set-point starts it again; the stop itself is final: nothing
+// waiting from before follows it, and nothing after it pushes it out.
 Button {
     id: button
 
@@ -16,6 +17,6 @@ Button {
         button.stopping()
         if (DeviceModel.profiler && DeviceModel.profiler.profiling)
             DeviceModel.profiler.profiling = false
-        DeviceModel.command(button.register, 1, 0, 1)
+        DeviceModel.finalCommand(button.register, 1, 0, 1)
     }
 }
