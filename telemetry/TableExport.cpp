@@ -1,6 +1,7 @@
 #include "TableExport.h"
 
 #include "Workbook.h"
+#include "internal/SampleDecimals.h"
 
 #include <QFile>
 #include <QTime>
@@ -48,12 +49,13 @@ QString csvField(const QString &text)
 }
 
 // Times, dates and positions carry flag bits where others carry decimals.
+// Whatever a record holds, a cell gets no more digits than a file may give.
 int csvDecimals(const TelemetryVar &var)
 {
     const int type = var.dataType();
     if (type == 5 || type == 9)
         return 6;
-    return qMax(0, var.decimals());
+    return boundedDecimals(var.decimals());
 }
 
 } // namespace

@@ -42,9 +42,9 @@ public:
 
     // Header "Time;label [unit];...", then one line per row: the time since
     // start as "H:mm:ss.zzz" and each value (6 decimals for times, dates and
-    // positions, the variable's own decimals otherwise; nothing when the
-    // variable has no sample yet). UTF-8 without byte-order mark. A cancelled
-    // export keeps the lines written so far; a write error fails.
+    // positions, the variable's own decimals otherwise, at most 9; nothing
+    // when the variable has no sample yet). UTF-8 without byte-order mark. A
+    // cancelled export keeps the lines written so far; a write error fails.
     static Result writeCsv(const TelemetryDataPackage &record, const Options &options, const QString &path,
                            const Progress &progress = {});
 

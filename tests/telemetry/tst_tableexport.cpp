@@ -216,6 +216,30 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList({"*cancelled.xlsx*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // Decimals past 9 (or below 0) may sit in a record made in memory;
+    // the text export still writes at most 9 digits after the point.
+    void csvDecimalsAreBounded()
+    {
+        TelemetryDataPackage record;
+        const QVector<int> decimals{100000000, 12, 9, -4, 2};
+        for (int i = 0; i < decimals.size(); ++i) {
+            const int d = decimals.at(i);
+            addFormulaVariable(record, motor, QStringLiteral("Motor"), i + 1, QStringLiteral("V%1").arg(i), QString(),
+                               1, d, 0, 100, 2, [](int k) { return 12345 + k; });
+        }
+        TableExport::Options options;
+        for (int i = 0; i < decimals.size(); ++i)
+            options.columns.append(TelemetrySimplePair{motor, i + 1});
+        options.end = 100;
+        const QString path = m_dir.filePath(QStringLiteral("decimals-bounded.csv"));
+        QVERIFY(TableExport::writeCsv(record, options, path).ok);
+        QVERIFY(QFileInfo(path).size() < 300);
+        const QList<QByteArray> text = lines(path);
+        QCOMPARE(text.size(), 3);
+        QCOMPARE(text.at(1), QByteArray("0:00:00.000;0.000000000;0.000000012;0.000012345;123450000;123.45"));
+        QCOMPARE(text.at(2), QByteArray("0:00:00.100;0.000000000;0.000000012;0.000012346;123460000;123.46"));
+    }
+
     void writeErrorsFail()
     {
         const TelemetryDataPackage record = makeRecord();
