@@ -168,6 +168,8 @@ private slots:
     void filesWithoutTelemetryAreRefused_data();
     void filesWithoutTelemetryAreRefused();
     void refusedFileKeepsTheRecording();
+    void eventsAloneAreTelemetry_data();
+    void eventsAloneAreTelemetry();
     void fieldsOutOfRange();
 
     void flightLog();
@@ -461,6 +463,55 @@ void TestLogFiles::refusedFileKeepsTheRecording()
     QVERIFY(!store.openLogFile(dir.filePath(QStringLiteral("missing.log"))));
     QCOMPARE(int(store.lastLoadError()), int(LogLoadError::Unreadable));
     QVERIFY(store.isLogOutputOpen());
+}
+
+void TestLogFiles::eventsAloneAreTelemetry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("log of events only")
+        << "events.log"
+        << QByteArray("# t\n# \n000000151;0000000000;15;16;0;Alarm code: E;7;69\n"
+                      "000000201;4199400003;15;16;0;Konec;2;3\n")
+        << QStringList{"Alarm code: E", "Konec"};
+    QTest::newRow("log of definitions and an event")
+        << "named.log"
+        << QByteArray("# t\n# \n000000000;4199400003;0;Motor; \n000000000;4199400003;1;Temp;C\n"
+                      "000000201;4199400003;15;16;0;Konec;2;3\n")
+        << QStringList{"Konec"};
+    QTest::newRow("JML event row")
+        << "events.jml"
+        << QByteArray("<log><dataStorage dataStorageID=\"9\" name=\"D\"><attrDescription attrID=\"1\" "
+                      "name=\"A\" units=\"V\"/><entity plainData=\"100;15;16;0;Zprava;2;3\"/></dataStorage></log>")
+        << QStringList{"Zprava"};
+}
+
+// A file of events without a sample is telemetry too (a unit that only
+// sent messages leaves one): it loads with its events.
+void TestLogFiles::eventsAloneAreTelemetry()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, events);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    TelemetryData store;
+    QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
+    QVERIFY(store.openLogFile(path));
+    QCOMPARE(int(store.lastLoadError()), int(LogLoadError::None));
+    QCOMPARE(loaded.count(), 1);
+    QStringList texts;
+    for (const TelemetryEvent& e : store.record.events())
+        texts << e.text();
+    QCOMPARE(texts, events);
+    QCOMPARE(store.record.events().constFirst().timestamp(), 0);
+    QCOMPARE(store.record.lastTimestamp(), qint64(store.record.events().constLast().timestamp()));
 }
 
 // Decimals are held to 0-9; params past 255 and times that are no numbers

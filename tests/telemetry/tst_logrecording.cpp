@@ -84,6 +84,7 @@ private slots:
     void everyEventReachesTheFile();
     void lastMomentsReachTheFile_data();
     void lastMomentsReachTheFile();
+    void messagesAloneMakeALog();
     void namesLearntLaterAreWritten();
     void separatorsInTextsAreReplaced();
     void unwritableLogEndsLogging();
@@ -269,6 +270,40 @@ void TestLogRecording::lastMomentsReachTheFile()
         QCOMPARE(current->values().constLast().rawValue(), -7);
         QCOMPARE(current->values().constLast().timestamp() - back.events().at(0).timestamp(), 50);
     }
+}
+
+// A unit that only sent messages (and an alarm) leaves a log of events;
+// it opens again, and so does the record saved from it.
+void TestLogRecording::messagesAloneMakeALog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("messages.log"));
+    Store s;
+    s.data.setLogFile(path, 100, false);
+    s.data.setLogging(true);
+    s.feed(messageFrame(100, motor, "Start"));
+    s.feed(alarm(base + 300, 'E'));
+    s.feed(messageFrame(700, motor, "Konec"));
+    s.data.stopLogging(true);
+
+    const QStringList texts{"Start", "Alarm code: E", "Konec"};
+    const auto eventTexts = [](const TelemetryDataPackage& record) {
+        QStringList out;
+        for (const TelemetryEvent& e : record.events())
+            out << e.text();
+        return out;
+    };
+    Store reopened;
+    QVERIFY(reopened.data.openLogFile(path));
+    QCOMPARE(eventTexts(reopened.data.record), texts);
+    QCOMPARE(reopened.data.record.lastTimestamp(), qint64(600));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.log"));
+    QVERIFY(reopened.data.record.saveLog(saved));
+    Store again;
+    QVERIFY(again.data.openLogFile(saved));
+    QCOMPARE(eventTexts(again.data.record), texts);
+    QCOMPARE(again.data.record.toLogText(), reopened.data.record.toLogText());
 }
 
 // A unit that names a variable before itself: the device is defined as
