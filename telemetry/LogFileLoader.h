@@ -27,6 +27,7 @@ public:
     // read or holds no telemetry (error() tells which).
     virtual bool load(TelemetryDataPackage* record) = 0;
     LogLoadError error() const { return m_error; }
+    QIODevice* device() const { return m_device; }
 
     // Whether the record holds telemetry: a sample of any variable, or an
     // event (a unit that only sent messages leaves a log of events).
