@@ -4,9 +4,12 @@
 #include "internal/SampleDecimals.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTime>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -74,7 +77,17 @@ TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, co
                                           const QString &path, const Progress &progress)
 {
     Result result;
-    QFile file(path);
+    // A file is written beside the target under a temporary name and takes
+    // its place only when complete: a cancel or a write error leaves what
+    // was there. A device or a pipe is written in place, as there is
+    // nothing to keep and a rename would put a plain file in its stead.
+    const QFileInfo target(path);
+    std::unique_ptr<QFileDevice> out;
+    if (target.exists() && !target.isFile() && !target.isDir())
+        out = std::make_unique<QFile>(path);
+    else
+        out = std::make_unique<QSaveFile>(path);
+    QFileDevice &file = *out;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         result.error = file.errorString();
         return result;
@@ -110,15 +123,19 @@ TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, co
         if (written)
             ++result.rows;
     }
+    if (result.cancelled)
+        return result; // a save file not committed goes with its object
     // A full disk shows at the latest when the last buffer goes out.
-    if (!file.flush())
-        written = false;
-    file.close();
+    written = written && file.flush();
+    if (auto *save = qobject_cast<QSaveFile *>(&file))
+        written = written && save->commit();
+    else
+        file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         result.error = file.errorString();
         return result;
     }
-    result.ok = !result.cancelled;
+    result.ok = true;
     return result;
 }
 
