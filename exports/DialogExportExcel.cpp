@@ -223,12 +223,16 @@ void DialogExportExcel::accept()
     config->setOpenDir(fileName);
 
     const bool csv = fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (csv ? exportCsv(fileName) : exportExcel(fileName)) {
+    const TableExport::Result result = runExport(fileName, csv);
+    if (result.ok) {
         // A path, not a URL: "#" or "%" in a name must stay part of it.
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
             QDialog::accept();
         return;
     }
+    // The user's own Cancel is no error; the export left no file.
+    if (result.cancelled)
+        return;
     Prompts::critical(this, tr("Excel Export Error"),
                       tr("<b>Unable to export Excel file:</b><ul><li>%1</li></ul>").arg(fileName.toHtmlEscaped()));
 }
@@ -251,12 +255,12 @@ void DialogExportExcel::closeEvent(QCloseEvent *event)
 
 bool DialogExportExcel::exportCsv(const QString &fileName)
 {
-    return runExport(fileName, true);
+    return runExport(fileName, true).ok;
 }
 
 bool DialogExportExcel::exportExcel(const QString &fileName)
 {
-    return runExport(fileName, false);
+    return runExport(fileName, false).ok;
 }
 
 bool DialogExportExcel::progressStep(QProgressDialog &progress, qint64 elapsed)
@@ -265,16 +269,16 @@ bool DialogExportExcel::progressStep(QProgressDialog &progress, qint64 elapsed)
     return !progress.wasCanceled();
 }
 
-bool DialogExportExcel::runExport(const QString &fileName, bool csv)
+TableExport::Result DialogExportExcel::runExport(const QString &fileName, bool csv)
 {
     TableExport::Options options;
     options.start = msOf(m_timeStart);
     options.end = msOf(m_timeEnd);
     if (options.start >= options.end)
-        return false;
+        return {};
     options.columns = chosenVariables();
     if (options.columns.isEmpty())
-        return false;
+        return {};
     options.period = qMax(m_samplingCombo->currentData().toInt(), 100);
 
     // The progress runs the event loop on every row: this dialog must
@@ -304,5 +308,5 @@ bool DialogExportExcel::runExport(const QString &fileName, bool csv)
     const TableExport::Result result = csv ? TableExport::writeCsv(record, options, fileName, step)
                                            : TableExport::writeWorkbook(record, options, fileName, step);
     progress.setValue(progress.maximum());
-    return result.ok;
+    return result;
 }

@@ -35,7 +35,7 @@ public:
 
 public slots:
     // Asks for the file and exports; closes when the desktop opened it.
-    // Nothing while an export runs.
+    // A cancelled export ends quietly. Nothing while an export runs.
     void accept() override;
     // Closing waits for a running export: only its Cancel ends it.
     void done(int result) override;
@@ -54,7 +54,7 @@ private:
     void storeCheckState(QListWidgetItem *item);
     // The checked variables found in the record, top to bottom.
     QVector<TelemetrySimplePair> chosenVariables() const;
-    bool runExport(const QString &fileName, bool csv);
+    TableExport::Result runExport(const QString &fileName, bool csv);
 
     WidgetManager *m_manager;
     QGroupBox *m_groupSettings = nullptr;

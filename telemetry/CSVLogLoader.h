@@ -8,7 +8,8 @@ class CSVLogLoader : public LogFileLoader {
 public:
     using LogFileLoader::LogFileLoader;
     // False when the device is not open or cannot be read, when no line
-    // gave a sample, or when a flight-analysis log fails its layout checks.
+    // gave a sample or an event, or when a flight-analysis log fails its
+    // layout checks.
     bool load(TelemetryDataPackage* record) override;
 
 private:

@@ -23,8 +23,10 @@ LogFileLoader::~LogFileLoader()
         m_device->close();
 }
 
-bool LogFileLoader::hasSamples(const TelemetryDataPackage& record)
+bool LogFileLoader::hasTelemetry(const TelemetryDataPackage& record)
 {
+    if (!record.events().isEmpty())
+        return true;
     for (const TelemetrySensor& device : record.sensors())
         for (const TelemetryVar& var : device.variables())
             if (!var.values().isEmpty())
@@ -34,7 +36,7 @@ bool LogFileLoader::hasSamples(const TelemetryDataPackage& record)
 
 bool LogFileLoader::checkTelemetry(const TelemetryDataPackage& record)
 {
-    m_error = hasSamples(record) ? LogLoadError::None : LogLoadError::NoTelemetry;
+    m_error = hasTelemetry(record) ? LogLoadError::None : LogLoadError::NoTelemetry;
     return m_error == LogLoadError::None;
 }
 

@@ -27,9 +27,11 @@ public:
     // read or holds no telemetry (error() tells which).
     virtual bool load(TelemetryDataPackage* record) = 0;
     LogLoadError error() const { return m_error; }
+    QIODevice* device() const { return m_device; }
 
-    // Whether any variable of the record has a sample.
-    static bool hasSamples(const TelemetryDataPackage& record);
+    // Whether the record holds telemetry: a sample of any variable, or an
+    // event (a unit that only sent messages leaves a log of events).
+    static bool hasTelemetry(const TelemetryDataPackage& record);
 
     // Where names are looked up and offered; may stay null.
     void setSensorTable(SensorTable* table) { m_sensors = table; }
@@ -40,7 +42,8 @@ protected:
     SensorTable* m_sensors = nullptr;
     LogLoadError m_error = LogLoadError::Unreadable;  // until a load succeeds
 
-    // A file that gave no sample is no log, whatever its extension says.
+    // A file that gave neither a sample nor an event is no log, whatever
+    // its extension says.
     bool checkTelemetry(const TelemetryDataPackage& record);
 };
 

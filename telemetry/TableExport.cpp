@@ -1,11 +1,15 @@
 #include "TableExport.h"
 
 #include "Workbook.h"
+#include "internal/SampleDecimals.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTime>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -48,12 +52,13 @@ QString csvField(const QString &text)
 }
 
 // Times, dates and positions carry flag bits where others carry decimals.
+// Whatever a record holds, a cell gets no more digits than a file may give.
 int csvDecimals(const TelemetryVar &var)
 {
     const int type = var.dataType();
     if (type == 5 || type == 9)
         return 6;
-    return qMax(0, var.decimals());
+    return boundedDecimals(var.decimals());
 }
 
 } // namespace
@@ -72,7 +77,17 @@ TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, co
                                           const QString &path, const Progress &progress)
 {
     Result result;
-    QFile file(path);
+    // A file is written beside the target under a temporary name and takes
+    // its place only when complete: a cancel or a write error leaves what
+    // was there. A device or a pipe is written in place, as there is
+    // nothing to keep and a rename would put a plain file in its stead.
+    const QFileInfo target(path);
+    std::unique_ptr<QFileDevice> out;
+    if (target.exists() && !target.isFile() && !target.isDir())
+        out = std::make_unique<QFile>(path);
+    else
+        out = std::make_unique<QSaveFile>(path);
+    QFileDevice &file = *out;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         result.error = file.errorString();
         return result;
@@ -108,15 +123,19 @@ TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, co
         if (written)
             ++result.rows;
     }
+    if (result.cancelled)
+        return result; // a save file not committed goes with its object
     // A full disk shows at the latest when the last buffer goes out.
-    if (!file.flush())
-        written = false;
-    file.close();
+    written = written && file.flush();
+    if (auto *save = qobject_cast<QSaveFile *>(&file))
+        written = written && save->commit();
+    else
+        file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         result.error = file.errorString();
         return result;
     }
-    result.ok = !result.cancelled;
+    result.ok = true;
     return result;
 }
 

@@ -42,9 +42,10 @@ public:
 
     // Header "Time;label [unit];...", then one line per row: the time since
     // start as "H:mm:ss.zzz" and each value (6 decimals for times, dates and
-    // positions, the variable's own decimals otherwise; nothing when the
-    // variable has no sample yet). UTF-8 without byte-order mark. A cancelled
-    // export keeps the lines written so far; a write error fails.
+    // positions, the variable's own decimals otherwise, at most 9; nothing
+    // when the variable has no sample yet). UTF-8 without byte-order mark.
+    // The file appears only when the whole table is written: a cancelled or
+    // failed export leaves an earlier file of that name as it was.
     static Result writeCsv(const TelemetryDataPackage &record, const Options &options, const QString &path,
                            const Progress &progress = {});
 
@@ -52,7 +53,8 @@ public:
     // "Time" and "label [unit]" (both rows bold), then one row per time: the
     // time since start as a time value "hh:mm:ss.00" and the values as
     // numbers (no cell without a sample). The file appears only when the
-    // whole table is saved; a cancelled export leaves none.
+    // whole table is saved; a cancelled export leaves none (and an earlier
+    // file of that name as it was).
     static Result writeWorkbook(const TelemetryDataPackage &record, const Options &options, const QString &path,
                                 const Progress &progress = {});
 

@@ -151,9 +151,24 @@ void TelemetryData::prepareLoad()
     }
 }
 
+bool TelemetryData::readsLogOutput(const QIODevice* device) const
+{
+    const auto* file = qobject_cast<const QFileDevice*>(device);
+    if (!file || !m_logFile.isOpen())
+        return false;
+    // Through another spelling of the path or a link it is still the file.
+    const QString path = QFileInfo(file->fileName()).canonicalFilePath();
+    return !path.isEmpty() && path == QFileInfo(m_logFile.fileName()).canonicalFilePath();
+}
+
 bool TelemetryData::runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
                             const QDateTime& lastModified)
 {
+    // The file being recorded is read whole: what the output still holds
+    // (its buffer, and the samples and events since the last line) goes out
+    // first, as a close would write it.
+    if (readsLogOutput(reader->device()))
+        flushLogOutput();
     // The file is read aside: one that is refused leaves the record in use
     // (and a recording) as it was, and offers nothing to the sensor table.
     TelemetryDataPackage loaded = record;

@@ -104,6 +104,8 @@ private:
     const QVector<TelemetrySensor>* sensorData() const { return &record.sensors(); }
 
     void prepareLoad();
+    // Whether device is the open .log output's file.
+    bool readsLogOutput(const QIODevice* device) const;
     bool runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
                  const QDateTime& lastModified);
     // Sorts every variable and the events, moves them by the smallest time
@@ -112,6 +114,9 @@ private:
     qint64 newestTime() const;
     // Writes the samples and events not yet in the .log as lines of time t.
     bool writePendingLines(qint64 t);
+    // Writes what is pending to the .log and flushes it; false (and the
+    // file closed) on a write error, or when no file is open.
+    bool flushLogOutput();
     // Writes what is pending and closes the .log (no workbook).
     void finishLogFile();
 

@@ -2,6 +2,7 @@
 
 #include "LocaleFormat.h"
 #include "Units.h"
+#include "internal/SampleDecimals.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -592,7 +593,7 @@ QString formatTelemetryValue(const TelemetryValue& sample, const TelemetryVar& v
             .arg(QLatin1Char(letters[sample.decimals() & 3]));
     }
     default: {
-        const int decimals = qBound(0, sample.decimals(), 9);
+        const int decimals = boundedDecimals(sample.decimals());
         QString text = locale.toString(var.displayValue(sample), 'f', decimals);
         if (withUnit)
             text += QLatin1Char(' ') + var.displayUnit();

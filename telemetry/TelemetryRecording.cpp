@@ -149,18 +149,27 @@ bool TelemetryData::writePendingLines(qint64 t)
     return true;
 }
 
-void TelemetryData::finishLogFile()
+bool TelemetryData::flushLogOutput()
 {
     if (!m_logFile.isOpen())
-        return;
+        return false;
     // What came since the last line of the grid: the newest samples and
     // every event, so the file ends where the record ends.
     if (!writePendingLines(record.lastTimestamp()))
-        return;
-    if (!m_logFile.flush())
+        return false;
+    if (!m_logFile.flush()) {
         emit statusChanged(tr("Unable to write the log file %1: %2")
                                .arg(nativePath(m_logFileName), m_logFile.errorString()));
-    m_logFile.close();
+        m_logFile.close();
+        return false;
+    }
+    return true;
+}
+
+void TelemetryData::finishLogFile()
+{
+    if (flushLogOutput())
+        m_logFile.close();
 }
 
 bool TelemetryData::closeLogOutput()

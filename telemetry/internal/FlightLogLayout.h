@@ -4,6 +4,8 @@
 // the flight's key moments and one altitude value per second. Taken apart
 // here without touching a record so that the layout checks can be fuzzed.
 
+#include "SampleDecimals.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,11 +21,12 @@ struct FlightLogLayout {
     quint16 maxAltitudeTime = 0;
     qint16 maxAltitude = 0;
     qint32 logNumber = 0;
-    QVector<qint16> altitudes;  // one per second, in the head's units and decimals
+    QVector<qint16> altitudes;  // one per second, in the head's units and decimals()
 
     QString deviceName() const { return head.at(1); }
     QString altitudeLabel() const { return head.at(2); }
-    int decimals() const { return head.at(3).toInt(); }
+    // Read like the decimals of any other log.
+    int decimals() const { return boundedDecimals(head.at(3).toInt()); }
     QString deviceIdText() const { return head.at(4); }
 };
 

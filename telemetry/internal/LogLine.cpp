@@ -1,5 +1,6 @@
 #include "LogLine.h"
 
+#include "SampleDecimals.h"
 #include "Windows1250.h"
 
 #include <cstdio>
@@ -260,9 +261,7 @@ void parseLine(Field text, Line& out)
         const int type = f.nextInt();
         if (!f.hasNext())
             return;
-        // Outside 0-9 no display or export can use them (and an export
-        // would write that many digits).
-        const int decimals = qBound(0, f.nextInt(), maxDecimals);
+        const int decimals = boundedDecimals(f.nextInt());
         if (!f.hasNext())
             return;
         if (type == 16) {

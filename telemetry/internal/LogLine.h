@@ -50,9 +50,8 @@ QString fieldSafe(const QString& text);
 // Header texts are not split at ';', only line breaks are replaced.
 QString lineSafe(const QString& text);
 
-// Params are 8-bit numbers in the record; decimals past 9 mean nothing.
+// Params are 8-bit numbers in the record.
 constexpr int maxParam = 255;
-constexpr int maxDecimals = 9;
 
 struct Value {
     int param = 0;

@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QPointer>
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTranslator>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -141,7 +143,13 @@ void chooseCurrent(QWidget *dialog)
     child<QComboBox>(dialog, "samplingCombo")->setCurrentIndex(3);
 }
 
-enum Problem { StartNotBeforeEnd, NothingChecked, Cancelled, Unwritable };
+enum Problem { StartNotBeforeEnd, NothingChecked, Unwritable };
+
+// What a folder holds, hidden files too (a temporary file left behind).
+QStringList folderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 const QByteArray currentRows = "Time;Current [A]\n0:00:00.000;200\n0:00:00.500;210\n0:00:01.000;220\n";
 
@@ -382,9 +390,6 @@ private slots:
         QTest::addColumn<QByteArray>("left"); // what the file holds afterwards; "-" for none
         QTest::newRow("start not before end") << "range.csv" << int(StartNotBeforeEnd) << QByteArray("-");
         QTest::newRow("nothing checked") << "none.xlsx" << int(NothingChecked) << QByteArray("-");
-        QTest::newRow("cancelled csv keeps its rows")
-            << "cancel.csv" << int(Cancelled) << QByteArray("Time;Current [A]\n0:00:00.000;200\n");
-        QTest::newRow("cancelled workbook leaves nothing") << "cancel.xlsx" << int(Cancelled) << QByteArray("-");
         QTest::newRow("folder is a file") << "plain/<b>.csv" << int(Unwritable) << QByteArray("-");
     }
 
@@ -404,8 +409,6 @@ private slots:
             child<QTimeEdit>(dialog, "timeStart")->setTime(QTime(0, 0, 11));
         if (problem == NothingChecked)
             rowOf(dialog, "  2) Current")->setCheckState(Qt::Unchecked);
-        if (problem == Cancelled)
-            dialog->onStep = [](qint64 elapsed) { return elapsed < 500; };
         m_prompts->fileAnswers << path;
         press(dialog, "exportButton");
 
@@ -426,6 +429,72 @@ private slots:
             QCOMPARE(f.readAll(), left);
         }
         delete dialog;
+    }
+
+    void cancelEndsQuietly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("before"); // the file of that name beforehand; "-" for none
+        QTest::newRow("csv") << "table.csv" << QByteArray("-");
+        QTest::newRow("workbook") << "table.xlsx" << QByteArray("-");
+        QTest::newRow("csv over an earlier file") << "table.csv" << QByteArray("earlier;table\n1;2\n");
+        QTest::newRow("workbook over an earlier file") << "table.xlsx" << QByteArray("PK earlier workbook");
+    }
+
+    // The progress's Cancel is the user's choice, not a failure: no box, the
+    // dialog stays, and the folder holds what it held before, neither a
+    // partial table nor a temporary file.
+    void cancelEndsQuietly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, before);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        if (before != "-") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        const QStringList entries = folderEntries(folder.path());
+        Hub hub;
+        OpenedUrls opened;
+        QPointer<SteppedDialog> dialog = new SteppedDialog(&hub.manager);
+        dialog->show();
+        chooseCurrent(dialog);
+        dialog->onStep = [](qint64 elapsed) { return elapsed < 500; }; // after one row
+        m_prompts->fileAnswers << path;
+        press(dialog, "exportButton");
+
+        QCOMPARE(m_prompts->calls.size(), 1);
+        QCOMPARE(m_prompts->calls.first().kind, FakePrompts::SaveFile);
+        QVERIFY(opened.urls.isEmpty());
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(child<QDialogButtonBox>(dialog, "buttonBox")->isEnabled());
+        QCOMPARE(folderEntries(folder.path()), entries);
+        if (before == "-") {
+            QVERIFY(!QFile::exists(path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+
+        // The next export, not cancelled, replaces the file.
+        dialog->onStep = nullptr;
+        m_prompts->fileAnswers << path;
+        press(dialog, "exportButton");
+        QCOMPARE(opened.urls.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventuallyMs);
+        QCOMPARE(folderEntries(folder.path()), QStringList{name});
+        if (name.endsWith(QLatin1String(".csv"))) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), currentRows);
+        } else {
+            const XlsxSheet sheet = readXlsxBack(path);
+            QVERIFY2(sheet.ok, qPrintable(sheet.error));
+            QCOMPARE(sheet.at("B5").value.toDouble(), 220.0);
+        }
     }
 
     void cancelledChoiceOrUnopenedFile()
@@ -458,8 +527,9 @@ private slots:
     }
 
     // While an export runs, closing the dialog (it deletes itself) and a
-    // second Export do nothing; only the progress's Cancel ends the export,
-    // and afterwards the dialog closes as usual.
+    // second Export do nothing; only the Cancel of the progress (the real
+    // one, shown window-modal over the dialog) ends the export, and
+    // afterwards the dialog closes as usual.
     void closeAndExportAgainDuringExport()
     {
         Hub hub;
@@ -476,6 +546,14 @@ private slots:
         QPushButton *exportButton = child<QPushButton>(dialog, "exportButton");
         bool tried = false;
         bool stayed = false;
+        QPointer<QProgressDialog> progress;
+        QWidget *progressParent = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool shownOnTop = false;
+        QPushButton *cancelButton = nullptr;
+        QString progressTitle;
+        QString progressLabel;
+        bool cancelled = false;
         dialog->onStep = [&](qint64) {
             if (tried)
                 return true;
@@ -489,17 +567,46 @@ private slots:
             stayed = !dialog.isNull() && dialog->isVisible();
             if (stayed)
                 saveScreenshot(dialog, QStringLiteral("export-excel-running"));
-            return false; // the progress's Cancel
+
+            // The progress shows itself once the export is estimated to
+            // take a while; here it is shown at once.
+            progress = dialog->findChild<QProgressDialog *>();
+            if (!progress)
+                return true;
+            progressParent = progress->parentWidget();
+            modality = progress->windowModality();
+            progressTitle = progress->windowTitle();
+            progressLabel = progress->labelText();
+            progress->show();
+            shownOnTop = QTest::qWaitForWindowExposed(progress) && progress->isWindow()
+                && QGuiApplication::modalWindow() == progress->windowHandle()
+                && progress->windowHandle()->transientParent() == dialog->windowHandle();
+            saveScreenshot(progress, QStringLiteral("export-excel-progress"));
+            for (QPushButton *b : progress->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Cancel"))
+                    cancelButton = b;
+            if (cancelButton)
+                QTest::mouseClick(cancelButton, Qt::LeftButton);
+            cancelled = progress->wasCanceled();
+            return true; // the progress's own Cancel ends the export
         };
         QTest::mouseClick(exportButton, Qt::LeftButton);
         QVERIFY(tried);
         QVERIFY(stayed);
         QVERIFY(!dialog.isNull());
-        // One file chosen, one export, reported as cancelled.
-        QCOMPARE(m_prompts->calls.size(), 2);
+        QVERIFY(progressParent);
+        QCOMPARE(progressParent, dialog.data());
+        QCOMPARE(modality, Qt::WindowModal);
+        QVERIFY(shownOnTop);
+        QVERIFY(cancelButton);
+        QVERIFY(cancelled);
+        QCOMPARE(progressTitle, QStringLiteral("Exporting to CSV file..."));
+        QCOMPARE(progressLabel, QStringLiteral("Exporting to CSV file..."));
+        QVERIFY(progress.isNull()); // it went with the export
+        // One file chosen, one export, cancelled without a word or a file.
+        QCOMPARE(m_prompts->calls.size(), 1);
         QCOMPARE(m_prompts->calls.at(0).kind, FakePrompts::SaveFile);
-        QCOMPARE(m_prompts->calls.at(1).kind, FakePrompts::Message);
-        QCOMPARE(m_prompts->calls.at(1).title, QStringLiteral("Excel Export Error"));
+        QVERIFY(!QFile::exists(m_out.filePath(QStringLiteral("long.csv"))));
         QVERIFY(!QFile::exists(m_out.filePath(QStringLiteral("second.csv"))));
         QVERIFY(closeButton->isEnabled() && exportButton->isEnabled());
 

@@ -8,6 +8,7 @@
 #include "LogFileLoader.h"
 #include "NmeaInfoSourceLoader.h"
 #include "SensorDefaults.h"
+#include "TableExport.h"
 #include "TelemetryData.h"
 
 #include <QBuffer>
@@ -167,11 +168,15 @@ private slots:
     void filesWithoutTelemetryAreRefused_data();
     void filesWithoutTelemetryAreRefused();
     void refusedFileKeepsTheRecording();
+    void eventsAloneAreTelemetry_data();
+    void eventsAloneAreTelemetry();
     void fieldsOutOfRange();
 
     void flightLog();
     void flightLogNameAndStart();
     void refusedFlightLog();
+    void flightLogDecimalsAreBounded_data();
+    void flightLogDecimalsAreBounded();
 
     void jml_data();
     void jml();
@@ -460,6 +465,55 @@ void TestLogFiles::refusedFileKeepsTheRecording()
     QVERIFY(store.isLogOutputOpen());
 }
 
+void TestLogFiles::eventsAloneAreTelemetry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("log of events only")
+        << "events.log"
+        << QByteArray("# t\n# \n000000151;0000000000;15;16;0;Alarm code: E;7;69\n"
+                      "000000201;4199400003;15;16;0;Konec;2;3\n")
+        << QStringList{"Alarm code: E", "Konec"};
+    QTest::newRow("log of definitions and an event")
+        << "named.log"
+        << QByteArray("# t\n# \n000000000;4199400003;0;Motor; \n000000000;4199400003;1;Temp;C\n"
+                      "000000201;4199400003;15;16;0;Konec;2;3\n")
+        << QStringList{"Konec"};
+    QTest::newRow("JML event row")
+        << "events.jml"
+        << QByteArray("<log><dataStorage dataStorageID=\"9\" name=\"D\"><attrDescription attrID=\"1\" "
+                      "name=\"A\" units=\"V\"/><entity plainData=\"100;15;16;0;Zprava;2;3\"/></dataStorage></log>")
+        << QStringList{"Zprava"};
+}
+
+// A file of events without a sample is telemetry too (a unit that only
+// sent messages leaves one): it loads with its events.
+void TestLogFiles::eventsAloneAreTelemetry()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, events);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    TelemetryData store;
+    QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
+    QVERIFY(store.openLogFile(path));
+    QCOMPARE(int(store.lastLoadError()), int(LogLoadError::None));
+    QCOMPARE(loaded.count(), 1);
+    QStringList texts;
+    for (const TelemetryEvent& e : store.record.events())
+        texts << e.text();
+    QCOMPARE(texts, events);
+    QCOMPARE(store.record.events().constFirst().timestamp(), 0);
+    QCOMPARE(store.record.lastTimestamp(), qint64(store.record.events().constLast().timestamp()));
+}
+
 // Decimals are held to 0-9; params past 255 and times that are no numbers
 // make nothing, and a param past 255 takes no samples from another.
 void TestLogFiles::fieldsOutOfRange()
@@ -599,6 +653,62 @@ void TestLogFiles::refusedFlightLog()
     compareRecords(store.record, before);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(loaded.count(), 0);
+}
+
+void TestLogFiles::flightLogDecimalsAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("a hundred million") << QByteArray("100000000") << 9;
+    QTest::newRow("just past 9") << QByteArray("10") << 9;
+    QTest::newRow("9") << QByteArray("9") << 9;
+    QTest::newRow("negative") << QByteArray("-3") << 0;
+    QTest::newRow("no number") << QByteArray("x") << 0;
+}
+
+// The head's decimals follow the rule of every other log: 0 to 9, also for
+// the vario that carries them, and a table of the record stays small.
+void TestLogFiles::flightLogDecimalsAreBounded()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(int, decimals);
+    QByteArray bytes = fileBytes(fixture(QStringLiteral("flight.log")));
+    QVERIFY(bytes.size() > 70);
+    const QByteArray head = "#!A;T;H;" + field + ";12345:00042";
+    QVERIFY(head.size() <= 40);
+    bytes.replace(0, 40, head + QByteArray(40 - head.size(), '\0'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flight.log"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TelemetryData store;
+    QVERIFY(store.openLogFile(path));
+    const quint32 id = 12345u * 65536u + 42u;
+    const TelemetryVar* altitude = var(store.record, id, 1);
+    const TelemetryVar* vario = var(store.record, id, 2);
+    QVERIFY(altitude && vario);
+    QCOMPARE(altitude->values().size(), 150);
+    for (const TelemetryVar* v : {altitude, vario})
+        for (const TelemetryValue& s : v->values())
+            QCOMPARE(s.decimals(), decimals);
+
+    TableExport::Options options;
+    options.columns = {TelemetrySimplePair{id, 1}, TelemetrySimplePair{id, 2}};
+    options.end = 1000;
+    options.period = 1000;
+    const QString table = dir.filePath(QStringLiteral("two rows.csv"));
+    QVERIFY(TableExport::writeCsv(store.record, options, table).ok);
+    const QList<QByteArray> rows = fileBytes(table).split('\n');
+    QCOMPARE(rows.size(), 4);  // the header, two rows, nothing after the last line end
+    const QList<QByteArray> cells = rows.at(2).split(';');
+    QCOMPARE(cells.size(), 3);
+    for (const QByteArray& cell : cells.mid(1)) {
+        const int point = cell.indexOf('.');
+        QCOMPARE(point < 0 ? 0 : cell.size() - point - 1, decimals);
+    }
 }
 
 void TestLogFiles::jml_data()

@@ -84,6 +84,9 @@ private slots:
     void everyEventReachesTheFile();
     void lastMomentsReachTheFile_data();
     void lastMomentsReachTheFile();
+    void theFileBeingRecordedOpensWhole_data();
+    void theFileBeingRecordedOpensWhole();
+    void messagesAloneMakeALog();
     void namesLearntLaterAreWritten();
     void separatorsInTextsAreReplaced();
     void unwritableLogEndsLogging();
@@ -183,7 +186,7 @@ void TestLogRecording::everyEventReachesTheFile()
                                         "000001301;0000000000;15;16;0;Alarm code: F;7;70"}));
 }
 
-enum class Closing { Stop, Pause, Load, Exit };
+enum class Closing { Stop, Pause, PauseThenStop, Load, LoadItself, Exit };
 Q_DECLARE_METATYPE(Closing)
 
 void TestLogRecording::lastMomentsReachTheFile_data()
@@ -193,7 +196,9 @@ void TestLogRecording::lastMomentsReachTheFile_data()
     QTest::addColumn<bool>("eventsLast");
     QTest::newRow("stop, 1 s") << 1000 << Closing::Stop << false;
     QTest::newRow("pause, 1 s") << 1000 << Closing::Pause << false;
+    QTest::newRow("pause, then stop") << 1000 << Closing::PauseThenStop << false;
     QTest::newRow("load, 700 ms") << 700 << Closing::Load << false;
+    QTest::newRow("load of the file itself") << 700 << Closing::LoadItself << false;
     QTest::newRow("program exit, 1 s") << 1000 << Closing::Exit << false;
     QTest::newRow("shorter than one period") << 5000 << Closing::Stop << false;
     QTest::newRow("events last, stop") << 1000 << Closing::Stop << true;
@@ -201,7 +206,8 @@ void TestLogRecording::lastMomentsReachTheFile_data()
 }
 
 // Frames every 100 ms to 2500, an alarm, a message and (or not) a last
-// value after the grid's last line: closing the file still writes them.
+// value after the grid's last line: closing the file still writes them,
+// once.
 void TestLogRecording::lastMomentsReachTheFile()
 {
     QFETCH(int, period);
@@ -235,8 +241,16 @@ void TestLogRecording::lastMomentsReachTheFile()
     case Closing::Pause:
         s->data.setLogging(false);
         break;
+    case Closing::PauseThenStop:
+        s->data.setLogging(false);
+        s->data.stopLogging(true);
+        break;
     case Closing::Load:
         QVERIFY(s->data.openLogFile(other));
+        break;
+    case Closing::LoadItself:
+        QVERIFY(s->data.openLogFile(path));
+        QVERIFY(!s->data.isLogOutputOpen());
         break;
     case Closing::Exit:
         s.reset();
@@ -246,9 +260,10 @@ void TestLogRecording::lastMomentsReachTheFile()
     // The last line: the newest of each variable, with the newest time.
     const QList<QByteArray> lines = fileLines(path);
     if (eventsLast)
-        QVERIFY(lines.contains("000002561;4199400003;1;1;1;25"));
+        QCOMPARE(lines.count("000002561;4199400003;1;1;1;25"), 1);
     else
-        QVERIFY(lines.contains("000002601;4199400003;1;1;1;25;2;1;1;-7"));
+        QCOMPARE(lines.count("000002601;4199400003;1;1;1;25;2;1;1;-7"), 1);
+    QCOMPARE(lines.count("000002551;0000000000;15;16;0;Alarm code: E;7;69"), 1);
 
     Store r;
     QVERIFY(r.data.openLogFile(path));
@@ -269,6 +284,117 @@ void TestLogRecording::lastMomentsReachTheFile()
         QCOMPARE(current->values().constLast().rawValue(), -7);
         QCOMPARE(current->values().constLast().timestamp() - back.events().at(0).timestamp(), 50);
     }
+    if (closing == Closing::LoadItself) {
+        // What the store loaded is what the file holds after the close.
+        QCOMPARE(s->data.record.toLogText(), back.toLogText());
+    }
+}
+
+enum class Opening { Path, Link, Device };
+Q_DECLARE_METATYPE(Opening)
+
+void TestLogRecording::theFileBeingRecordedOpensWhole_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<Opening>("opening");
+    QTest::newRow("3 s, all in the output's buffer") << 30 << Opening::Path;
+    QTest::newRow("100 s, past the buffer") << 1000 << Opening::Path;
+    QTest::newRow("through a link to it") << 30 << Opening::Link;
+    QTest::newRow("as a device") << 1000 << Opening::Device;
+}
+
+// Opening the log that is being recorded loads all of it: every line, and
+// what would reach it only at the close (a value off the grid, a message).
+// The load ends the recording and the file keeps exactly what was loaded.
+void TestLogRecording::theFileBeingRecordedOpensWhole()
+{
+    QFETCH(int, frames);
+    QFETCH(Opening, opening);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.log"));
+    Store s;
+    QSignalSpy logging(&s.data, &TelemetryData::loggingStatusChanged);
+    s.data.setLogging(true);
+    s.defineMotor();
+    s.data.setLogFile(path, 100, false);
+    for (int k = 1; k <= frames; ++k)
+        s.feed(dataFrame(k * 100, motor, {{1, k}}));
+    s.feed(dataFrame(frames * 100 + 50, motor, {{1, -5}, {2, 7}}));  // before the next grid line
+    s.feed(messageFrame(frames * 100 + 60, motor, "Konec"));
+    QVERIFY(s.data.isLogOutputOpen());
+
+    bool ok = false;
+    switch (opening) {
+    case Opening::Path:
+        ok = s.data.openLogFile(path);
+        break;
+    case Opening::Link: {
+        const QString link = dir.filePath(QStringLiteral("link.log"));
+        QVERIFY(QFile::link(path, link));
+        ok = s.data.openLogFile(link);
+        break;
+    }
+    case Opening::Device: {
+        QFile file(path);
+        ok = s.data.loadLog(&file, LogKindText, QStringLiteral("rec"), QDateTime());
+        break;
+    }
+    }
+    QVERIFY(ok);
+    QVERIFY(!s.data.isLogOutputOpen());
+    QVERIFY(!s.data.record.isLogging());
+    QCOMPARE(logging.count(), 1);
+    QCOMPARE(logging.at(0).at(0).toBool(), false);
+
+    const TelemetryDataPackage& loaded = s.data.record;
+    const TelemetryVar* temp = loaded.findVariable(motor, 1);
+    const TelemetryVar* current = loaded.findVariable(motor, 2);
+    QVERIFY(temp && current);
+    QCOMPARE(temp->values().size(), frames + 1);
+    QCOMPARE(temp->values().constFirst().rawValue(), 1);
+    QCOMPARE(temp->values().constLast().rawValue(), -5);
+    QCOMPARE(current->values().size(), 1);
+    QCOMPARE(loaded.events().size(), 1);
+    QCOMPARE(loaded.events().at(0).text(), QStringLiteral("Konec"));
+
+    // The close added nothing that the load did not see.
+    Store r;
+    QVERIFY(r.data.openLogFile(path));
+    QCOMPARE(r.data.record.toLogText(), loaded.toLogText());
+}
+
+// A unit that only sent messages (and an alarm) leaves a log of events;
+// it opens again, and so does the record saved from it.
+void TestLogRecording::messagesAloneMakeALog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("messages.log"));
+    Store s;
+    s.data.setLogFile(path, 100, false);
+    s.data.setLogging(true);
+    s.feed(messageFrame(100, motor, "Start"));
+    s.feed(alarm(base + 300, 'E'));
+    s.feed(messageFrame(700, motor, "Konec"));
+    s.data.stopLogging(true);
+
+    const QStringList texts{"Start", "Alarm code: E", "Konec"};
+    const auto eventTexts = [](const TelemetryDataPackage& record) {
+        QStringList out;
+        for (const TelemetryEvent& e : record.events())
+            out << e.text();
+        return out;
+    };
+    Store reopened;
+    QVERIFY(reopened.data.openLogFile(path));
+    QCOMPARE(eventTexts(reopened.data.record), texts);
+    QCOMPARE(reopened.data.record.lastTimestamp(), qint64(600));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.log"));
+    QVERIFY(reopened.data.record.saveLog(saved));
+    Store again;
+    QVERIFY(again.data.openLogFile(saved));
+    QCOMPARE(eventTexts(again.data.record), texts);
+    QCOMPARE(again.data.record.toLogText(), reopened.data.record.toLogText());
 }
 
 // A unit that names a variable before itself: the device is defined as

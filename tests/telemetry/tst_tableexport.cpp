@@ -187,8 +187,22 @@ private slots:
         }
     }
 
-    void cancelKeepsCsvRowsAndLeavesNoWorkbook()
+    // A cancelled export leaves no file of its own, neither a partial table
+    // nor a temporary file, and an earlier file of that name as it was.
+    void cancelLeavesNoFile_data()
     {
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<QByteArray>("before"); // "-" for no file
+        QTest::newRow("csv") << true << QByteArray("-");
+        QTest::newRow("csv over an earlier file") << true << QByteArray("earlier\n");
+        QTest::newRow("workbook") << false << QByteArray("-");
+        QTest::newRow("workbook over an earlier file") << false << QByteArray("earlier\n");
+    }
+
+    void cancelLeavesNoFile()
+    {
+        QFETCH(bool, csv);
+        QFETCH(QByteArray, before);
         const TelemetryDataPackage record = makeRecord();
         TableExport::Options options;
         options.columns = {current};
@@ -199,21 +213,53 @@ private slots:
             asked << elapsed;
             return asked.size() < 3;
         };
+        QTemporaryDir folder;
+        const QString path = folder.filePath(csv ? QStringLiteral("cancelled.csv") : QStringLiteral("cancelled.xlsx"));
+        if (before != "-") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
 
-        const QString csv = m_dir.filePath(QStringLiteral("cancelled.csv"));
-        TableExport::Result result = TableExport::writeCsv(record, options, csv, cancelAtThirdRow);
+        const TableExport::Result result = csv ? TableExport::writeCsv(record, options, path, cancelAtThirdRow)
+                                               : TableExport::writeWorkbook(record, options, path, cancelAtThirdRow);
         QVERIFY(!result.ok);
         QVERIFY(result.cancelled);
+        QVERIFY(result.error.isEmpty());
         QCOMPARE(asked, (QList<qint64>{0, 100, 200}));
-        QCOMPARE(lines(csv), (QList<QByteArray>{"Time;Current [A]", "0:00:00.000;0.00", "0:00:00.100;0.37"}));
+        const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (before == "-") {
+            QCOMPARE(left, QStringList());
+        } else {
+            QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+    }
 
-        asked.clear();
-        const QString book = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
-        result = TableExport::writeWorkbook(record, options, book, cancelAtThirdRow);
-        QVERIFY(!result.ok);
-        QVERIFY(result.cancelled);
-        QVERIFY(!QFile::exists(book));
-        QCOMPARE(QDir(m_dir.path()).entryList({"*cancelled.xlsx*"}, QDir::Files | QDir::Hidden), QStringList());
+    // Decimals past 9 (or below 0) may sit in a record made in memory;
+    // the text export still writes at most 9 digits after the point.
+    void csvDecimalsAreBounded()
+    {
+        TelemetryDataPackage record;
+        const QVector<int> decimals{100000000, 12, 9, -4, 2};
+        for (int i = 0; i < decimals.size(); ++i) {
+            const int d = decimals.at(i);
+            addFormulaVariable(record, motor, QStringLiteral("Motor"), i + 1, QStringLiteral("V%1").arg(i), QString(),
+                               1, d, 0, 100, 2, [](int k) { return 12345 + k; });
+        }
+        TableExport::Options options;
+        for (int i = 0; i < decimals.size(); ++i)
+            options.columns.append(TelemetrySimplePair{motor, i + 1});
+        options.end = 100;
+        const QString path = m_dir.filePath(QStringLiteral("decimals-bounded.csv"));
+        QVERIFY(TableExport::writeCsv(record, options, path).ok);
+        QVERIFY(QFileInfo(path).size() < 300);
+        const QList<QByteArray> text = lines(path);
+        QCOMPARE(text.size(), 3);
+        QCOMPARE(text.at(1), QByteArray("0:00:00.000;0.000000000;0.000000012;0.000012345;123450000;123.45"));
+        QCOMPARE(text.at(2), QByteArray("0:00:00.100;0.000000000;0.000000012;0.000012346;123460000;123.46"));
     }
 
     void writeErrorsFail()
@@ -226,6 +272,9 @@ private slots:
         TableExport::Result result = TableExport::writeCsv(record, options, QStringLiteral("/dev/full"));
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
+        // A device is written in place, never replaced by a file.
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
         const QString inFile = m_dir.filePath(QStringLiteral("plain"));
         QFile(inFile).open(QIODevice::WriteOnly);
         result = TableExport::writeCsv(record, options, inFile + QStringLiteral("/x.csv"));
