@@ -29,11 +29,15 @@ bool isContainerType(const char *type)
 }
 
 // Gone from the container for good, but not at once: it may be the sender
-// of the signal being handled.
+// of the signal being handled. The leaves beneath a retired container leave
+// the workspace at once all the same: a leaf holding the one configuration
+// page lets it go before a new leaf, built meanwhile, asks for it.
 void retire(QWidget *widget)
 {
     if (!widget)
         return;
+    if (auto *container = qobject_cast<WidgetContainer *>(widget))
+        container->clearChildren();
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
@@ -595,10 +599,15 @@ ErrorCode WidgetContainer::saveProperties(Json &json, bool isExport)
     return ErrSuccess;
 }
 
+bool WidgetContainer::isContainerObject(JsonObject *object)
+{
+    return isContainerType(jsonGetString("Type", object));
+}
+
 ErrorCode WidgetContainer::loadProperties(JsonObject *object)
 {
     clearChildren();
-    if (!isContainerType(jsonGetString("Type", object)))
+    if (!isContainerObject(object))
         return ErrInvalidData;
 
     if (const int32_t *vertical = jsonGetInt("Vertical", object))
