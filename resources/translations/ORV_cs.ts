@@ -5985,6 +5985,14 @@ Chyba: %1</translation>
         <source>The update server&apos;s answer names no version.</source>
         <translation>Odpověď serveru aktualizací neuvádí žádnou verzi.</translation>
     </message>
+    <message>
+        <source>The update server has no update information (it answered %1).</source>
+        <translation>Server aktualizací nemá žádné informace o aktualizacích (odpověděl %1).</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer could not be read: %1</source>
+        <translation>Odpověď serveru aktualizací nelze přečíst: %1</translation>
+    </message>
 </context>
 <context>
     <name>Values</name>
