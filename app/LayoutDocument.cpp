@@ -92,8 +92,25 @@ ErrorCode LayoutDocument::loadJson(Json &json, QMainWindow *mainWindow)
     if (!root)
         return ErrFileRead;
 
-    if (JsonObject *main = jsonGetObject("Main-Container", root)) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto releaseLeaves = [](QWidget *widget) {
+        if (auto *container = qobject_cast<WidgetContainer *>(widget))
+            container->clearChildren();
+    };
+    JsonObject *main = jsonGetObject("Main-Container", root);
+    // The old workspace's leaves go before the new leaves are made, though
+    // the widgets themselves are deleted later: a new leaf may ask for the
+    // one configuration page that an old one holds. The floating windows go
+    // once a main container loads, so theirs go first.
+    if (main && WidgetContainer::isContainerObject(main)) {
+        for (QWidget *widget : windows) {
+            if (isDataWindow(widget))
+                releaseLeaves(static_cast<QMainWindow *>(widget)->centralWidget());
+        }
+    }
+    if (main) {
         if (QWidget *old = mainWindow->takeCentralWidget()) {
+            releaseLeaves(old);
             old->hide();
             old->deleteLater();
         }
@@ -104,9 +121,9 @@ ErrorCode LayoutDocument::loadJson(Json &json, QMainWindow *mainWindow)
             return result;
     }
 
-    const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *widget : windows) {
         if (isDataWindow(widget)) {
+            releaseLeaves(static_cast<QMainWindow *>(widget)->centralWidget());
             // Hidden at once so that a save before the deletion leaves it out.
             widget->hide();
             widget->deleteLater();

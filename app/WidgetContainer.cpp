@@ -29,22 +29,33 @@ bool isContainerType(const char *type)
 }
 
 // Gone from the container for good, but not at once: it may be the sender
-// of the signal being handled.
+// of the signal being handled. The leaves beneath a retired container leave
+// the workspace at once all the same: a leaf holding the one configuration
+// page lets it go before a new leaf, built meanwhile, asks for it.
 void retire(QWidget *widget)
 {
     if (!widget)
         return;
+    if (auto *container = qobject_cast<WidgetContainer *>(widget))
+        container->clearChildren();
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
 }
 
-// The row of a leaf's buttons asks its pane for the width of the buttons
-// the leaf always shows, never for those that grow with the data: a pane
-// narrower than the whole row cuts it at the right, and the mouse wheel
-// over the row scrolls it. Otherwise every curve added to a chart, or a
-// long value on the telemetry tree's unit button, would widen the pane and
-// with it the main window.
+bool isElastic(QLayoutItem *item)
+{
+    return item->widget() && item->widget()->property(ILeafWidget::ElasticHeaderButton).toBool();
+}
+
+// The row of a leaf's buttons. The buttons a leaf always shows keep their
+// width and stay in view: the row asks its pane for their width. Buttons
+// that grow with the data (marked elastic: a curve per variable, a value)
+// never raise the pane's minimum, or every curve added to a chart would
+// widen the main window. When the row does not fit, only they give way, in
+// their own place: first they shrink towards their minimum width (the unit
+// button elides its text), then those that still do not fit leave the row,
+// and the mouse wheel over the row brings them in turn.
 class HeaderBarLayout : public QHBoxLayout
 {
 public:
@@ -58,11 +69,9 @@ public:
         int shown = 0;
         for (int i = 0; i < count(); ++i) {
             QLayoutItem *item = itemAt(i);
-            if (item->isEmpty() && !item->spacerItem())
+            if ((item->isEmpty() && !item->spacerItem()) || isElastic(item))
                 continue;
-            if (item->widget() && item->widget()->property(ILeafWidget::ElasticHeaderButton).toBool())
-                continue;
-            width += item->minimumSize().width() + (shown++ > 0 ? qMax(0, spacing()) : 0);
+            width += item->minimumSize().width() + (shown++ > 0 ? gap() : 0);
         }
         return QSize(width, QHBoxLayout::minimumSize().height());
     }
@@ -70,47 +79,112 @@ public:
     void setGeometry(const QRect &rect) override
     {
         m_area = rect;
-        const int needed = QHBoxLayout::minimumSize().width();
-        const int overflow = qMax(0, needed - rect.width());
-        m_offset = qBound(0, m_offset, overflow);
-        if (overflow == 0) {
+        if (rect.width() >= QHBoxLayout::sizeHint().width()) {
+            m_firstElastic = 0;
             QHBoxLayout::setGeometry(rect);
             return;
         }
-        // Too narrow: every item at its minimum width, from the scrolled
-        // start; the box layout would squeeze the items instead.
         QLayout::setGeometry(rect);
         int left, top, right, bottom;
         getContentsMargins(&left, &top, &right, &bottom);
-        const int gap = qMax(0, spacing());
-        const int y = rect.y() + top;
-        const int height = rect.height() - top - bottom;
-        int x = rect.x() + left - m_offset;
+
+        // Hidden widgets take no room; spacers do.
+        QVector<QLayoutItem *> items;
+        QVector<int> elastic; // positions in items
         for (int i = 0; i < count(); ++i) {
             QLayoutItem *item = itemAt(i);
-            // Hidden widgets take no room; spacers do.
             if (item->isEmpty() && !item->spacerItem())
                 continue;
-            const int width = item->minimumSize().width();
-            if (QWidget *widget = item->widget()) {
-                const int h = qMin(height, item->maximumSize().height());
-                widget->setGeometry(x, y + (height - h) / 2, width, h);
-            }
-            x += width + gap;
+            if (isElastic(item))
+                elastic.append(items.size());
+            items.append(item);
+        }
+        QVector<int> widths(items.size(), 0);
+        // Every item but the first is preceded by a gap.
+        int room = rect.width() - left - right + gap();
+        for (int i = 0; i < items.size(); ++i) {
+            if (!elastic.contains(i))
+                room -= (widths[i] = items[i]->minimumSize().width()) + gap();
+        }
+        fitElastic(items, elastic, qMax(0, room), widths);
+
+        const int y = rect.y() + top;
+        const int height = rect.height() - top - bottom;
+        int x = rect.x() + left;
+        for (int i = 0; i < items.size(); ++i) {
+            QWidget *widget = items[i]->widget();
+            const int h = qMin(height, items[i]->maximumSize().height());
+            if (widget)
+                widget->setGeometry(x, y + (height - h) / 2, widths[i], widths[i] > 0 ? h : 0);
+            if (widths[i] > 0 || !widget)
+                x += widths[i] + gap();
         }
     }
 
-    void scrollBy(int dx)
+    // Moves the elastic buttons by steps (towards the last for positive
+    // steps); false when they are already at that end, or all in view.
+    bool scrollBy(int steps)
     {
-        m_offset += dx;
+        const int before = m_firstElastic;
+        m_firstElastic = qMax(0, m_firstElastic + steps);
         setGeometry(m_area);
+        return m_firstElastic != before;
     }
 
-    int offset() const { return m_offset; }
-
 private:
+    int gap() const { return qMax(0, spacing()); }
+
+    // Widths of the elastic items within room, each with its gap.
+    void fitElastic(const QVector<QLayoutItem *> &items, const QVector<int> &elastic, int room, QVector<int> &widths)
+    {
+        int full = 0;
+        int least = 0;
+        for (int i : elastic) {
+            full += items[i]->sizeHint().width() + gap();
+            least += items[i]->minimumSize().width() + gap();
+        }
+        if (full <= room) {
+            for (int i : elastic)
+                widths[i] = items[i]->sizeHint().width();
+            m_firstElastic = 0;
+            return;
+        }
+        if (least <= room) {
+            // Each gives up its share of what is missing, as far as it can.
+            int missing = full - room;
+            int give = full - least;
+            for (int i : elastic) {
+                const int hint = items[i]->sizeHint().width();
+                const int can = hint - items[i]->minimumSize().width();
+                const int cut = give > 0 ? int(qint64(missing) * can / give) : 0;
+                widths[i] = hint - cut;
+                missing -= cut;
+                give -= can;
+            }
+            m_firstElastic = 0;
+            return;
+        }
+        // Too many even at their least: the last of them may be reached, no
+        // further; those in view from the first shown on, whole or not at all.
+        int last = elastic.size();
+        for (int tail = 0; last > 0; --last) {
+            tail += items[elastic[last - 1]]->minimumSize().width() + gap();
+            if (tail > room)
+                break;
+        }
+        m_firstElastic = qMin(m_firstElastic, last);
+        int used = 0;
+        for (int k = m_firstElastic; k < elastic.size(); ++k) {
+            const int width = items[elastic[k]]->minimumSize().width();
+            if (used + width + gap() > room)
+                break;
+            widths[elastic[k]] = width;
+            used += width + gap();
+        }
+    }
+
     QRect m_area;
-    int m_offset = 0;
+    int m_firstElastic = 0; // the first elastic item shown when not all fit
 };
 
 class HeaderBar : public QWidget
@@ -121,14 +195,17 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override
     {
-        auto *row = static_cast<HeaderBarLayout *>(layout());
-        const QPoint steps = event->angleDelta();
-        const int delta = qAbs(steps.x()) > qAbs(steps.y()) ? steps.x() : steps.y();
-        const int before = row->offset();
-        // One notch moves the row by about a button.
-        row->scrollBy(-delta / 4);
-        event->setAccepted(row->offset() != before);
+        const QPoint delta = event->angleDelta();
+        // A fine wheel sends parts of a notch; a notch moves by one button.
+        m_wheel += qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y();
+        const int notches = m_wheel / QWheelEvent::DefaultDeltasPerStep;
+        m_wheel -= notches * QWheelEvent::DefaultDeltasPerStep;
+        const bool moved = notches != 0 && static_cast<HeaderBarLayout *>(layout())->scrollBy(-notches);
+        event->setAccepted(moved);
     }
+
+private:
+    int m_wheel = 0;
 };
 
 void writeKeyString(Json &json, const char *key, const QString &value)
@@ -522,10 +599,15 @@ ErrorCode WidgetContainer::saveProperties(Json &json, bool isExport)
     return ErrSuccess;
 }
 
+bool WidgetContainer::isContainerObject(JsonObject *object)
+{
+    return isContainerType(jsonGetString("Type", object));
+}
+
 ErrorCode WidgetContainer::loadProperties(JsonObject *object)
 {
     clearChildren();
-    if (!isContainerType(jsonGetString("Type", object)))
+    if (!isContainerObject(object))
         return ErrInvalidData;
 
     if (const int32_t *vertical = jsonGetInt("Vertical", object))

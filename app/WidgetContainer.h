@@ -43,6 +43,11 @@ public:
     QWidget *headerBar() const { return m_headerBar; }
     QString title() const;
     bool isHeaderVisible() const { return m_headerVisible; }
+    // Detaches every child of the splitter, and every leaf beneath, at once
+    // and deletes them later.
+    void clearChildren();
+    // Whether a layout object's "Type" makes it a container object.
+    static bool isContainerObject(JsonObject *object);
 
 public slots:
     // Replaces whatever the container holds by a new leaf of the type key
@@ -70,8 +75,6 @@ private:
     void setHeaderVisible(bool visible);
     void splitAndAdd(const QString &name, Qt::Orientation orientation);
     void removeChild(QWidget *child);
-    // Detaches every child of the splitter and deletes it later.
-    void clearChildren();
     void swapHeaderBars(WidgetContainer *other);
     // After a child went: a container left with nothing offers its menus.
     void childGone();

@@ -652,6 +652,10 @@ void WidgetGraph::addToolButtons(QWidget *headerBar)
         const QString tip = tr("Properties \"%1\"").arg(var->label());
         QPushButton *button = headerButton(bar, curveIcon(p ? p->color : QColor()), tip, tip);
         button->setProperty(ILeafWidget::ElasticHeaderButton, true);
+        // Where the row is short the curves close up, down to their colour
+        // in its frame, before any has to leave it.
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        button->setMinimumWidth(button->iconSize().width() + 6);
         button->setObjectName(QStringLiteral("chartCurveButton"));
         button->setProperty("sensorData", i);
         connect(button, &QPushButton::clicked, this, &WidgetGraph::sensorMenuBtnClicked);

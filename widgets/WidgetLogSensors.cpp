@@ -19,10 +19,43 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
 
 const char iconFolder[] = ":/Icons/Program/Resources/";
+
+// The unit button names the chosen variable and its value, which may be
+// long: narrower than its text, it shows the start with an ellipsis, and
+// its minimum is the ellipsis alone.
+class ElidingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize minimumSizeHint() const override
+    {
+        const QSize full = sizeHint();
+        const int frame = full.width() - fontMetrics().horizontalAdvance(text());
+        return QSize(qMin(full.width(), frame + fontMetrics().horizontalAdvance(QStringLiteral("\u2026"))),
+                     full.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int missing = sizeHint().width() - width();
+        if (missing > 0) {
+            const QFontMetrics metrics = fontMetrics();
+            option.text = metrics.elidedText(text(), Qt::ElideRight, metrics.horizontalAdvance(text()) - missing);
+        }
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
 
 QIcon programIcon(const char *name)
 {
@@ -72,8 +105,8 @@ void WidgetLogSensors::addToolButtons(QWidget *headerBar)
 {
     QLayout *layout = headerBar->layout();
 
-    m_unitButton = new QPushButton(tr("Unit"), headerBar);
-    m_unitButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_unitButton = new ElidingButton(tr("Unit"), headerBar);
+    m_unitButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_unitButton->setProperty(ILeafWidget::ElasticHeaderButton, true);
     m_unitButton->hide();
     layout->addWidget(m_unitButton);

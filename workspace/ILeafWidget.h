@@ -14,9 +14,12 @@ public:
     // with a horizontal box layout); the leaf adds its own buttons there.
     // The bar moves with the leaf when the workspace is split or collapsed.
     // The bar keeps its pane wide enough for the buttons the leaf always
-    // shows; a button that grows with the data (a curve per variable, a
-    // value) is marked with ElasticHeaderButton set to true and is cut or
-    // scrolled instead, so it never widens the pane.
+    // shows, and keeps them whole and in view. A button that grows with the
+    // data (a curve per variable, a value) is marked with
+    // ElasticHeaderButton set to true and never widens the pane: where the
+    // row is short it shrinks towards its minimum width (a policy that lets
+    // it shrink, and its minimum size or minimum size hint), and past that
+    // it leaves the row until the mouse wheel over the bar brings it back.
     virtual void addToolButtons(QWidget *headerBar) {}
     static constexpr const char *ElasticHeaderButton = "elasticHeaderButton";
 };

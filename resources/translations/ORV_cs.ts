@@ -710,7 +710,7 @@
     </message>
     <message>
         <source>Really format the Flash memory?&lt;br&gt;&lt;br&gt;All its contents will be lost, including configuration.</source>
-        <translation>Opravdu formátovat paměť Flash?&lt;br&gt;&lt;br&gt;Celý její obsah bude ztracen, včetně konfigurace.</translation>
+        <translation>Opravdu formátovat paměť Flash?&lt;br&gt;&lt;br&gt;Celý její obsah bude ztracen, včetně nastavení.</translation>
     </message>
     <message>
         <source>Delete logs</source>
@@ -832,7 +832,7 @@
     </message>
     <message>
         <source>Configuration locked</source>
-        <translation>Konfigurace zamčena</translation>
+        <translation>Nastavení zamčeno</translation>
     </message>
     <message>
         <source>Chain</source>
@@ -907,11 +907,11 @@
     </message>
     <message>
         <source>Enable advanced configuration</source>
-        <translation>Povolit pokročilou konfiguraci</translation>
+        <translation>Povolit pokročilé nastavení</translation>
     </message>
     <message>
         <source>Advanced configuration</source>
-        <translation>Pokročilá konfigurace</translation>
+        <translation>Pokročilé nastavení</translation>
     </message>
     <message>
         <source>Access code</source>
@@ -1256,7 +1256,7 @@
     </message>
     <message>
         <source>Could not import settings.</source>
-        <translation>Nastavení se nepodařilo načíst.</translation>
+        <translation>Nastavení se nepodařilo importovat.</translation>
     </message>
     <message>
         <source>EXPORT: Select a file for writing</source>
@@ -1264,7 +1264,7 @@
     </message>
     <message>
         <source>Could not export settings to a file.</source>
-        <translation>Nastavení se nepodařilo uložit do souboru.</translation>
+        <translation>Nastavení se nepodařilo exportovat do souboru.</translation>
     </message>
     <message>
         <source>Reset default</source>
@@ -1304,19 +1304,19 @@
     </message>
     <message>
         <source>Import</source>
-        <translation>Import</translation>
+        <translation>Importovat</translation>
     </message>
     <message>
         <source>Import device settings from a file.</source>
-        <translation>Načíst nastavení zařízení ze souboru.</translation>
+        <translation>Importovat nastavení zařízení ze souboru.</translation>
     </message>
     <message>
         <source>Export</source>
-        <translation>Export</translation>
+        <translation>Exportovat</translation>
     </message>
     <message>
         <source>Export device settings to a file.</source>
-        <translation>Uložit nastavení zařízení do souboru.</translation>
+        <translation>Exportovat nastavení zařízení do souboru.</translation>
     </message>
     <message>
         <source>Restart the device.</source>
@@ -1433,7 +1433,7 @@
     <name>DeviceProfiler</name>
     <message>
         <source>Log file export</source>
-        <translation>Export souboru záznamu</translation>
+        <translation>Export záznamu</translation>
     </message>
     <message>
         <source>LOG files (*.log);;All files(*.*)</source>
@@ -1733,7 +1733,7 @@
     </message>
     <message>
         <source>Open log file?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</source>
-        <translation>Otevřít soubor záznamu?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</translation>
+        <translation>Otevřít záznam?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
 </context>
 <context>
@@ -3834,7 +3834,7 @@
     </message>
     <message>
         <source>Really format the Flash memory?&lt;br&gt;&lt;br&gt;All its contents will be lost, including configuration.</source>
-        <translation>Opravdu formátovat paměť Flash?&lt;br&gt;&lt;br&gt;Celý její obsah bude ztracen, včetně konfigurace.</translation>
+        <translation>Opravdu formátovat paměť Flash?&lt;br&gt;&lt;br&gt;Celý její obsah bude ztracen, včetně nastavení.</translation>
     </message>
     <message>
         <source>Flash command executed.</source>
@@ -4161,11 +4161,11 @@
     </message>
     <message>
         <source>Manual throttle input [%]</source>
-        <translation>Ruční vstup plynu [%]</translation>
+        <translation>Ruční ovládání plynu [%]</translation>
     </message>
     <message>
         <source>Manual throttle input [µs×4]</source>
-        <translation>Ruční vstup plynu [µs×4]</translation>
+        <translation>Ruční ovládání plynu [µs×4]</translation>
     </message>
     <message>
         <source>Potentiometer input</source>
@@ -4561,7 +4561,7 @@
     </message>
     <message>
         <source>Select &amp; open log file</source>
-        <translation>Vybrat a otevřít soubor záznamu</translation>
+        <translation>Vybrat a otevřít záznam</translation>
     </message>
     <message>
         <source>Close log file</source>
@@ -4645,7 +4645,7 @@
     </message>
     <message>
         <source>&lt;b&gt;Configuration not loaded&lt;/b&gt;&lt;br&gt;&lt;br&gt;Reinitializing...</source>
-        <translation>&lt;b&gt;Konfigurace nebyla načtena&lt;/b&gt;&lt;br&gt;&lt;br&gt;Probíhá nová inicializace...</translation>
+        <translation>&lt;b&gt;Nastavení nebylo načteno&lt;/b&gt;&lt;br&gt;&lt;br&gt;Probíhá nová inicializace...</translation>
     </message>
     <message>
         <source>&lt;b&gt;Error loading logfile:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
@@ -4661,7 +4661,7 @@
     </message>
     <message>
         <source>Unable to save configuration</source>
-        <translation>Konfiguraci nelze uložit</translation>
+        <translation>Nastavení nelze uložit</translation>
     </message>
     <message>
         <source>Layout error</source>
@@ -4669,7 +4669,7 @@
     </message>
     <message>
         <source>&lt;b&gt;Unable to import default layout file&lt;/b&gt;</source>
-        <translation>&lt;b&gt;Výchozí rozvržení nelze načíst&lt;/b&gt;</translation>
+        <translation>&lt;b&gt;Výchozí rozvržení nelze importovat&lt;/b&gt;</translation>
     </message>
     <message>
         <source>Serial port connected</source>
@@ -4697,7 +4697,7 @@
     </message>
     <message>
         <source>Log file export</source>
-        <translation>Export souboru záznamu</translation>
+        <translation>Export záznamu</translation>
     </message>
     <message>
         <source>LOG files (*.log);;All files(*.*)</source>
@@ -4705,7 +4705,7 @@
     </message>
     <message>
         <source>&lt;b&gt;Error exporting the log file:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;b&gt;Chyba při exportu souboru záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+        <translation>&lt;b&gt;Chyba při exportu záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>New &lt;i&gt;testing&lt;/i&gt; version of ORV Manager is available: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Close the program and download the update?</source>
@@ -4737,7 +4737,7 @@
     </message>
     <message>
         <source>&lt;b&gt;No telemetry found in the log file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;b&gt;V souboru záznamu nebyla nalezena žádná telemetrie:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+        <translation>&lt;b&gt;V záznamu nebyla nalezena žádná telemetrie:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>The update server could not be reached.</source>
@@ -5813,11 +5813,11 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Unable to open the log file %1: %2</source>
-        <translation>Soubor záznamu %1 nelze otevřít: %2</translation>
+        <translation>Záznam %1 nelze otevřít: %2</translation>
     </message>
     <message>
         <source>Unable to write the log file %1: %2</source>
-        <translation>Do souboru záznamu %1 nelze zapisovat: %2</translation>
+        <translation>Do záznamu %1 nelze zapisovat: %2</translation>
     </message>
     <message>
         <source>The workbook %1 holds only the first %2 rows of the record</source>
@@ -5984,6 +5984,14 @@ Chyba: %1</translation>
     <message>
         <source>The update server&apos;s answer names no version.</source>
         <translation>Odpověď serveru aktualizací neuvádí žádnou verzi.</translation>
+    </message>
+    <message>
+        <source>The update server has no update information (it answered %1).</source>
+        <translation>Server aktualizací nemá žádné informace o aktualizacích (odpověděl %1).</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer could not be read: %1</source>
+        <translation>Odpověď serveru aktualizací nelze přečíst: %1</translation>
     </message>
 </context>
 <context>
@@ -6171,7 +6179,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>&lt;b&gt;Unable to export device&lt;br&gt; configuration to a file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;b&gt;Nastavení zařízení se nepodařilo&lt;br&gt; uložit do souboru:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+        <translation>&lt;b&gt;Nastavení zařízení se nepodařilo&lt;br&gt; exportovat do souboru:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>Open EX Bus exported data</source>
@@ -6179,7 +6187,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>&lt;b&gt;Unable to import device&lt;br&gt; configuration from a file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;b&gt;Nastavení zařízení se nepodařilo&lt;br&gt; načíst ze souboru:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+        <translation>&lt;b&gt;Nastavení zařízení se nepodařilo&lt;br&gt; importovat ze souboru:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>
@@ -6253,11 +6261,11 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Export image to a file</source>
-        <translation>Uložit obrázek do souboru</translation>
+        <translation>Exportovat obrázek do souboru</translation>
     </message>
     <message>
         <source>Export image...</source>
-        <translation>Uložit obrázek...</translation>
+        <translation>Exportovat obrázek...</translation>
     </message>
     <message>
         <source>Show time grid</source>
@@ -6280,7 +6288,7 @@ Chyba: %1</translation>
     <name>WidgetGraphExport</name>
     <message>
         <source>Export PNG image</source>
-        <translation>Uložit obrázek PNG</translation>
+        <translation>Export obrázku PNG</translation>
     </message>
     <message>
         <source>PNG images (*.png)</source>
@@ -6455,7 +6463,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Export to KML...</source>
-        <translation>Export do KML...</translation>
+        <translation>Exportovat do KML...</translation>
     </message>
     <message>
         <source>Export the GPS path to KML</source>

@@ -220,6 +220,7 @@ private slots:
         QTest::newRow("reconnect fixed port") << true << 0 << true;
         QTest::newRow("close") << false << 1 << false;
         QTest::newRow("close fixed port") << true << 1 << false;
+        QTest::newRow("box closed") << false << -1 << false;
     }
 
     void serialErrorChoices()
@@ -259,8 +260,8 @@ private slots:
             QTest::qWait(10 * SerialPortWrapper::TickMs);
             QVERIFY(showsConnected(w, false));
             QVERIFY(!link()->isOpen());
-            // Close forgets the port.
-            QVERIFY(link()->portName().isEmpty());
+            // Close forgets the port; a box ended any other way leaves it named.
+            QCOMPARE(link()->portName().isEmpty(), answer == 1);
         }
         QCOMPARE(m_prompts->calls.size(), 1);
     }

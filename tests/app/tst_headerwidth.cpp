@@ -1,9 +1,12 @@
-// The main window keeps its size while the leaves fill their headers: curve
-// buttons on the chart's header and the value on the telemetry tree's unit
-// button never raise a pane's minimum width; a row that does not fit is cut
-// and scrolls under the mouse wheel.
+// The header of every pane shows the buttons its leaf always has, whole,
+// in view and within reach of the mouse, however many curves a chart holds
+// or however long the value on the telemetry tree's unit button; those
+// buttons that grow with the data give way in their own place (the unit
+// button elides its text, curve buttons leave the row and scroll under the
+// mouse wheel), and the main window keeps its size.
 #include "Config.h"
 #include "FakePrompts.h"
+#include "ILeafWidget.h"
 #include "MainWindow.h"
 #include "Screenshots.h"
 #include "TelemetryRecords.h"
@@ -23,18 +26,127 @@ namespace {
 
 constexpr quint32 Unit = 0x1001A401;
 
-QWidget *headerBarOf(QWidget *leaf)
+WidgetContainer *paneOf(QWidget *leaf)
 {
     for (QWidget *w = leaf; w; w = w->parentWidget()) {
         if (auto *container = qobject_cast<WidgetContainer *>(w))
-            return container->headerBar();
+            return container;
     }
     return nullptr;
 }
 
-QList<int> rootSizes(MainWindow &w)
+WidgetSplitter *rootSplitter(MainWindow &w)
 {
-    return w.centralContainer()->findChild<WidgetSplitter *>(QString(), Qt::FindDirectChildrenOnly)->sizes();
+    return w.centralContainer()->findChild<WidgetSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool isElastic(QWidget *button)
+{
+    return button->property(ILeafWidget::ElasticHeaderButton).toBool();
+}
+
+// The buttons of a pane's header bar as its row holds them (buttons of an
+// earlier row may still wait for their deletion), in row order.
+QList<QPushButton *> rowButtons(WidgetContainer *pane)
+{
+    QList<QPushButton *> buttons;
+    QLayout *row = pane->headerBar()->layout();
+    for (int i = 0; i < row->count(); ++i) {
+        if (auto *button = qobject_cast<QPushButton *>(row->itemAt(i)->widget()))
+            buttons << button;
+    }
+    return buttons;
+}
+
+// The buttons a leaf always shows: those the leaf did not mark as growing
+// with the data, and that it does not hide.
+QList<QPushButton *> fixedButtons(WidgetContainer *pane)
+{
+    QList<QPushButton *> fixed;
+    for (QPushButton *button : rowButtons(pane)) {
+        if (!isElastic(button) && !button->isHidden())
+            fixed << button;
+    }
+    return fixed;
+}
+
+QRect rectIn(QWidget *widget, QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+bool isShown(QWidget *button)
+{
+    return button->isVisible() && !button->geometry().isEmpty();
+}
+
+// What a person needs of a pane's header: each button the leaf always
+// shows is whole inside the visible header bar, and a click on it reaches
+// it; no shown button covers another or leaves the bar. Empty when so,
+// otherwise what is wrong.
+QString headerProblems(WidgetContainer *pane)
+{
+    QStringList problems;
+    QWidget *bar = pane->headerBar();
+    const QRect barRect = rectIn(bar, pane);
+    if (!bar->isVisible() || !pane->rect().contains(barRect))
+        problems << QStringLiteral("header bar out of view");
+    QList<QWidget *> shown;
+    for (QPushButton *button : pane->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (isShown(button))
+            shown << button; // the pane's own menu and split buttons
+    }
+    for (QPushButton *button : rowButtons(pane)) {
+        if (isShown(button))
+            shown << button;
+    }
+    const auto name = [](QWidget *button) { return button->toolTip() + QLatin1Char(' ') + button->objectName(); };
+    for (QPushButton *button : fixedButtons(pane)) {
+        const QRect r = rectIn(button, pane);
+        if (!isShown(button) || !barRect.contains(r)) {
+            problems << name(button) + QStringLiteral(" not whole in the bar");
+            continue;
+        }
+        QWidget *window = pane->window();
+        if (window->childAt(button->mapTo(window, button->rect().center())) != button)
+            problems << name(button) + QStringLiteral(" not reached by a click");
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect r = rectIn(shown[i], pane);
+        if (shown[i]->parentWidget() == bar && !barRect.contains(r))
+            problems << name(shown[i]) + QStringLiteral(" leaves the bar");
+        for (int j = i + 1; j < shown.size(); ++j) {
+            if (r.intersects(rectIn(shown[j], pane)))
+                problems << name(shown[i]) + QStringLiteral(" covers ") + name(shown[j]);
+        }
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
+QStringList toolTips(const QList<QPushButton *> &buttons)
+{
+    QStringList tips;
+    for (QPushButton *button : buttons)
+        tips << button->toolTip();
+    return tips;
+}
+
+// The tree's unit button: its only button with a text.
+QPushButton *unitButton(WidgetContainer *pane)
+{
+    for (QPushButton *button : rowButtons(pane)) {
+        if (!button->text().isEmpty())
+            return button;
+    }
+    return nullptr;
+}
+
+void wheel(QWidget *bar, int delta)
+{
+    const QPoint at(bar->width() / 2, bar->height() / 2);
+    QWheelEvent event(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(bar, &event);
 }
 
 } // namespace
@@ -60,10 +172,10 @@ class TestHeaderWidth : public QObject
         emit w.telemetryData()->sensorsChanged(&record.sensors());
     }
 
-    // The window at 1000 x 600, shown, with the record filled.
-    static bool showWithRecord(MainWindow &w)
+    // The window shown at its size, with the record filled.
+    static bool showWithRecord(MainWindow &w, const QSize &size)
     {
-        w.resize(1000, 600);
+        w.resize(size);
         w.show();
         if (!QTest::qWaitForWindowExposed(&w))
             return false;
@@ -71,19 +183,38 @@ class TestHeaderWidth : public QObject
         return true;
     }
 
-    // The chart gets every variable as a curve, then a tree row is chosen.
-    static void fillHeaders(MainWindow &w)
+    static void addEveryCurve(MainWindow &w, WidgetGraph *chart)
     {
-        auto *chart = w.findChild<WidgetGraph *>();
-        auto *tree = w.findChild<WidgetLogSensors *>();
-        QVERIFY(chart && tree);
         WidgetManager *hub = w.widgetManager();
         hub->setFocusedWidget(chart);
         for (int p = 1; p <= 20; ++p)
             hub->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, p));
         QCOMPARE(chart->boundVariables().size(), 20);
+    }
+
+    // The last row, whose value is the longest.
+    static void chooseLastRow(WidgetLogSensors *tree)
+    {
         const QModelIndex device = tree->model()->index(0, 0);
         tree->setCurrentIndex(tree->model()->index(19, 0, device));
+    }
+
+    // The default layout's chart gets every variable as a curve, then a
+    // tree row is chosen.
+    static void fillHeaders(MainWindow &w)
+    {
+        auto *chart = w.findChild<WidgetGraph *>();
+        auto *tree = w.findChild<WidgetLogSensors *>();
+        QVERIFY(chart && tree);
+        addEveryCurve(w, chart);
+        chooseLastRow(tree);
+        settle(w);
+    }
+
+    static void settle(MainWindow &w)
+    {
+        QCoreApplication::processEvents();
+        w.layout()->activate();
         QCoreApplication::processEvents();
     }
 
@@ -108,74 +239,154 @@ private slots:
     void windowKeepsItsWidth()
     {
         MainWindow w;
-        QVERIFY(showWithRecord(w));
-        QCoreApplication::processEvents();
-        w.layout()->activate();
+        QVERIFY(showWithRecord(w, QSize(1000, 600)));
+        settle(w);
         const int minimum = w.centralWidget()->minimumSizeHint().width();
         QVERIFY2(minimum <= 1000, qPrintable(QString::number(minimum)));
-        const QList<int> sizes = rootSizes(w);
+        const QList<int> sizes = rootSplitter(w)->sizes();
 
         fillHeaders(w);
-        auto *tree = w.findChild<WidgetLogSensors *>();
-        // The unit button: the one of the tree's buttons with a text.
-        QPushButton *unitButton = nullptr;
-        for (QPushButton *b : headerBarOf(tree)->findChildren<QPushButton *>()) {
-            if (!b->text().isEmpty())
-                unitButton = b;
-        }
-        QVERIFY(unitButton && unitButton->isVisible());
-        QVERIFY(unitButton->text().startsWith(QStringLiteral("Exhaust gas temperature 20: ")));
+        QPushButton *unit = unitButton(paneOf(w.findChild<WidgetLogSensors *>()));
+        QVERIFY(unit && unit->isVisible());
+        QVERIFY(unit->text().startsWith(QStringLiteral("Exhaust gas temperature 20: ")));
 
-        // The window applies its new minimum once its layout runs.
-        w.layout()->activate();
-        QCoreApplication::processEvents();
         QCOMPARE(w.centralWidget()->minimumSizeHint().width(), minimum);
         QCOMPARE(w.width(), 1000);
         // The panes stay where they were under the pointer.
-        QCOMPARE(rootSizes(w), sizes);
+        QCOMPARE(rootSplitter(w)->sizes(), sizes);
     }
 
-    // A row wider than its pane is cut at the right; the wheel brings the
-    // last button into view, and back.
-    void rowScrollsUnderTheWheel()
+    // Every leaf that puts buttons in its header, in the upper left pane
+    // of the default layout, as wide as it comes in a 1400 x 900 window and
+    // as narrow as the splitter lets it be: the buttons the leaf always
+    // shows are the ones listed, and they stay whole, in view and within
+    // reach; the window keeps its width.
+    void fixedButtonsStayInView_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("narrowest");
+        QTest::addColumn<QStringList>("fixed"); // tool tips, in row order
+        const QStringList chart{"Remove all", "Export image...", "Show time grid", "Reset view", "Set theme"};
+        const QStringList tree{"Realtime logging", "Delete sensors"};
+        const QStringList map{"Set center", "Zoom IN", "Zoom OUT", "Export to KML...", "Set map type", "Properties"};
+        const QStringList devices{"Refresh sensor list"};
+        for (bool narrowest : {false, true}) {
+            const char *width = narrowest ? ", narrowest" : "";
+            QTest::addRow("chart with 20 curves%s", width) << "Graph" << narrowest << chart;
+            QTest::addRow("telemetry tree with a long value%s", width) << "Sensors" << narrowest << tree;
+            QTest::addRow("map%s", width) << "Maps" << narrowest << map;
+            QTest::addRow("device tree%s", width) << "Devices" << narrowest << devices;
+            QTest::addRow("value tiles%s", width) << "Values" << narrowest << QStringList();
+            QTest::addRow("device configuration%s", width) << "DevConfig" << narrowest << QStringList();
+        }
+    }
+
+    void fixedButtonsStayInView()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, narrowest);
+        QFETCH(QStringList, fixed);
+        MainWindow w;
+        QVERIFY(showWithRecord(w, QSize(1400, 900)));
+        WidgetContainer *pane = paneOf(w.findChild<WidgetLogSensors *>());
+        QVERIFY(pane);
+        ILeafWidget *leaf = pane->createWidget(type);
+        QVERIFY(leaf);
+        if (auto *chart = qobject_cast<WidgetGraph *>(leaf->widget()))
+            addEveryCurve(w, chart);
+        if (auto *tree = qobject_cast<WidgetLogSensors *>(leaf->widget()))
+            chooseLastRow(tree);
+        if (narrowest)
+            rootSplitter(w)->setSizes({0, 100000});
+        settle(w);
+
+        QCOMPARE(toolTips(fixedButtons(pane)), fixed);
+        const QString problems = headerProblems(pane);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QCOMPARE(w.width(), 1400);
+        if (type == QLatin1String("Sensors") && !narrowest) {
+            // The value gives way in its own place: elided, not pushed out.
+            // (A pane at its narrowest has room for the fixed buttons only.)
+            QPushButton *unit = unitButton(pane);
+            QVERIFY(unit && isShown(unit));
+            QVERIFY(unit->width() < unit->sizeHint().width());
+            QVERIFY(unit->text().endsWith(QStringLiteral("°C")));
+        }
+        if (type == QLatin1String("Graph") && !narrowest) {
+            // Some curves are in view, from the first; the others wait.
+            const QList<QPushButton *> row = rowButtons(pane);
+            QVERIFY(isShown(row.first()));
+            QVERIFY(!isShown(row.at(19)));
+        }
+    }
+
+    // The curve buttons that do not fit leave the row; the wheel over the
+    // header brings the last of them into view and back, and the chart's
+    // own buttons never move.
+    void curvesScrollUnderTheWheel()
     {
         MainWindow w;
-        QVERIFY(showWithRecord(w));
+        QVERIFY(showWithRecord(w, QSize(1000, 600)));
         fillHeaders(w);
-        QWidget *bar = headerBarOf(w.findChild<WidgetGraph *>());
-        // Buttons of earlier rows may still wait for their deletion: the
-        // row is what the layout holds.
-        QLayout *row = bar->layout();
-        QWidget *first = row->itemAt(0)->widget();
-        QWidget *theme = row->itemAt(row->count() - 1)->widget();
-        QVERIFY(first && theme);
+        WidgetContainer *pane = paneOf(w.findChild<WidgetGraph *>());
+        QWidget *bar = pane->headerBar();
+        const QList<QPushButton *> row = rowButtons(pane);
+        QCOMPARE(row.size(), 25);
+        QPushButton *first = row.first();
+        QPushButton *last = row.at(19);
         QCOMPARE(first->objectName(), QStringLiteral("chartCurveButton"));
-        QCOMPARE(theme->objectName(), QStringLiteral("chartTheme"));
-        const auto inView = [bar](QWidget *button) {
-            return bar->rect().contains(button->geometry());
-        };
-        QVERIFY(!inView(theme));
-        QVERIFY(inView(first));
-
-        const auto wheel = [bar](int delta) {
-            const QPoint at(bar->width() / 2, bar->height() / 2);
-            QWheelEvent event(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(bar, &event);
-        };
-        // Scrolling stops at either end of the row.
-        for (int i = 0; i < 60; ++i)
-            wheel(-120);
-        QVERIFY(inView(theme));
-        QVERIFY(!inView(first));
-        QCOMPARE(theme->geometry().right(), bar->rect().right() - 5); // the row's right margin
-        for (int i = 0; i < 60; ++i)
-            wheel(120);
-        QVERIFY(inView(first));
-        QVERIFY(!inView(theme));
+        QCOMPARE(last->objectName(), QStringLiteral("chartCurveButton"));
+        QCOMPARE(row.last()->objectName(), QStringLiteral("chartTheme"));
+        QVERIFY(isShown(first));
+        QVERIFY(!isShown(last));
         QCOMPARE(first->x(), 0);
+        QList<QRect> fixedPlaces;
+        for (QPushButton *button : fixedButtons(pane))
+            fixedPlaces << button->geometry();
+        QCOMPARE(fixedPlaces.size(), 5);
+        const auto fixedStay = [&] {
+            QList<QRect> now;
+            for (QPushButton *button : fixedButtons(pane))
+                now << button->geometry();
+            return now == fixedPlaces;
+        };
+        QString problems = headerProblems(pane);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        // Down: one curve further per notch, up to the last; no further.
+        wheel(bar, -120);
+        QVERIFY(!isShown(first));
+        QVERIFY(isShown(row.at(1)));
+        for (int i = 0; i < 40; ++i)
+            wheel(bar, -120);
+        QVERIFY(isShown(last));
+        QVERIFY(!isShown(first));
+        QVERIFY(fixedStay());
+        problems = headerProblems(pane);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        // Half notches of a fine wheel add up.
+        for (int i = 0; i < 40; ++i) {
+            wheel(bar, 60);
+            wheel(bar, 60);
+        }
+        QVERIFY(isShown(first));
+        QVERIFY(!isShown(last));
+        QCOMPARE(first->x(), 0);
+        QVERIFY(fixedStay());
+
+        // A pane wide enough for the whole row shows it all.
+        rootSplitter(w)->setSizes({0, 100000});
+        w.resize(2600, 600);
+        settle(w);
+        for (QPushButton *button : row)
+            QVERIFY(isShown(button));
+        problems = headerProblems(pane);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
+    // The default layout filled as a user fills it, in English and Czech,
+    // in a large window and a small one: every pane's header shows what it
+    // must, and the curves that do not fit scroll into view.
     void pictures_data() { addPictureLanguageRows(); }
 
     void pictures()
@@ -183,10 +394,40 @@ private slots:
         QFETCH(QString, language);
         PictureLanguage texts(language);
         QVERIFY(texts.isLoaded());
-        MainWindow w;
-        QVERIFY(showWithRecord(w));
-        fillHeaders(w);
-        QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-full-headers-") + language).isEmpty());
+        for (const QSize &size : {QSize(1400, 900), QSize(1000, 600)}) {
+            MainWindow w;
+            QVERIFY(showWithRecord(w, size));
+            fillHeaders(w);
+            int leaves = 0;
+            for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
+                if (!pane->isHeaderVisible() || !pane->isVisible())
+                    continue;
+                ++leaves;
+                const QString problems = headerProblems(pane);
+                QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(": ") + problems));
+            }
+            QCOMPARE(leaves, 3);
+            QCOMPARE(w.size(), size);
+            const QString name = QStringLiteral("mainwindow-full-headers-%1x%2-%3")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(language);
+            QVERIFY(!saveScreenshot(&w, name).isEmpty());
+            // The value, elided; a tree pane at its narrowest (the small
+            // window) has room for the fixed buttons only.
+            QPushButton *unit = unitButton(paneOf(w.findChild<WidgetLogSensors *>()));
+            QVERIFY(unit);
+            if (size.width() == 1400)
+                QVERIFY(isShown(unit) && unit->width() < unit->sizeHint().width());
+            WidgetContainer *chart = paneOf(w.findChild<WidgetGraph *>());
+            if (!isShown(rowButtons(chart).at(19))) {
+                for (int i = 0; i < 20; ++i)
+                    wheel(chart->headerBar(), -120);
+                const QString problems = headerProblems(chart);
+                QVERIFY2(problems.isEmpty(), qPrintable(problems));
+                QVERIFY(!saveScreenshot(&w, name + QStringLiteral("-scrolled")).isEmpty());
+            }
+        }
     }
 };
 

@@ -363,12 +363,9 @@ private slots:
         const FakePrompts::Call &box = m_prompts->calls.first();
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.title, QStringLiteral("ORV Manager Update"));
-        // The reason as the network reported it.
-        const QString reason = w.updateChecker()->failureReason();
-        QVERIFY2(reason.startsWith(QStringLiteral("The update server could not be reached: "))
-                     && reason.contains(QStringLiteral("Not Found")),
-                 qPrintable(reason));
-        QCOMPARE(box.text, "<b>Unable to check for updates</b><ul><li>" + reason.toHtmlEscaped() + "</li></ul>");
+        // The server was reached; it has nothing to offer.
+        QCOMPARE(box.text, QStringLiteral("<b>Unable to check for updates</b><ul><li>The update server has no update "
+                                          "information (it answered 404 Not Found).</li></ul>"));
 
         // A document without a version.
         HttpTestServer::Route doc;
@@ -404,7 +401,9 @@ private slots:
                 QVERIFY(!saveScreenshot(&box, QStringLiteral("update-%1-%2").arg(name, language)).isEmpty());
             };
             UpdateChecker *checker = w.updateChecker();
-            m_prompts->buttonAnswers << QMessageBox::No << QMessageBox::No << QMessageBox::No;
+            // Every box takes an answer in turn: No to each question.
+            m_prompts->buttonAnswers << QMessageBox::No << QMessageBox::No << QMessageBox::Ok << QMessageBox::Ok
+                                     << QMessageBox::Ok << QMessageBox::No;
             name = QStringLiteral("question");
             emit checker->managerUpdateDetected(QStringLiteral("2.0.1"), false, QString());
             name = QStringLiteral("question-testing");
@@ -420,6 +419,11 @@ private slots:
             info.date = QDateTime(QDate(2024, 3, 5), QTime(17, 8, 9));
             emit checker->devicesUpdateDetected(info);
             QCOMPARE(m_prompts->calls.size(), 6);
+            // The test server has no document: reached, nothing to offer.
+            name = QStringLiteral("check-not-found");
+            checkForUpdates(w)->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls.size(), 7, kEventuallyMs);
+            QVERIFY(m_prompts->calls.last().text.contains(QStringLiteral("404 Not Found")));
             emit checker->downloadDeviceStatus(42);
             QVERIFY(!saveScreenshot(&w, QStringLiteral("update-progress-") + language).isEmpty());
             m_prompts->onCall = nullptr;

@@ -11,6 +11,8 @@
 #include "FakeLink.h"
 #include "FakePrompts.h"
 #include "HomePageInterceptor.h"
+#include "JsonDump.h"
+#include "LayoutDocument.h"
 #include "LinkHarness.h"
 #include "Screenshots.h"
 #include "TelemetryData.h"
@@ -22,6 +24,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QQuickItem>
 #include <QPushButton>
@@ -47,6 +50,12 @@ Device unit(uint32_t id, const char *name, uint16_t hw, uint16_t firmware, uint3
     d.features = features;
     d.state = DeviceStateOnline;
     return d;
+}
+
+// The pane a leaf shows in: its splitter's container.
+WidgetContainer *paneOf(QWidget *leaf)
+{
+    return qobject_cast<WidgetContainer *>(leaf->parentWidget()->parentWidget());
 }
 
 const uint32_t kHub = 0x00010002;
@@ -421,31 +430,83 @@ private slots:
         QCOMPARE(dock.page()->model()->message(), QStringLiteral("Alarm"));
     }
 
-    // Choosing "Device Config" again for a pane that shows one gives a new
-    // dock with a working page at once, though the old dock is deleted only
-    // later.
-    void dockChosenAgainWorks()
+    // A new dock works at once, though the dock it replaces is deleted only
+    // later: "Device Config" chosen again for its pane, a layout loaded while
+    // the old dock is shown nested in the main window or in a floating
+    // window, a layout whose dock is in a floating window, and a pane that
+    // loads its contents over nested panes.
+    void newDockWorksAtOnce_data()
     {
+        QTest::addColumn<bool>("oldFloats"); // the old dock in a floating window
+        QTest::addColumn<QString>("replacement");
+        const QByteArray dockPane = R"({"Type":"Container","Items":[{"Type":"DevConfig"}]})";
+        const QByteArray treePane = R"({"Type":"Container","Items":[{"Type":"Devices"}]})";
+        QTest::newRow("chosen again") << false << "chosen again";
+        QTest::newRow("layout, main window") << false
+                                             << QString(R"({"Main-Container":)" + dockPane + R"(,"Container":[]})");
+        QTest::newRow("layout, floating window")
+            << true << QString(R"({"Main-Container":)" + dockPane + R"(,"Container":[]})");
+        QTest::newRow("layout with the dock floating")
+            << false
+            << QString(R"({"Main-Container":)" + treePane + R"(,"Container":[{"X":10,"Y":10,"Width":300,)"
+                       + R"("Height":200,"Container-Data":)" + dockPane + "}]}");
+        QTest::newRow("pane loaded") << false << QString("pane " + dockPane);
+    }
+
+    void newDockWorksAtOnce()
+    {
+        QFETCH(bool, oldFloats);
+        QFETCH(QString, replacement);
         FakeLink link;
         Config::instance()->setLinkObject(&link);
         TelemetryData store;
         WidgetManager hub(&store);
         WidgetManager *before = WidgetManager::current();
         WidgetManager::setCurrent(&hub);
-        WidgetContainer pane;
-        auto *first = dynamic_cast<WidgetDeviceConfigInternal *>(pane.createWidget(QStringLiteral("DevConfig")));
-        QVERIFY(first && first->page());
-        const QPointer<WidgetDeviceConfigInternal> old = first;
-        auto *second = dynamic_cast<WidgetDeviceConfigInternal *>(pane.createWidget(QStringLiteral("DevConfig")));
-        QVERIFY(second && second != first);
+
+        QMainWindow main;
+        auto *root = new WidgetContainer(&main);
+        main.setCentralWidget(root);
+        QMainWindow *floating = LayoutDocument::newDataWindow(&main);
+        floating->setCentralWidget(new WidgetContainer(floating));
+        // The old dock, a pane below the root beside a device tree.
+        WidgetContainer *home = oldFloats ? LayoutDocument::rootContainer(floating) : root;
+        Json json;
+        QCOMPARE(jsonReadBytes(json, R"({"Type":"Container","Items":[)"
+                                     R"({"Type":"Container","Items":[{"Type":"DevConfig"}]},)"
+                                     R"({"Type":"Container","Items":[{"Type":"Devices"}]}]})"),
+                 0);
+        QCOMPARE(home->loadProperties(JsonValue::toObject(json.root())), ErrSuccess);
+        main.show();
+        floating->show();
+        const QPointer<WidgetDeviceConfigInternal> old = home->findChild<WidgetDeviceConfigInternal *>();
+        QVERIFY(old && old->page());
+
+        Json document;
+        if (replacement == QLatin1String("chosen again")) {
+            QVERIFY(paneOf(old)->createWidget(QStringLiteral("DevConfig")));
+        } else if (replacement.startsWith(QLatin1String("pane "))) {
+            QCOMPARE(jsonReadBytes(document, replacement.mid(5).toUtf8()), 0);
+            QCOMPARE(root->loadProperties(JsonValue::toObject(document.root())), ErrSuccess);
+        } else {
+            QCOMPARE(jsonReadBytes(document, replacement.toUtf8()), 0);
+            QCOMPARE(LayoutDocument::loadJson(document, &main), ErrSuccess);
+        }
         QVERIFY(old); // not yet deleted
-        QVERIFY(second->page());
-        QVERIFY(second->findChild<QLabel *>("noticeLabel")->isHidden());
-        QCOMPARE(second->page()->model()->deviceName(), QStringLiteral("N/A"));
+        WidgetDeviceConfigInternal *dock = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            for (auto *found : window->findChildren<WidgetDeviceConfigInternal *>()) {
+                if (found != old && !window->isHidden())
+                    dock = found;
+            }
+        }
+        QVERIFY(dock);
+        QVERIFY(dock->page());
+        QVERIFY(dock->findChild<QLabel *>("noticeLabel")->isHidden());
         hub.deviceActivated(unit(kHub, "Kor6", 0xEA89, 0x0105), 0);
-        QCOMPARE(second->page()->model()->deviceName(), QStringLiteral("Kor6"));
+        QCOMPARE(dock->page()->model()->deviceName(), QStringLiteral("Kor6"));
         QTRY_VERIFY_WITH_TIMEOUT(!old, kEventuallyMs);
-        QVERIFY(second->page());
+        QVERIFY(dock->page());
         WidgetManager::setCurrent(before);
     }
 

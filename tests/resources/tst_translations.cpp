@@ -58,6 +58,61 @@ private slots:
         QVERIFY(english.translate("Logger", "Application exit").isEmpty());
     }
 
+    // One Czech word per idea: every text whose English names the idea uses
+    // the chosen word, and never the one it replaced.
+    void oneWordPerIdea_data()
+    {
+        QTest::addColumn<QString>("english");   // the idea in the source text
+        QTest::addColumn<QString>("czech");     // the chosen word
+        QTest::addColumn<QString>("forbidden"); // words it replaced
+        QTest::addColumn<QString>("apart");     // sources that name something else
+        QTest::newRow("log file") << R"(\blog file\b)" << "záznam" << R"(soubor\w* záznamu)" << "";
+        QTest::newRow("import") << R"(\bimport)" << "import" << "" << "";
+        QTest::newRow("export") << R"(\bexport)" << "export" << R"(\bulož)" << "";
+        // A button says what it does, in the same verb on every window.
+        QTest::newRow("import button") << "^import$" << "^importovat$" << "" << "";
+        QTest::newRow("export button") << "^export$" << "^exportovat$" << "" << "";
+        QTest::newRow("configuration") << R"(\bconfig)" << "nastav" << "konfigur" << "";
+        QTest::newRow("settings") << R"(\bsettings?\b)" << "nastav" << "konfigur" << "";
+        QTest::newRow("throttle override") << "override|manual throttle" << "ruční ovládání" << "přebití|vstup plynu"
+                                           << "";
+        QTest::newRow("sensor") << R"(\bsensors?\b)" << "senzor" << "snímač|čidl"
+                                << R"(\bO2 sensor\b)"; // an oxygen probe: "sonda"
+        QTest::newRow("info") << "^info$" << "^informace$" << "" << "";
+    }
+
+    void oneWordPerIdea()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, czech);
+        QFETCH(QString, forbidden);
+        QFETCH(QString, apart);
+        const auto pattern = [](const QString &text) {
+            return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption);
+        };
+        QFile file(sourceRoot() + "/resources/translations/ORV_cs.ts");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument doc;
+        QVERIFY(doc.setContent(&file));
+        int matched = 0;
+        QStringList wrong;
+        const QDomNodeList messages = doc.elementsByTagName("message");
+        for (int i = 0; i < messages.size(); ++i) {
+            const QDomElement message = messages.at(i).toElement();
+            const QString source = message.firstChildElement("source").text();
+            if (!pattern(english).match(source).hasMatch()
+                || (!apart.isEmpty() && pattern(apart).match(source).hasMatch()))
+                continue;
+            ++matched;
+            const QString translation = message.firstChildElement("translation").text();
+            if (!pattern(czech).match(translation).hasMatch()
+                || (!forbidden.isEmpty() && pattern(forbidden).match(translation).hasMatch()))
+                wrong << source + " -> " + translation;
+        }
+        QVERIFY2(matched > 0, "the idea names no text");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+
     // A count in a sentence takes the plural form of its language.
     void pluralForms_data()
     {

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -98,6 +99,8 @@ private slots:
     void documents();
     void twoChecksBothReport();
     void noServerSendsNothing();
+    void failureReasons_data();
+    void failureReasons();
 
     void installerProgressAndPartialFile();
     void installerWithoutLength();
@@ -384,6 +387,60 @@ void TestUpdateChecker::noServerSendsNothing()
     QTest::qWait(100);
     QCOMPARE(detected.size(), 0);
     QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestUpdateChecker::failureReasons_data()
+{
+    QTest::addColumn<int>("status");      // 0: nobody listens at the address
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<qint64>("length");  // of the body; -1 the answer is cut off
+    QTest::addColumn<QString>("said");   // how the reason begins
+    // A server that answers was reached, whatever it answers.
+    QTest::newRow("not found") << 404 << QByteArray("Not Found") << qint64(9)
+                               << "The update server has no update information (it answered 404 Not Found).";
+    QTest::newRow("server error") << 500 << QByteArray("Internal Server Error") << qint64(0)
+                                  << "The update server has no update information (it answered 500 Internal Server "
+                                     "Error).";
+    QTest::newRow("no reason phrase") << 403 << QByteArray() << qint64(0)
+                                      << "The update server has no update information (it answered 403).";
+    QTest::newRow("too large") << 200 << QByteArray("OK") << qint64(64 * 1024)
+                               << "The update server's answer could not be read: The download is larger";
+    QTest::newRow("cut off") << 200 << QByteArray("OK") << qint64(-1)
+                             << "The update server's answer could not be read: ";
+    QTest::newRow("nobody listening") << 0 << QByteArray() << qint64(0)
+                                      << "The update server could not be reached: Connection refused";
+}
+
+void TestUpdateChecker::failureReasons()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(qint64, length);
+    QFETCH(QString, said);
+    QString base = m_server->url(QStringLiteral("/")).toString();
+    if (status == 0) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        base = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    } else {
+        HttpTestServer::Route r;
+        r.status = status;
+        r.reason = reason;
+        r.generatedSize = qMax<qint64>(length, 1000);
+        if (length < 0)
+            r.dropAfter = 100;
+        m_server->route(UpdateCheckerWorker::StableDocumentPath, r);
+    }
+    UpdateCheckerWorker::SizeLimits limits;
+    limits.document = 32 * 1024;
+    UpdateCheckerWorker::setSizeLimits(limits);
+    UpdateCheckerWorker worker{QString(), base};
+    QSignalSpy notFound(&worker, &UpdateCheckerWorker::managerUpdateNotFound);
+    worker.checkForUpdates(false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(notFound.size(), 1, kEventuallyMs);
+    QCOMPARE(notFound.at(0).at(0).toBool(), false);
+    const QString got = notFound.at(0).at(1).toString();
+    QVERIFY2(got.startsWith(said), qPrintable(got));
 }
 
 void TestUpdateChecker::installerProgressAndPartialFile()
