@@ -57,6 +57,17 @@ QString sha1sum(const QByteArray &content)
 const QByteArray oldDefinition = "definition file of last spring";
 const QByteArray newDefinition = "definition file of this spring, with two more units";
 
+// Folder entries with the random part of a download's temporary name
+// written as "*": "setup.exe.*.jsdownload".
+QStringList withTemporaryNames(QStringList entries)
+{
+    const QRegularExpression random(QStringLiteral("\\.[a-z0-9]{6}\\.jsdownload$"));
+    for (QString &e : entries)
+        e.replace(random, QStringLiteral(".*.jsdownload"));
+    entries.sort();
+    return entries;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -405,7 +416,7 @@ void TestUpdateChecker::installerProgressAndPartialFile()
 
     const QString target = downloads(QStringLiteral("setup.exe"));
     QCOMPARE(reports.events, QStringList{"downloaded " + target});
-    QCOMPARE(whileRunning, QStringList{"setup.exe.jsdownload"});
+    QCOMPARE(withTemporaryNames(whileRunning), QStringList{"setup.exe.*.jsdownload"});
     QCOMPARE(downloadFolderEntries(), QStringList{"setup.exe"});
     QCOMPARE(readAll(target), pattern(64 * 1024));
     QVERIFY2(reports.status.size() > 3, qPrintable(QString::number(reports.status.size())));
@@ -456,7 +467,7 @@ void TestUpdateChecker::sameInstallerTwiceKeepsBothFiles()
     QStringList events = reports.events;
     events.sort();
     QCOMPARE(events, (QStringList{"downloaded " + second, "downloaded " + first}));
-    QCOMPARE(whileRunning, (QStringList{"setup (2).exe.jsdownload", "setup.exe.jsdownload"}));
+    QCOMPARE(withTemporaryNames(whileRunning), (QStringList{"setup (2).exe.*.jsdownload", "setup.exe.*.jsdownload"}));
     QCOMPARE(downloadFolderEntries(), (QStringList{"setup (2).exe", "setup.exe"}));
     QCOMPARE(readAll(first), pattern(48 * 1024));
     QCOMPARE(readAll(second), pattern(48 * 1024));
@@ -813,7 +824,7 @@ void TestUpdateChecker::shutDownWhileDownloadStalls()
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
     QTest::qWait(200); // the first bytes arrive, then nothing more
-    QVERIFY(QFileInfo::exists(downloads(QStringLiteral("setup.exe.jsdownload"))));
+    QCOMPARE(withTemporaryNames(downloadFolderEntries()), QStringList{"setup.exe.*.jsdownload"});
 
     QElapsedTimer clock;
     clock.start();
