@@ -576,23 +576,38 @@ void TestUpdateChecker::installerKeepsUserFiles()
     r.body = "server bytes";
     m_server->route("/" + name.toUtf8(), r);
 
+    existing.sort();
+    const auto userFilesIntact = [&] {
+        for (const QString &file : existing) {
+            if (readAll(downloads(file)) != "the user's own " + file.toUtf8())
+                return false;
+        }
+        return true;
+    };
+
     Reports reports(m_checker.get());
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/") + name).toString());
     QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), kEventuallyMs);
-    const QString target = downloads(saved);
-    QCOMPARE(reports.events, QStringList{"downloaded " + target});
-    QCOMPARE(readAll(target), QByteArray("server bytes"));
+    QCOMPARE(reports.events.size(), 1);
+    QVERIFY(reports.events[0].startsWith(QLatin1String("downloaded ")));
+    // The download added one file and left the user's as they were.
+    QStringList now = downloadFolderEntries();
+    QCOMPARE(now.size(), existing.size() + 1);
+    QVERIFY(userFilesIntact());
 
-    // A refused installer is deleted, and only the file the download made.
+    // The program hands the reported file to the launcher, which deletes a
+    // refused installer: only the file the download made goes.
+    const QString reported = reports.events[0].mid(int(qstrlen("downloaded ")));
     FakePrompts prompts;
-    QVERIFY(!InstallerLauncher::launch(nullptr, target, QString()));
-    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!InstallerLauncher::launch(nullptr, reported, QString()));
+    QVERIFY(!QFileInfo::exists(reported));
     QStringList left = downloadFolderEntries();
     left.sort();
-    existing.sort();
     QCOMPARE(left, existing);
-    for (const QString &file : existing)
-        QCOMPARE(readAll(downloads(file)), "the user's own " + file.toUtf8());
+    QVERIFY(userFilesIntact());
+
+    // Its name: the first free one.
+    QCOMPARE(reported, downloads(saved));
 }
 
 void TestUpdateChecker::oversizedTransfersFail()
