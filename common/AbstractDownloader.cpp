@@ -1,5 +1,7 @@
 #include "AbstractDownloader.h"
 
+#include "HttpEncoding.h"
+
 #include <QIODevice>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -104,21 +106,22 @@ void AbstractDownloader::start()
         return;
     }
     Busy busy(this);
-    if (m_running)
-        cutOff();
+    if (m_running && !cutOff())
+        return; // deleted from a handler of the earlier run
     begin();
 }
 
-void AbstractDownloader::cutOff()
+bool AbstractDownloader::cutOff()
 {
     // The earlier start still owes its error() and finished(); its reply is
     // cut off first so that nothing of it reaches the new run.
     dropReply();
     m_inactivityTimer.stop();
-    fail(tr("The download was restarted."));
-    endRun();
+    if (!fail(tr("The download was restarted.")) || !endRun())
+        return false;
     // A start() from those handlers is the one under way.
     m_restartPending = false;
+    return true;
 }
 
 void AbstractDownloader::begin()
@@ -135,14 +138,14 @@ void AbstractDownloader::begin()
     m_percent = 0;
     m_received = 0;
     m_errorText.clear();
-    if (!out->open(QIODevice::ReadWrite | QIODevice::Truncate) || !out->seek(0)) {
-        fail(openErrorText(), false);
-        endRun();
+    if (!openOutput() || !out->seek(0)) {
+        if (fail(openErrorText(), false))
+            endRun();
         return;
     }
     if (!m_manager) {
-        fail(tr("The network access is no longer available."));
-        endRun();
+        if (fail(tr("The network access is no longer available.")))
+            endRun();
         return;
     }
 
@@ -152,6 +155,7 @@ void AbstractDownloader::begin()
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("ORVManager/1.0 (Orvatek; Qt)"));
     // A redirect is reported, never followed, whatever the manager's policy.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    HttpEncoding::askForIdentity(request);
     m_reply = m_manager->get(request);
     m_reply->setReadBufferSize(kReadBufferSize);
 
@@ -160,35 +164,49 @@ void AbstractDownloader::begin()
         return;
     }
     connect(m_reply, &QNetworkReply::errorOccurred, this, &AbstractDownloader::onNetworkError);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &AbstractDownloader::onMetaData);
     connect(m_reply, &QIODevice::readyRead, this, &AbstractDownloader::dataReady);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &AbstractDownloader::onProgress);
     connect(m_reply, &QNetworkReply::finished, this, &AbstractDownloader::onNetworkReplyFinished);
 }
 
-void AbstractDownloader::fail(const QString &text, bool cleanup)
+bool AbstractDownloader::openOutput()
+{
+    return outputDevice()->open(QIODevice::ReadWrite | QIODevice::Truncate);
+}
+
+bool AbstractDownloader::fail(const QString &text, bool cleanup)
 {
     if (m_failed)
-        return;
+        return true;
     m_failed = true;
     if (cleanup)
         abortCleanup();
     m_errorText = text;
+    QPointer<AbstractDownloader> self(this);
     emit error(text);
+    return !self.isNull();
 }
 
-void AbstractDownloader::failTooLarge()
+bool AbstractDownloader::failTooLarge()
 {
-    fail(tr("The download is larger than the %1 allowed.").arg(QLocale().formattedDataSize(m_maximumSize)));
+    return fail(tr("The download is larger than the %1 allowed.").arg(QLocale().formattedDataSize(m_maximumSize)));
 }
 
 bool AbstractDownloader::writeAvailable()
 {
     const QByteArray data = m_reply->readAll();
-    if (data.isEmpty() || m_failed)
-        return !m_failed;
+    if (m_failed)
+        return false;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200)
         return true; // the body of a refusal is not the resource
+    if (HttpEncoding::isEncoded(m_reply)) {
+        fail(tr("The server sent the download in an encoding that was not asked for."));
+        return false;
+    }
+    if (data.isEmpty())
+        return true;
     if (data.size() > m_maximumSize - m_received) {
         failTooLarge();
         return false;
@@ -206,24 +224,42 @@ void AbstractDownloader::dataReady()
 {
     if (!m_reply || sender() != m_reply.data())
         return;
+    QPointer<AbstractDownloader> self(this);
     Busy busy(this);
     if (m_inactivityTimer.isActive())
         m_inactivityTimer.start();
-    if (!writeAvailable())
+    // An error() handler may have deleted us, or started anew.
+    if (!writeAvailable() && self && m_reply)
         m_reply->abort(); // reports the end through onNetworkReplyFinished
+}
+
+void AbstractDownloader::onMetaData()
+{
+    if (!m_reply || sender() != m_reply.data())
+        return;
+    // An announced length past the limit ends the run before its body;
+    // the progress reports come too seldom to be the only check.
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || length.toLongLong() <= m_maximumSize)
+        return;
+    QPointer<AbstractDownloader> self(this);
+    Busy busy(this);
+    if (failTooLarge() && self && m_reply)
+        m_reply->abort();
 }
 
 void AbstractDownloader::onProgress(qint64 received, qint64 total)
 {
     if (!m_reply || sender() != m_reply.data())
         return;
+    QPointer<AbstractDownloader> self(this);
     Busy busy(this);
     if (m_inactivityTimer.isActive())
         m_inactivityTimer.start();
     // Also a refusal's body, which is never stored, may not run on for ever.
     if (received > m_maximumSize || total > m_maximumSize) {
-        failTooLarge();
-        m_reply->abort();
+        if (failTooLarge() && self && m_reply)
+            m_reply->abort();
         return;
     }
     if (total <= 0 || m_reply->isFinished())
@@ -261,6 +297,7 @@ void AbstractDownloader::complete()
 {
     m_reply->disconnect(this);
     m_inactivityTimer.stop();
+    QPointer<AbstractDownloader> self(this);
     if (!m_failed) {
         if (m_reply->error() != QNetworkReply::NoError) {
             fail(m_reply->errorString());
@@ -271,24 +308,28 @@ void AbstractDownloader::complete()
                 fail(status.isValid() ? tr("The server answered %1 %2.").arg(status.toInt()).arg(reason)
                                       : tr("The server gave no HTTP answer."));
             } else if (!finish()) {
-                fail(m_errorText, false);
+                // Nothing of a body that did not reach its place is kept.
+                fail(m_errorText);
             }
         }
     }
     // The reply stays for the owner to read until the next start.
-    endRun();
+    if (self)
+        endRun();
 }
 
-void AbstractDownloader::endRun()
+bool AbstractDownloader::endRun()
 {
     QPointer<AbstractDownloader> self(this);
     m_running = false;
     m_isFinished = true;
-    if (!m_failed)
+    if (!m_failed) {
         emit downloaded();
-    if (!self)
-        return;
+        if (!self)
+            return false;
+    }
     emit finished();
+    return !self.isNull();
 }
 
 void AbstractDownloader::dropReply()

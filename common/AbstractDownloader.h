@@ -15,7 +15,8 @@ class QNetworkAccessManager;
 // preceded by either downloaded() (status 200 and the whole body stored)
 // or error(). A start() asked from a handler of these signals begins once
 // the run's finished() has gone out. The owner deletes the downloader
-// after finished().
+// after finished(), or from any of its signals: nothing of it is touched
+// after the handler returns.
 class AbstractDownloader : public QObject
 {
     Q_OBJECT
@@ -62,6 +63,8 @@ protected:
     AbstractDownloader(const QUrl &url, qint64 maximumSize, QObject *parent);
 
     virtual QIODevice *outputDevice() = 0;
+    // Opens the output, emptied, for a new run.
+    virtual bool openOutput();
     virtual QString openErrorText() const = 0;
     // Drops whatever the output holds after a failed download.
     virtual void abortCleanup() = 0;
@@ -79,19 +82,21 @@ private slots:
     void onNetworkError(QNetworkReply::NetworkError err);
     void onNetworkReplyFinished();
     void dataReady();
+    void onMetaData();
     void onProgress(qint64 received, qint64 total);
     void onInactivity();
 
 private:
     class Busy;
 
+    // Those that report return false when a handler deleted the downloader.
     void begin();
-    void cutOff();
-    void fail(const QString &text, bool cleanup = true);
-    void failTooLarge();
+    bool cutOff();
+    bool fail(const QString &text, bool cleanup = true);
+    bool failTooLarge();
     bool writeAvailable();
     void complete();
-    void endRun();
+    bool endRun();
     void releaseReply();
     // Detaches the reply from this downloader and stops it if it is still
     // under way.

@@ -12,6 +12,10 @@ QSize statedSize(const QByteArray &bytes)
     if (!buffer.open(QIODevice::ReadOnly))
         return QSize();
     QImageReader reader(&buffer);
+    // A compressed vector document states a small size, but its reader
+    // inflates the whole document first, however large.
+    if (reader.format() == "svgz")
+        return QSize();
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() ? size : QSize();
 }

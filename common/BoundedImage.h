@@ -10,7 +10,7 @@
 namespace BoundedImage {
 
 // The size the header states; invalid when the data are no image the
-// readers know or state no size.
+// readers know, state no size, or are a compressed vector document.
 QSize statedSize(const QByteArray &bytes);
 
 // The decoded image; null when the data do not decode, state no size, or

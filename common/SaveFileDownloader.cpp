@@ -3,6 +3,7 @@
 #include "internal/SaveFileHooks.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <filesystem>
@@ -66,24 +67,41 @@ void SaveFileHooks::setMove(MoveFunction move)
 
 SaveFileDownloader::SaveFileDownloader(const QUrl &url, const QString &targetPath, QObject *parent)
     : AbstractDownloader(url, DefaultMaximumSize, parent)
-    , m_file(targetPath)
+    , m_targetPath(QFile(targetPath).fileName())
 {
-    m_targetPath = m_file.fileName();
-    m_file.setFileName(m_targetPath + QStringLiteral(".jsdownload"));
 }
 
 SaveFileDownloader::~SaveFileDownloader()
 {
     cancelForDestruction();
-    if (m_file.isOpen())
-        m_file.close();
-    if (m_file.exists())
-        m_file.remove();
+    discardTemporary();
 }
 
 QIODevice *SaveFileDownloader::outputDevice()
 {
     return &m_file;
+}
+
+bool SaveFileDownloader::openOutput()
+{
+    discardTemporary();
+    // Always a new file, under a name nobody can foresee: a file or link
+    // that lies beside the target is never truncated or written through.
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString tag;
+        for (int i = 0; i < 6; ++i)
+            tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        m_file.setFileName(m_targetPath + QLatin1Char('.') + tag + QStringLiteral(".jsdownload"));
+        if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            m_ownsTemporary = true;
+            return true;
+        }
+        const QFileInfo taken(m_file.fileName());
+        if (!taken.exists() && !taken.isSymLink())
+            return false; // the folder refuses it, not the name
+    }
+    return false;
 }
 
 QString SaveFileDownloader::openErrorText() const
@@ -93,8 +111,16 @@ QString SaveFileDownloader::openErrorText() const
 
 void SaveFileDownloader::abortCleanup()
 {
-    m_file.close();
-    m_file.remove();
+    discardTemporary();
+}
+
+void SaveFileDownloader::discardTemporary()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    if (m_ownsTemporary)
+        m_file.remove();
+    m_ownsTemporary = false;
 }
 
 bool SaveFileDownloader::finish()
@@ -113,8 +139,10 @@ bool SaveFileDownloader::finish()
         // stays until the new one is complete; a target to be kept makes it
         // fail instead.
         const SaveFileHooks::MoveFunction move = g_move ? g_move : &SaveFileHooks::defaultMove;
-        if (move(m_file.fileName(), m_targetPath, m_replaceExisting))
+        if (move(m_file.fileName(), m_targetPath, m_replaceExisting)) {
+            m_ownsTemporary = false;
             return true;
+        }
         if (!m_replaceExisting && QFileInfo::exists(m_targetPath))
             why = QStringLiteral("A file of that name already exists.");
         else if (copyToTarget(why))
@@ -186,5 +214,6 @@ bool SaveFileDownloader::copyToTarget(QString &why)
     }
     source.close();
     source.remove();
+    m_ownsTemporary = false;
     return true;
 }

@@ -329,7 +329,10 @@ void DialogMapExport::loadingFinished()
         return; // left over from an earlier export
 
     const TileDownload tile = m_pending.takeAt(index);
-    const QImage image = fetched ? GPSMaps::decodeImage(downloader->buffer()->data()) : QImage();
+    // A tile cut short still decodes, its missing part made up: none is
+    // written to the transmitter for good.
+    const QByteArray bytes = fetched ? downloader->buffer()->data() : QByteArray();
+    const QImage image = GPSMaps::isWholeImage(bytes) ? GPSMaps::decodeImage(bytes) : QImage();
     if (image.isNull())
         ++m_failed;
     else if (saveQuarters(image, tile))

@@ -3,6 +3,7 @@
 
 #include "BoundedImage.h"
 #include "Config.h"
+#include "HttpEncoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,9 @@ const Provider providers[GPSMaps::ProviderCount] = {
      "ImageryUrl", "ImageryKey"},
     {"OpenStreetMap", {QT_TRANSLATE_NOOP("GPSMaps", "Standard"), "", "", ""}, "TileUrl", nullptr},
 };
+
+// Bounds what the network stack holds ahead of collect().
+constexpr qint64 kReadBufferSize = 64 * 1024;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double two28 = 268435456.0; // 2^28: half the world at zoom 21
@@ -252,18 +256,38 @@ void GPSMaps::download(const QString &url, const Square &square)
     // A redirect ends the request; it is never followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(TransferTimeoutMs);
+    HttpEncoding::askForIdentity(request);
     QNetworkReply *reply = m_network->get(request);
-    m_inflight.insert(reply, square);
+    reply->setReadBufferSize(kReadBufferSize);
+    m_inflight.insert(reply, Fetch{square, QByteArray()});
     m_pending = reply;
     connect(reply, &QNetworkReply::finished, this, qOverload<>(&GPSMaps::netManagerFinished));
-    // An answer past the limit is cut off; the abort reports it as an error.
+    connect(reply, &QIODevice::readyRead, this, [this, reply] { collect(reply); });
+    // An announced length past the limit ends the answer before its body.
     const qint64 limit = m_maximumImageSize;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
-        if (received > limit || total > limit)
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
             reply->abort();
     });
     if (reply->isFinished())
         netManagerFinished(reply);
+}
+
+void GPSMaps::collect(QNetworkReply *reply)
+{
+    // Counted where the bytes arrive: the progress reports come too seldom
+    // to stop a fast server near the limit.
+    auto it = m_inflight.find(reply);
+    if (it == m_inflight.end())
+        return;
+    const QByteArray data = reply->readAll();
+    if (data.size() > m_maximumImageSize - it->body.size()) {
+        it->body = QByteArray();
+        reply->abort(); // reports the end as an error
+        return;
+    }
+    it->body += data;
 }
 
 void GPSMaps::netManagerFinished()
@@ -277,7 +301,8 @@ void GPSMaps::netManagerFinished(QNetworkReply *reply)
     auto it = m_inflight.find(reply);
     if (!reply || it == m_inflight.end())
         return;
-    const Square square = it.value();
+    const Square square = it->square;
+    QByteArray body = std::move(it->body);
     m_inflight.erase(it);
     const bool current = reply == m_pending;
     if (current)
@@ -293,12 +318,17 @@ void GPSMaps::netManagerFinished(QNetworkReply *reply)
             emit connectionError();
         return;
     }
-    QByteArray body = reply->readAll();
+    const QByteArray rest = reply->readAll();
     reply->close();
-    // Only an image is kept: a portal's page or an error text in a 200
-    // answer would otherwise be served from the cache for good. Such an
-    // answer counts as an empty one.
-    if (body.size() > m_maximumImageSize || decodeImage(body).isNull())
+    if (rest.size() > m_maximumImageSize - body.size())
+        body.clear();
+    else
+        body += rest;
+    // Only a whole image is kept: a portal's page, an error text or a
+    // square cut short in a 200 answer would otherwise be served from the
+    // cache for good. Such an answer counts as an empty one. (A body short
+    // of its stated length already ends as a network error.)
+    if (body.size() > m_maximumImageSize || !isWholeImage(body) || decodeImage(body).isNull())
         body.clear();
     store(square, body);
     if (!current)
@@ -327,6 +357,24 @@ void GPSMaps::store(const Square &square, const QByteArray &bytes)
 QImage GPSMaps::decodeImage(const QByteArray &bytes)
 {
     return BoundedImage::decode(bytes, MaxImagePixels);
+}
+
+bool GPSMaps::isWholeImage(const QByteArray &bytes)
+{
+    // Each format's own last bytes: an IEND chunk, an EOI marker, a
+    // trailer byte, or the length the RIFF header states.
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return bytes.endsWith(QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12));
+    if (bytes.startsWith("\xff\xd8"))
+        return bytes.size() >= 4 && bytes.endsWith("\xff\xd9");
+    if (bytes.startsWith("GIF8"))
+        return bytes.endsWith(';');
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + 4;
+        const quint32 stated = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        return qint64(stated) + 8 == bytes.size();
+    }
+    return true; // other formats: the decoder's word alone
 }
 
 QPixmap GPSMaps::pixmap() const

@@ -81,6 +81,9 @@ public:
     // Bytes decoded by content, null when they are no image or would
     // decode beyond MaxImagePixels.
     static QImage decodeImage(const QByteArray &bytes);
+    // False for a PNG, JPEG, GIF or WebP file that lacks its end: such a
+    // file still decodes, with the missing part made up.
+    static bool isWholeImage(const QByteArray &bytes);
 
     // The bytes decoded by content; null without bytes.
     QPixmap pixmap() const;
@@ -137,7 +140,14 @@ private:
         int posY = 0;
     };
 
+    struct Fetch
+    {
+        Square square;
+        QByteArray body; // what has arrived so far
+    };
+
     void download(const QString &url, const Square &square);
+    void collect(QNetworkReply *reply);
     static void store(const Square &square, const QByteArray &bytes);
 
     QByteArray m_bytes;
@@ -148,7 +158,7 @@ private:
     qint64 m_maximumImageSize = DefaultMaximumImageSize;
     // Replies under way with the square each was asked for: an answer is
     // cached under its own request even after the map type changed.
-    QHash<QNetworkReply *, Square> m_inflight;
+    QHash<QNetworkReply *, Fetch> m_inflight;
     // The reply of the latest request; an older one is only cached.
     QNetworkReply *m_pending = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "SimpleWebViewer.h"
 
 #include "BoundedImage.h"
+#include "HttpEncoding.h"
 
 #include <QImage>
 #include <QNetworkReply>
@@ -16,6 +17,9 @@
 namespace {
 
 std::atomic<int> replyTimeoutMs{SimpleWebViewer::DefaultReplyTimeout};
+
+// Bounds what the network stack holds ahead of collect().
+constexpr qint64 kReadBufferSize = 64 * 1024;
 
 int scrollPosition(const QScrollBar *bar)
 {
@@ -91,8 +95,12 @@ void SimpleWebViewer::fetch(const QUrl &url)
     if (m_pendingReplies.size() >= MaxPending)
         return; // asked again at the next rendering
     m_resourceCache.insert(url, QVariant());
-    QNetworkReply *reply = m_network.get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    HttpEncoding::askForIdentity(request);
+    QNetworkReply *reply = m_network.get(request);
+    reply->setReadBufferSize(kReadBufferSize);
     m_pendingReplies.insert(reply);
+    connect(reply, &QIODevice::readyRead, this, [this, reply] { collect(reply); });
     auto *limit = new QTimer(reply);
     limit->setSingleShot(true);
     connect(limit, &QTimer::timeout, reply, [reply, limit] {
@@ -100,23 +108,49 @@ void SimpleWebViewer::fetch(const QUrl &url)
         limit->deleteLater();
     });
     limit->start(replyTimeout());
-    // An answer past the size limit is cut off like one past the time.
+    // An announced length past the size limit ends the answer at once.
     const qint64 maxSize = m_maximumReplySize;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxSize](qint64 received, qint64 total) {
-        if (received > maxSize || total > maxSize)
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxSize] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxSize)
             reply->abort();
     });
 }
 
+void SimpleWebViewer::collect(QNetworkReply *reply)
+{
+    // Counted where the bytes arrive: the progress reports come too seldom
+    // to stop a fast server near the limit. Past it the answer is cut off
+    // like one past the time.
+    if (!m_pendingReplies.contains(reply))
+        return;
+    QByteArray &body = m_bodies[reply];
+    const QByteArray data = reply->readAll();
+    if (data.size() > m_maximumReplySize - body.size()) {
+        m_bodies.remove(reply);
+        reply->abort();
+        return;
+    }
+    body += data;
+}
+
 void SimpleWebViewer::onReplyFinished(QNetworkReply *reply)
 {
+    QByteArray body = m_bodies.take(reply);
     if (!m_pendingReplies.contains(reply)) {
         reply->deleteLater();
         return;
     }
     const QUrl url = reply->request().url();
-    if (reply->error() == QNetworkReply::NoError)
-        m_resourceCache.insert(url, reply->readAll());
+    // An answer encoded although nobody asked for it is not the page.
+    bool whole = reply->error() == QNetworkReply::NoError && !HttpEncoding::isEncoded(reply);
+    if (whole) {
+        const QByteArray rest = reply->readAll();
+        whole = rest.size() <= m_maximumReplySize - body.size();
+        body += rest;
+    }
+    if (whole)
+        m_resourceCache.insert(url, body);
     else if (m_resourceCache.size() < 2)
         m_resourceCache.insert(url, fixedPage(tr("Connection error.")));
     m_pendingReplies.remove(reply);
@@ -129,6 +163,7 @@ void SimpleWebViewer::clear()
 {
     QTextBrowser::clear();
     m_pendingReplies.clear();
+    m_bodies.clear();
     m_resourceCache.clear();
 }
 
@@ -137,6 +172,7 @@ void SimpleWebViewer::abortPending()
     // Forgotten first: an abort reports its end at once.
     const QSet<QNetworkReply *> running = m_pendingReplies;
     m_pendingReplies.clear();
+    m_bodies.clear();
     for (QNetworkReply *reply : running)
         reply->abort();
 }

@@ -58,10 +58,12 @@ private slots:
 
 private:
     void fetch(const QUrl &url);
+    void collect(QNetworkReply *reply);
     void abortPending();
     static QString fixedPage(const QString &heading);
 
     QSet<QNetworkReply *> m_pendingReplies;
+    QHash<QNetworkReply *, QByteArray> m_bodies; // what has arrived so far
     QNetworkAccessManager m_network;
     QHash<QUrl, QVariant> m_resourceCache; // an invalid value while it is fetched
     qint64 m_maximumReplySize = DefaultMaximumReplySize;

@@ -31,6 +31,10 @@
         <source>The download is larger than the %1 allowed.</source>
         <translation>Stahovaný soubor je větší než povolených %1.</translation>
     </message>
+    <message>
+        <source>The server sent the download in an encoding that was not asked for.</source>
+        <translation>Server poslal stahovaný soubor v kódování, o které nebylo požádáno.</translation>
+    </message>
 </context>
 <context>
     <name>Brenavo_Home</name>

@@ -4,8 +4,11 @@
 #include "SaveFileDownloader.h"
 #include "internal/SaveFileHooks.h"
 
+#include "Gzip.h"
+#include "HeapPeak.h"
 #include "HttpTestServer.h"
 #include "MessageLog.h"
+#include "TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -41,18 +44,21 @@ qint64 heapInUse()
 #endif
 }
 
-// Every signal of one downloader, in order.
+// Every signal of one downloader, in order; it hears nothing once gone, so
+// a check that fails while the download runs ends the test cleanly.
 struct Recorder
 {
     QStringList events;
     QList<int> progress;
+    QObject context;
 
     explicit Recorder(AbstractDownloader *d)
     {
-        QObject::connect(d, &AbstractDownloader::downloaded, [this] { events << QStringLiteral("downloaded"); });
-        QObject::connect(d, &AbstractDownloader::error, [this](const QString &m) { events << QStringLiteral("error:") + m; });
-        QObject::connect(d, &AbstractDownloader::downloadProgress, [this](int v) { progress << v; });
-        QObject::connect(d, &AbstractDownloader::finished, [this] { events << QStringLiteral("finished"); });
+        QObject::connect(d, &AbstractDownloader::downloaded, &context, [this] { events << QStringLiteral("downloaded"); });
+        QObject::connect(d, &AbstractDownloader::error, &context,
+                         [this](const QString &m) { events << QStringLiteral("error:") + m; });
+        QObject::connect(d, &AbstractDownloader::downloadProgress, &context, [this](int v) { progress << v; });
+        QObject::connect(d, &AbstractDownloader::finished, &context, [this] { events << QStringLiteral("finished"); });
     }
     int count(const QString &prefix) const
     {
@@ -110,6 +116,23 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The temporary file a download of target writes to.
+QRegularExpression temporaryName(const QString &target)
+{
+    return QRegularExpression(QStringLiteral("^%1\\.[a-z0-9]{6}\\.jsdownload$").arg(QRegularExpression::escape(target)));
+}
+
+// Values of one header of a request, as received.
+QList<QByteArray> headerValues(const HttpTestServer::Request &req, const QByteArray &name)
+{
+    QList<QByteArray> values;
+    for (const QByteArray &h : req.headerLines) {
+        if (h.toLower().startsWith(name.toLower() + ':'))
+            values << h.mid(name.size() + 1).trimmed();
+    }
+    return values;
+}
+
 } // namespace
 
 class TestDownloaders : public QObject
@@ -136,6 +159,10 @@ private slots:
     void copyFailureKeepsTargetIntact();
     void sizeLimit_data();
     void sizeLimit();
+    void compressedAnswerStaysBounded_data();
+    void compressedAnswerStaysBounded();
+    void temporaryFileIsItsOwn_data();
+    void temporaryFileIsItsOwn();
     void keepExistingTarget_data();
     void keepExistingTarget();
     void restartWhileRunning();
@@ -145,6 +172,8 @@ private slots:
     void replyKeptAfterFinished();
     void destroyWhileRunning();
     void deletedAfterARefusalItReported();
+    void deletedFromItsOwnSignal_data();
+    void deletedFromItsOwnSignal();
     void sharedManagerPerThread();
     void configSharesItsManager();
 
@@ -223,6 +252,7 @@ void TestDownloaders::memoryDownload()
         }
     }
     QCOMPARE(agents, 1);
+    QCOMPARE(headerValues(req, "Accept-Encoding"), QList<QByteArray>{"identity"});
 
     QTest::qWait(100);
     QCOMPARE(rec.events.size(), 2); // nothing late
@@ -393,13 +423,16 @@ void TestDownloaders::existingTargetReplaced()
     }
     SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
     QCOMPARE(d.targetPath(), target);
-    QCOMPARE(d.temporaryPath(), target + QStringLiteral(".jsdownload"));
+    QCOMPARE(d.temporaryPath(), QString());
     Recorder rec(&d);
     d.start();
+    QVERIFY2(temporaryName(target).match(d.temporaryPath()).hasMatch(), qPrintable(d.temporaryPath()));
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QVERIFY(rec.succeededOnce());
     QCOMPARE(readAll(target), QByteArray("new content"));
-    QVERIFY(folderHoldsOnly({QStringLiteral("setup.exe")}));
+    // A file under the old fixed name is none of the download's.
+    QCOMPARE(readAll(target + QStringLiteral(".jsdownload")), QByteArray("stale leftovers of an earlier run, long"));
+    QVERIFY(folderHoldsOnly({QStringLiteral("setup.exe"), QStringLiteral("setup.exe.jsdownload")}));
 }
 
 void TestDownloaders::temporaryFileCannotBeCreated()
@@ -411,8 +444,9 @@ void TestDownloaders::temporaryFileCannotBeCreated()
     SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
     Recorder rec(&d);
     d.start();
+    QVERIFY2(temporaryName(target).match(d.temporaryPath()).hasMatch(), qPrintable(d.temporaryPath()));
     QCOMPARE(rec.events, (QStringList{
-        QStringLiteral("error:Unable to open output file: %1.jsdownload. Download failed.").arg(target),
+        QStringLiteral("error:Unable to open output file: %1. Download failed.").arg(d.temporaryPath()),
         QStringLiteral("finished")}));
     QTest::qWait(50);
     QCOMPARE(rec.events.size(), 2);
@@ -484,14 +518,16 @@ void TestDownloaders::copyFailureKeepsTargetIntact()
 
     auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
     Recorder rec(d);
-    QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Unable to rename file '%1.jsdownload'!").arg(target)));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Unable to rename file '%1'!$")
+                                                               .arg(QRegularExpression::escape(target) + QStringLiteral("\\.[a-z0-9]{6}\\.jsdownload"))));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
     d->start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
     QCOMPARE(rec.events, (QStringList{QStringLiteral("error:Unable to save output file '%1'.").arg(target),
                                       QStringLiteral("finished")}));
     QVERIFY(QFileInfo(target).isDir());
-    QCOMPARE(readAll(target + QStringLiteral(".jsdownload")), QByteArray("body"));
+    // The body that found no place is gone with the failure.
+    QVERIFY(folderHoldsOnly({QStringLiteral("out.bin")}));
     delete d;
     QVERIFY(folderHoldsOnly({QStringLiteral("out.bin")}));
 }
@@ -555,6 +591,119 @@ void TestDownloaders::sizeLimit()
     }
 }
 
+// A small gzip body that inflates to hundreds of MiB: asked for the body as
+// stored, a careful server sends it plain and the size limit ends it; a
+// careless one sends it compressed all the same, and it is refused. The
+// network stack never inflates it either way.
+void TestDownloaders::compressedAnswerStaysBounded_data()
+{
+    QTest::addColumn<bool>("serverIgnoresTheAsk");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("server sends it plain") << false << "larger than";
+    QTest::newRow("server sends gzip anyway") << true << "encoding";
+}
+
+void TestDownloaders::compressedAnswerStaysBounded()
+{
+    QFETCH(bool, serverIgnoresTheAsk);
+    QFETCH(QString, reason);
+    const qint64 inflated = 256ll * 1024 * 1024;
+    HttpTestServer::Route bomb;
+    bomb.generatedSize = inflated;
+    bomb.encoding = "gzip";
+    bomb.encodedBody = gzipOfZeros(inflated);
+    bomb.forceEncoding = serverIgnoresTheAsk;
+    QVERIFY(bomb.encodedBody.size() < 1024 * 1024);
+    m_server->route("/bomb", bomb);
+    const qint64 limit = 1024 * 1024;
+
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<AbstractDownloader> d;
+        FileDownloader *memory = nullptr;
+        if (kind == 0)
+            d.reset(memory = new FileDownloader(m_server->url(QStringLiteral("/bomb"))));
+        else
+            d = std::make_unique<SaveFileDownloader>(m_server->url(QStringLiteral("/bomb")), path(QStringLiteral("out.bin")));
+        d->setMaximumSize(limit);
+        Recorder rec(d.get());
+        HeapPeak heap;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
+        QObject::connect(d.get(), &AbstractDownloader::error, [&] { heap.sample(); });
+        heap.start();
+        sampler.start(5);
+        d->start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 60000);
+        sampler.stop();
+        heap.sample();
+        QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        QVERIFY2(d->errorText().contains(reason), qPrintable(d->errorText()));
+        qInfo("heap grew by at most %lld KiB against a %lld MiB bomb", heap.growth() / 1024, inflated >> 20);
+        QVERIFY2(heap.growth() < limit + 8ll * 1024 * 1024, "the compressed body was inflated");
+        if (memory)
+            QCOMPARE(memory->buffer()->data().capacity(), 0);
+        QVERIFY(folderHoldsOnly({}));
+        QCOMPARE(headerValues(m_server->requests().last(), "Accept-Encoding"), QList<QByteArray>{"identity"});
+    }
+}
+
+// A file or link that lies under the name a temporary file would have had
+// is never opened: the temporary file is created anew under a name of its
+// own.
+void TestDownloaders::temporaryFileIsItsOwn_data()
+{
+    QTest::addColumn<QString>("planted"); // at target + ".jsdownload"
+    QTest::newRow("link to another file") << "link";
+    QTest::newRow("dangling link") << "dangling link";
+    QTest::newRow("file") << "file";
+}
+
+void TestDownloaders::temporaryFileIsItsOwn()
+{
+    QFETCH(QString, planted);
+    HttpTestServer::Route r;
+    r.generatedSize = 3 * 4096 + 17;
+    m_server->route("/f", r);
+    const QString target = path(QStringLiteral("setup.exe"));
+    const QString known = target + QStringLiteral(".jsdownload");
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    if (planted == QLatin1String("file")) {
+        QFile f(known);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("someone's file");
+    } else {
+        if (planted == QLatin1String("link")) {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone's file");
+        }
+        QVERIFY(QFile::link(victim, known));
+    }
+
+    for (int run = 0; run < 2; ++run) { // a second start makes another file
+        SaveFileDownloader d(m_server->url(QStringLiteral("/f")), target);
+        Recorder rec(&d);
+        d.start();
+        QVERIFY(d.temporaryPath() != known);
+        QVERIFY2(temporaryName(target).match(d.temporaryPath()).hasMatch(), qPrintable(d.temporaryPath()));
+        QVERIFY(!QFileInfo(d.temporaryPath()).isSymLink());
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+        QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        QVERIFY(fileHoldsPattern(target, 3 * 4096 + 17));
+    }
+    if (planted == QLatin1String("file")) {
+        QCOMPARE(readAll(known), QByteArray("someone's file"));
+    } else {
+        QCOMPARE(QFileInfo(known).symLinkTarget(), victim);
+        if (planted == QLatin1String("link"))
+            QCOMPARE(readAll(victim), QByteArray("someone's file"));
+        else
+            QVERIFY(!QFileInfo::exists(victim));
+    }
+    QVERIFY(folderHoldsOnly({QStringLiteral("setup.exe"), QStringLiteral("setup.exe.jsdownload")}));
+}
+
 void TestDownloaders::keepExistingTarget_data()
 {
     QTest::addColumn<bool>("moveWorks");
@@ -590,11 +739,14 @@ void TestDownloaders::keepExistingTarget()
     d->setReplaceExisting(false);
     Recorder rec(d);
     if (!existing.isEmpty()) {
-        QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Unable to rename file '%1.jsdownload'!").arg(target)));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Unable to rename file '%1'!$")
+                                                                   .arg(QRegularExpression::escape(target) + QStringLiteral("\\.[a-z0-9]{6}\\.jsdownload"))));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
     }
     d->start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    // A refused move leaves no temporary file, even while the downloader lives.
+    QVERIFY(folderHoldsOnly(left));
     delete d;
     if (existing.isEmpty()) {
         QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
@@ -694,6 +846,15 @@ void TestDownloaders::restartFromHandler()
     FileDownloader d(m_server->url(QStringLiteral("/f")));
     d.setMaximumSize(16384);
     Recorder rec(&d);
+    // Each finished() belongs to a run that has ended: the restart asked
+    // in its handler has not begun yet, so the run's reply is still there.
+    QNetworkReply *reported = nullptr;
+    QList<bool> endedAtFinished;
+    QObject::connect(&d, &AbstractDownloader::error, [&] { reported = d.reply(); });
+    QObject::connect(&d, &AbstractDownloader::downloaded, [&] { reported = d.reply(); });
+    QObject::connect(&d, &AbstractDownloader::finished, [&] {
+        endedAtFinished << (d.isFinished() && reported && d.reply() == reported);
+    });
     const auto restartOnce = [&] {
         if (m_server->requests().size() != 1)
             return;
@@ -714,6 +875,7 @@ void TestDownloaders::restartFromHandler()
     QCOMPARE(rec.events.size(), 4);
     QVERIFY(rec.events[0].startsWith(from));
     QCOMPARE(rec.events.mid(1), (QStringList{"finished", "downloaded", "finished"}));
+    QCOMPARE(endedAtFinished, (QList<bool>{true, true}));
     QCOMPARE(d.buffer()->data(), QByteArray("document"));
 }
 
@@ -764,7 +926,8 @@ void TestDownloaders::destroyWhileRunning()
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
     QTest::qWait(200);
     QVERIFY(rec.events.isEmpty());
-    QVERIFY(QFileInfo::exists(target + QStringLiteral(".jsdownload")));
+    QVERIFY(temporaryName(target).match(d->temporaryPath()).hasMatch());
+    QVERIFY(QFileInfo::exists(d->temporaryPath()));
     delete d;
     QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QTest::qWait(200);
@@ -797,6 +960,110 @@ void TestDownloaders::deletedAfterARefusalItReported()
     QTRY_VERIFY_WITH_TIMEOUT(d.isNull(), kEventuallyMs);
     QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QTest::qWait(100);
+    QCOMPARE(messages.texts(QtWarningMsg), QStringList());
+}
+
+// The owner deletes the downloader from a handler of each of its signals,
+// on each way a run can end; the sanitizer build catches any touch of the
+// freed object. A run cut short by the deletion still reports its error()
+// and finished(), and leaves no temporary file.
+void TestDownloaders::deletedFromItsOwnSignal_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("run");
+
+    const QStringList endings{"refused",  "dropped",   "limit while arriving", "limit announced",
+                              "inactive", "restarted", "cannot open",          "move refused",
+                              "encoded"};
+    for (const QString &run : endings) {
+        for (const char *signal : {"error", "finished"})
+            QTest::newRow(qPrintable(run + QStringLiteral(", ") + QLatin1String(signal))) << QString(signal) << run;
+    }
+    for (const char *signal : {"progress", "downloaded", "finished"})
+        QTest::newRow(qPrintable(QStringLiteral("whole, ") + QLatin1String(signal))) << QString(signal) << "whole";
+}
+
+void TestDownloaders::deletedFromItsOwnSignal()
+{
+    QFETCH(QString, signal);
+    QFETCH(QString, run);
+    HttpTestServer::Route r;
+    r.generatedSize = 40000; // within the limit below
+    r.chunk = 4096;
+    QString target = path(QStringLiteral("out.bin"));
+    QStringList left;
+    if (run == QLatin1String("refused")) {
+        r.status = 404;
+        r.reason = "Not Found";
+        r.generatedSize = 100;
+    } else if (run == QLatin1String("dropped")) {
+        r.dropAfter = 20000;
+    } else if (run == QLatin1String("limit while arriving")) {
+        r.generatedSize = 1ll << 40;
+        r.sendLength = false;
+    } else if (run == QLatin1String("limit announced")) {
+        r.announcedLength = 1ll << 40;
+        r.stallAfter = 8192; // no early close to report besides
+    } else if (run == QLatin1String("inactive") || run == QLatin1String("restarted")) {
+        r.stallAfter = 8192;
+    } else if (run == QLatin1String("cannot open")) {
+        target = path(QStringLiteral("missing/out.bin"));
+    } else if (run == QLatin1String("move refused")) {
+        QVERIFY(writeTestFile(target, "kept"));
+        left << QStringLiteral("out.bin");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Unable to rename file")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".*")));
+    } else if (run == QLatin1String("encoded")) {
+        r.encoding = "gzip";
+        r.encodedBody = gzipOfZeros(100000);
+        r.forceEncoding = true;
+    } else if (run == QLatin1String("whole")) {
+        r.intervalMs = 5; // progress before the end
+    }
+    m_server->route("/f", r);
+
+    MessageLog messages;
+    QNetworkAccessManager manager; // outlives the downloader, as in the program
+    AbstractDownloader::setSharedManager(&manager);
+    QPointer<SaveFileDownloader> d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
+    AbstractDownloader::setSharedManager(nullptr);
+    d->setMaximumSize(65536);
+    d->setReplaceExisting(run != QLatin1String("move refused"));
+    if (run == QLatin1String("inactive"))
+        d->setInactivityTimeout(200);
+    Recorder rec(d);
+    const auto deleteIt = [&d] { delete d.data(); };
+    if (signal == QLatin1String("error"))
+        QObject::connect(d, &AbstractDownloader::error, deleteIt);
+    else if (signal == QLatin1String("finished"))
+        QObject::connect(d, &AbstractDownloader::finished, deleteIt);
+    else if (signal == QLatin1String("downloaded"))
+        QObject::connect(d, &AbstractDownloader::downloaded, deleteIt);
+    else
+        QObject::connect(d, &AbstractDownloader::downloadProgress, deleteIt);
+
+    d->start();
+    if (run == QLatin1String("restarted")) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
+        QVERIFY(!d.isNull());
+        d->start();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(d.isNull(), 30000);
+    QTest::qWait(100); // whatever the network stack still reports
+    if (signal == QLatin1String("downloaded"))
+        QCOMPARE(rec.events, QStringList{"downloaded"});
+    else if (run == QLatin1String("whole") && signal == QLatin1String("finished"))
+        QVERIFY(rec.succeededOnce());
+    else
+        QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    if (signal == QLatin1String("progress"))
+        QVERIFY(!rec.progress.isEmpty());
+    // The run the restart would have begun never did.
+    if (run == QLatin1String("restarted"))
+        QCOMPARE(m_server->requests().size(), 1);
+    if (run == QLatin1String("whole") && signal != QLatin1String("progress"))
+        left << QStringLiteral("out.bin");
+    QVERIFY(folderHoldsOnly(left));
     QCOMPARE(messages.texts(QtWarningMsg), QStringList());
 }
 

@@ -480,6 +480,12 @@ private slots:
         rig.tick();
         rig.tick();
         QCOMPARE(rig.last().message, message);
+        // What the updater reports names the last request alone: its row,
+        // or its file, never one left from the first request.
+        for (const UpdatingStatus& st : rig.statuses) {
+            QCOMPARE(st.index, secondRow == -2 ? -1 : secondRow);
+            QCOMPARE(st.path, secondRow == -2 ? custom : QString());
+        }
         if (message != QLatin1String("Update finished")) {
             QCOMPARE(rig.imagePackets(), 0);
             return;

@@ -3,6 +3,8 @@
 #include "TestDataHome.h"
 #include "GPSMaps.h"
 
+#include "Gzip.h"
+#include "HeapPeak.h"
 #include "HttpTestServer.h"
 #include "MapTestServices.h"
 #include "TestFiles.h"
@@ -185,6 +187,8 @@ private slots:
             QCOMPARE(req.path, paths[provider]);
             QVERIFY2(req.headerLines.contains("User-Agent: ORVManager/1.0 (Orvatek; Qt)"),
                      req.headerLines.join('|').constData());
+            // The body as stored: the network stack never inflates one.
+            QVERIFY2(req.headerLines.contains("Accept-Encoding: identity"), req.headerLines.join('|').constData());
             // The body is kept as sent and decoded by its content.
             QCOMPARE(out.bytes, image);
             QVERIFY(!maps.pixmap().isNull());
@@ -336,7 +340,9 @@ private slots:
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("errors");
-        QTest::addColumn<qint64>("endless"); // 1: an endless body in place of body
+        // 1: an endless body in place of body; 2: body sent without a length;
+        // 3: a length stated beyond the body
+        QTest::addColumn<qint64>("endless");
 
         QTest::newRow("not found") << 404 << QByteArray("no tile") << QByteArray() << false << 1 << 0ll;
         QTest::newRow("server error") << 500 << QByteArray("oops") << QByteArray() << false << 1 << 0ll;
@@ -349,6 +355,12 @@ private slots:
                                      << QByteArray() << false << 0 << 0ll;
         QTest::newRow("error text") << 200 << QByteArray("Rate limit exceeded") << QByteArray() << false << 0 << 0ll;
         QTest::newRow("truncated image") << 200 << squareImage(0, 0, 5).left(120) << QByteArray() << false << 0 << 0ll;
+        // Cut short, yet decodable: a JPEG decoder makes up the missing end.
+        const QByteArray jpeg = squareImage(0, 0, 5, "JPG");
+        QTest::newRow("half a JPEG") << 200 << jpeg.left(jpeg.size() / 2) << QByteArray() << false << 0 << 2ll;
+        const QByteArray png = squareImage(0, 0, 5);
+        QTest::newRow("PNG without its last bytes") << 200 << png.chopped(4) << QByteArray() << false << 0 << 2ll;
+        QTest::newRow("shorter than stated") << 200 << png << QByteArray() << false << 1 << 3ll;
         QImage huge(2049, 2049, QImage::Format_Mono);
         huge.fill(0);
         QByteArray hugePng;
@@ -380,11 +392,14 @@ private slots:
             route.status = status;
             route.reason = "Whatever";
             route.body = body;
-            if (endless) {
+            if (endless == 1) {
                 route.generatedSize = 1ll << 40;
                 route.sendLength = false;
                 route.chunk = 4096;
             }
+            route.sendLength = endless != 1 && endless != 2;
+            if (endless == 3)
+                route.announcedLength = body.size() + 100;
             if (!location.isEmpty())
                 route.headers.append({"Location", location});
             m_server.route("/5/16/16.png", route);
@@ -410,6 +425,119 @@ private slots:
         // A redirect is never followed.
         for (const HttpTestServer::Request &r : m_server.requests())
             QVERIFY(r.path != "/elsewhere.png");
+    }
+
+    // The format's own end tells a whole file from one cut short.
+    void wholeImagesAreKnownByTheirEnd()
+    {
+        const QByteArray png = squareImage(0, 0, 7);
+        const QByteArray jpeg = squareImage(0, 0, 7, "JPG");
+        // One transparent pixel; the GIF reader cannot write.
+        const QByteArray gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff!\xf9\x04\x01\0\0\0\0"
+                             ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 43);
+        QVERIFY(!GPSMaps::decodeImage(gif).isNull());
+        QByteArray webp("RIFF\0\0\0\0WEBPVP8 ", 16);
+        webp += QByteArray(30, 'x');
+        const quint32 riff = quint32(webp.size() - 8);
+        for (int i = 0; i < 4; ++i)
+            webp[4 + i] = char(riff >> (8 * i));
+        struct Case
+        {
+            const char *name;
+            QByteArray bytes;
+            bool whole;
+        };
+        const Case cases[] = {
+            {"png", png, true},
+            {"png without its trailer", png.chopped(12), false},
+            {"png without its checksum", png.chopped(4), false},
+            {"jpeg", jpeg, true},
+            {"half a jpeg", jpeg.left(jpeg.size() / 2), false},
+            {"jpeg without its last byte", jpeg.chopped(1), false},
+            {"gif", gif, true},
+            {"gif without its trailer", gif.chopped(1), false},
+            {"webp", webp, true},
+            {"webp cut short", webp.chopped(3), false},
+            {"something else", QByteArray("BM whatever"), true},
+        };
+        for (const Case &c : cases)
+            QVERIFY2(GPSMaps::isWholeImage(c.bytes) == c.whole, c.name);
+        // The cut ones all still decode: the end mark is what tells.
+        QVERIFY(!GPSMaps::decodeImage(png.chopped(4)).isNull());
+        QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
+        QVERIFY(!GPSMaps::decodeImage(jpeg.left(jpeg.size() / 2)).isNull());
+    }
+
+    // A small gzip answer that inflates to hundreds of MiB: asked for the
+    // body as stored, the square is refused within the limit whether the
+    // server sends it plain or compressed all the same; a compressed
+    // picture is not inflated by the decoder either.
+    void compressedSquareStaysBounded_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("server sends it plain") << "plain";
+        QTest::newRow("server sends gzip anyway") << "gzip";
+        QTest::newRow("compressed picture") << "svgz";
+    }
+    void compressedSquareStaysBounded()
+    {
+        QFETCH(QString, sent);
+        const qint64 inflated = 256ll * 1024 * 1024;
+        HttpTestServer::Route bomb;
+        bomb.sendLength = false;
+        if (sent == QLatin1String("svgz")) {
+            bomb.body = svgzOf(inflated);
+        } else {
+            bomb.generatedSize = inflated;
+            bomb.encoding = "gzip";
+            bomb.encodedBody = gzipOfZeros(inflated);
+            bomb.forceEncoding = sent == QLatin1String("gzip");
+        }
+        m_server.route("/8/128/128.png", bomb);
+        GPSMaps maps(2);
+        const qint64 limit = 1024 * 1024;
+        maps.setMaximumImageSize(limit);
+        HeapPeak heap;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
+        heap.start();
+        sampler.start(5);
+        const Outcome out = runRequest(maps, GPSPoint(0, 0), 8, 32768, 32768);
+        sampler.stop();
+        heap.sample();
+        QCOMPARE(out.loaded + out.errors, 1);
+        QVERIFY(out.bytes.isEmpty());
+        QVERIFY(cacheFiles().isEmpty());
+        qInfo("heap grew by at most %lld KiB against a %lld MiB bomb", heap.growth() / 1024, inflated >> 20);
+        QVERIFY2(heap.growth() < limit + 8ll * 1024 * 1024, "the compressed body was inflated");
+        QVERIFY(m_server.requests().last().headerLines.contains("Accept-Encoding: identity"));
+    }
+
+    // An endless answer is cut off near the limit: the bytes are counted
+    // as they arrive, not only at the network stack's seldom reports.
+    void limitHoldsWhereBytesArrive()
+    {
+        // Made beforehand, so the server only copies it out: fast.
+        HttpTestServer::Route endless;
+        endless.body = QByteArray(64 * 1024 * 1024, 'x');
+        endless.sendLength = false;
+        HttpTestServerThread fast([&](HttpTestServer &server) { server.route("/9/256/256.png", endless); });
+        QVERIFY(setMapServices({{"TileUrl", fast.url(QString()).toString()}}));
+        GPSMaps maps(2);
+        const qint64 limit = 64 * 1024;
+        maps.setMaximumImageSize(limit);
+        HeapPeak heap;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
+        heap.start();
+        sampler.start(5);
+        const Outcome out = runRequest(maps, GPSPoint(0, 0), 9, 65536, 65536);
+        sampler.stop();
+        heap.sample();
+        QCOMPARE(out.errors, 1);
+        QVERIFY(cacheFiles().isEmpty());
+        qInfo("heap grew by at most %lld KiB for a %lld KiB limit", heap.growth() / 1024, limit / 1024);
+        QVERIFY2(heap.growth() < 2 * 1024 * 1024, "the answer was buffered far past the limit");
     }
 
     void saveImageWritesTheBytes()

@@ -347,16 +347,19 @@ private slots:
         }, kEventuallyMs));
     }
 
-    void oversizedTileFails_data()
+    // A tile that is too large, or cut short though it still decodes, is
+    // counted as failed and nothing of it is written.
+    void badTileFails_data()
     {
-        QTest::addColumn<bool>("endless");
-        QTest::newRow("endless body") << true;
-        QTest::newRow("too many pixels") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("endless body") << "endless";
+        QTest::newRow("too many pixels") << "pixels";
+        QTest::newRow("cut short") << "cut";
     }
 
-    void oversizedTileFails()
+    void badTileFails()
     {
-        QFETCH(bool, endless);
+        QFETCH(QString, kind);
         QTemporaryDir out;
         DialogMapExport view;
         view.map()->setMap(2 << 8);
@@ -367,10 +370,18 @@ private slots:
         setPosition(view, lat, lon);
         setZooms(view, 1, 2);
         HttpTestServer::Route bad;
-        if (endless) {
+        if (kind == QLatin1String("endless")) {
             bad.generatedSize = 1ll << 40;
             bad.sendLength = false;
             bad.chunk = 4096;
+        } else if (kind == QLatin1String("cut")) {
+            QImage picture;
+            QVERIFY(picture.loadFromData(quarteredImage(0, 0)));
+            const QByteArray jpeg = encodeImage(picture, "JPG");
+            bad.body = jpeg.left(jpeg.size() / 2);
+            QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
+            QVERIFY(!GPSMaps::decodeImage(bad.body).isNull()); // decodes all the same
+            bad.sendLength = false;
         } else {
             QImage huge(2049, 2049, QImage::Format_Mono);
             huge.fill(0);

@@ -57,6 +57,10 @@ class TestMapWizard : public QObject
 
     QTemporaryDir m_home;
     FakeDriveProbe m_probe;
+    // What the build itself says of the tree it carries, read before any
+    // test sets a tree of its own.
+    QString m_builtTree;
+    bool m_builtPlaceholder = false;
 
     // A transmitter's drive below the test folder.
     DriveDescription plugIn(const QString &name, quint32 id, int hw = 690, const QString &version = QStringLiteral("5.04"))
@@ -101,6 +105,8 @@ class TestMapWizard : public QObject
 private slots:
     void initTestCase()
     {
+        m_builtTree = DialogMapWizard::appTree();
+        m_builtPlaceholder = DialogMapWizard::appIsPlaceholder();
         QCoreApplication::setOrganizationName(QStringLiteral("Orvatek"));
         QCoreApplication::setApplicationName(QStringLiteral("MapWizardTest"));
         QVERIFY(useTestDataHome(m_home));
@@ -202,20 +208,69 @@ private slots:
     }
 
     // The build marks the tree it carries as the placeholder exactly when it
-    // is the repository's placeholder.
+    // is the repository's placeholder, and the wizard goes by that mark
+    // without being told.
     void buildSaysWhetherItCarriesThePlaceholder()
     {
         QFile built(QStringLiteral(":/Apps/GPS_LOGGER/DED-Iva.lc"));
         QVERIFY(built.open(QIODevice::ReadOnly));
         const bool placeholder = built.readAll() == readTestFile(appSourceFolder() + QStringLiteral("/DED-Iva.lc"));
         QCOMPARE(QFile::exists(QStringLiteral(":/Apps/placeholder")), placeholder);
-        DialogMapWizard::setAppTree(QStringLiteral(":/Apps/GPS_LOGGER"), placeholder);
+        QCOMPARE(m_builtTree, QStringLiteral(":/Apps/GPS_LOGGER"));
+        QCOMPARE(m_builtPlaceholder, placeholder);
+        DialogMapWizard::setAppTree(m_builtTree, m_builtPlaceholder);
         const DriveDescription drive = plugIn(QStringLiteral("P"), 'P');
         QPointer<DialogMapWizard> wizard = atActionPage(drive);
         QCOMPARE(wizard->placeholderNote()->isVisible(), placeholder);
         QCOMPARE(wizard->actionButton(1)->isEnabled(), !placeholder);
         wizard->close();
         QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), kEventuallyMs);
+    }
+
+    // The build knows the placeholder by its content: a copy of it anywhere
+    // is the placeholder, a real app is not, even where the placeholder lay.
+    void placeholderKnownByContent_data()
+    {
+        QTest::addColumn<QString>("tree"); // how the tree is made
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the repository's placeholder") << "repository" << "placeholder";
+        QTest::newRow("a copy of the placeholder elsewhere") << "copy" << "placeholder";
+        QTest::newRow("a real app named like the placeholder's folder") << "real app" << "app";
+        QTest::newRow("a real app copied over the placeholder") << "over" << "app";
+    }
+    void placeholderKnownByContent()
+    {
+        QFETCH(QString, tree);
+        QFETCH(QString, answer);
+        const QString cmake = qEnvironmentVariable("ORV_CMAKE");
+        QVERIFY(!cmake.isEmpty());
+        const QString script = QDir(qEnvironmentVariable("ORV_TEST_DATA")).absoluteFilePath(QStringLiteral("../../cmake/TxApp.cmake"));
+        QTemporaryDir dir;
+        QString folder = dir.filePath(QStringLiteral("resources/Apps/GPS_LOGGER"));
+        if (tree == QLatin1String("repository")) {
+            folder = appSourceFolder();
+        } else {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/DED-Iva/Res")));
+            const QByteArray placeholder = readTestFile(appSourceFolder() + QStringLiteral("/DED-Iva.lc"));
+            const QByteArray real("\x1bLuaS\0real transmitter app, author Vantix", 42);
+            QVERIFY(writeTestFile(folder + QStringLiteral("/DED-Iva.lc"), tree == QLatin1String("copy") ? placeholder : real));
+            QVERIFY(writeTestFile(folder + QStringLiteral("/DED-Iva/Res/pilot.png"),
+                                  readTestFile(appSourceFolder() + QStringLiteral("/DED-Iva/Res/pilot.png"))));
+        }
+        QProcess run;
+        run.start(cmake, {QStringLiteral("-DORV_TX_APP_DIR=") + folder, QStringLiteral("-P"), script});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), answer);
+
+        // A tree without the main chunk is no app at all.
+        if (tree == QLatin1String("real app")) {
+            QVERIFY(QFile::remove(folder + QStringLiteral("/DED-Iva.lc")));
+            run.start(cmake, {QStringLiteral("-DORV_TX_APP_DIR=") + folder, QStringLiteral("-P"), script});
+            QVERIFY(run.waitForFinished(60000));
+            QVERIFY(run.exitCode() != 0);
+            QVERIFY(QString::fromUtf8(run.readAllStandardError()).simplified().contains(QLatin1String("holds no DED-Iva.lc")));
+        }
     }
 
     // With the placeholder neither install nor update is offered, whatever

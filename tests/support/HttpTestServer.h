@@ -10,7 +10,9 @@
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
+#include <QEventLoop>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -34,6 +36,13 @@ public:
         int intervalMs = 0;          // pause between chunks
         qint64 stallAfter = -1;      // stop sending after this many body bytes
         qint64 dropAfter = -1;       // close after this many body bytes
+        // A coded form of the body ("gzip"), sent with its Content-Encoding
+        // in place of the body when the request accepts that coding (as one
+        // naming none does), or always with forceEncoding, as a careless
+        // server does.
+        QByteArray encoding;
+        QByteArray encodedBody;
+        bool forceEncoding = false;
     };
 
     struct Request
@@ -44,6 +53,24 @@ public:
     };
 
     static char patternByte(qint64 i) { return char((i * 7 + (i >> 13)) & 0xFF); }
+
+    // Whether the request's Accept-Encoding lets the coding through.
+    static bool accepts(const Request &req, const QByteArray &coding)
+    {
+        for (const QByteArray &line : req.headerLines) {
+            if (!line.toLower().startsWith("accept-encoding:"))
+                continue;
+            for (const QByteArray &item : line.mid(16).split(',')) {
+                const QList<QByteArray> parts = item.split(';');
+                const QByteArray name = parts.value(0).trimmed().toLower();
+                const bool refused = parts.size() > 1 && parts[1].trimmed().replace(' ', "") == "q=0";
+                if ((name == coding || name == "*") && !refused)
+                    return true;
+            }
+            return false;
+        }
+        return true;
+    }
 
     HttpTestServer()
     {
@@ -151,6 +178,11 @@ private:
             c->route = known.value();
         else if (!fallback || !fallback(req.path, &c->route))
             c->route = notFound;
+        if (!c->route.encoding.isEmpty() && (c->route.forceEncoding || accepts(req, c->route.encoding))) {
+            c->route.headers.append({"Content-Encoding", c->route.encoding});
+            c->route.body = c->route.encodedBody;
+            c->route.generatedSize = -1;
+        }
         const Route &r = c->route;
         c->size = r.generatedSize >= 0 ? r.generatedSize : r.body.size();
 
@@ -214,4 +246,36 @@ private:
     std::vector<std::shared_ptr<Connection>> m_connections;
     int m_active = 0;
     int m_peak = 0;
+};
+
+// A server in a thread of its own: it sends as fast as the connection takes
+// the bytes, whatever the test's thread is busy with, as a server in
+// another process would. Its routes are set once, in setUp, in that thread.
+class HttpTestServerThread
+{
+public:
+    explicit HttpTestServerThread(std::function<void(HttpTestServer &)> setUp)
+    {
+        QEventLoop started;
+        m_thread.reset(QThread::create([this, setUp, &started] {
+            HttpTestServer server;
+            setUp(server);
+            m_base = server.url(QString());
+            QMetaObject::invokeMethod(&started, "quit", Qt::QueuedConnection);
+            QEventLoop loop;
+            loop.exec();
+        }));
+        m_thread->start();
+        started.exec();
+    }
+    ~HttpTestServerThread()
+    {
+        m_thread->quit();
+        m_thread->wait();
+    }
+    QUrl url(const QString &path) const { return QUrl(m_base.toString() + path); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    QUrl m_base;
 };

@@ -1,6 +1,8 @@
 #include "Eventually.h"
 #include "SimpleWebViewer.h"
 
+#include "Gzip.h"
+#include "HeapPeak.h"
 #include "HttpTestServer.h"
 #include "Screenshots.h"
 
@@ -68,6 +70,8 @@ private slots:
     void newSourceDropsRepliesInFlight();
     void clearForgetsWithoutAborting();
     void oversizedAnswers();
+    void compressedAnswersStayBounded_data();
+    void compressedAnswersStayBounded();
     void screenshots();
 
 private:
@@ -264,19 +268,29 @@ void TestSimpleWebViewer::clearForgetsWithoutAborting()
 
 void TestSimpleWebViewer::oversizedAnswers()
 {
-    // The time limit is far off: what ends these is the size limit.
+    // The time limit is far off: what ends these is the size limit, counted
+    // as the bytes arrive from a server that sends as fast as it can.
     SimpleWebViewer::setReplyTimeout(120000);
     HttpTestServer::Route endless;
-    endless.generatedSize = 1ll << 40;
+    endless.body = QByteArray(64 * 1024 * 1024, 'x'); // made beforehand: sent fast
     endless.sendLength = false;
-    endless.chunk = 4096;
-    m_server->route("/notes/index.html", endless);
     {
+        HttpTestServerThread fast([&](HttpTestServer &server) { server.route("/notes/index.html", endless); });
         SimpleWebViewer viewer;
-        viewer.setMaximumReplySize(64 * 1024);
-        viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+        const qint64 limit = 64 * 1024;
+        viewer.setMaximumReplySize(limit);
+        HeapPeak heap;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
+        heap.start();
+        sampler.start(5);
+        viewer.setSource(fast.url(QStringLiteral("/notes/index.html")));
         QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), 30000);
+        sampler.stop();
+        heap.sample();
         QCOMPARE(viewer.pendingCount(), 0);
+        qInfo("heap grew by at most %lld KiB for a %lld KiB limit", heap.growth() / 1024, limit / 1024);
+        QVERIFY2(heap.growth() < 2 * 1024 * 1024, "the answer was buffered far past the limit");
     }
 
     // A picture whose header states too many pixels is not decoded.
@@ -300,6 +314,67 @@ void TestSimpleWebViewer::oversizedAnswers()
     // The last reply's end rendered the page again with both answers.
     QCOMPARE(picturesShown(viewer), 1);
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("One picture too large")));
+}
+
+// A small gzip answer that inflates to hundreds of MiB: asked for the body
+// as stored, a page is refused within the limit whether the server sends it
+// plain or compressed all the same, and a compressed picture is not
+// inflated by the decoder either.
+void TestSimpleWebViewer::compressedAnswersStayBounded_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("server sends the page plain") << "plain";
+    QTest::newRow("server sends gzip anyway") << "gzip";
+    QTest::newRow("compressed picture") << "svgz";
+}
+
+void TestSimpleWebViewer::compressedAnswersStayBounded()
+{
+    QFETCH(QString, sent);
+    SimpleWebViewer::setReplyTimeout(120000);
+    const qint64 inflated = 256ll * 1024 * 1024;
+    HttpTestServer::Route bomb;
+    bomb.sendLength = false;
+    QByteArray path = "/notes/index.html";
+    if (sent == QLatin1String("svgz")) {
+        bomb.body = svgzOf(inflated);
+        path = "/notes/pics/p0.png";
+        HttpTestServer::Route r;
+        r.body = page("A compressed picture", 1);
+        m_server->route("/notes/index.html", r);
+    } else {
+        bomb.generatedSize = inflated;
+        bomb.encoding = "gzip";
+        bomb.encodedBody = gzipOf(page("A page", 0), inflated, ' ', QByteArray());
+        bomb.forceEncoding = sent == QLatin1String("gzip");
+    }
+    m_server->route(path, bomb);
+
+    SimpleWebViewer viewer;
+    const qint64 limit = 1024 * 1024;
+    viewer.setMaximumReplySize(limit);
+    viewer.resize(600, 400);
+    viewer.show(); // pictures are asked for when the page is laid out
+    HeapPeak heap;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
+    heap.start();
+    sampler.start(5);
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(path), 1, kEventuallyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 60000);
+    sampler.stop();
+    heap.sample();
+    if (sent == QLatin1String("svgz")) {
+        QVERIFY(viewer.toPlainText().startsWith(QLatin1String("A compressed picture")));
+        QCOMPARE(picturesShown(viewer), 0);
+    } else {
+        QCOMPARE(viewer.toPlainText(), QStringLiteral("Connection error."));
+    }
+    qInfo("heap grew by at most %lld KiB against a %lld MiB bomb", heap.growth() / 1024, inflated >> 20);
+    QVERIFY2(heap.growth() < limit + 8ll * 1024 * 1024, "the compressed body was inflated");
+    for (const HttpTestServer::Request &r : m_server->requests())
+        QVERIFY2(r.headerLines.contains("Accept-Encoding: identity"), r.headerLines.join('|').constData());
 }
 
 void TestSimpleWebViewer::screenshots()

@@ -58,6 +58,17 @@ QString sha1sum(const QByteArray &content)
 const QByteArray oldDefinition = "definition file of last spring";
 const QByteArray newDefinition = "definition file of this spring, with two more units";
 
+// Folder entries with the random part of a download's temporary name
+// written as "*": "setup.exe.*.jsdownload".
+QStringList withTemporaryNames(QStringList entries)
+{
+    const QRegularExpression random(QStringLiteral("\\.[a-z0-9]{6}\\.jsdownload$"));
+    for (QString &e : entries)
+        e.replace(random, QStringLiteral(".*.jsdownload"));
+    entries.sort();
+    return entries;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -462,7 +473,7 @@ void TestUpdateChecker::installerProgressAndPartialFile()
 
     const QString target = downloads(QStringLiteral("setup.exe"));
     QCOMPARE(reports.events, QStringList{"downloaded " + target});
-    QCOMPARE(whileRunning, QStringList{"setup.exe.jsdownload"});
+    QCOMPARE(withTemporaryNames(whileRunning), QStringList{"setup.exe.*.jsdownload"});
     QCOMPARE(downloadFolderEntries(), QStringList{"setup.exe"});
     QCOMPARE(readAll(target), pattern(64 * 1024));
     QVERIFY2(reports.status.size() > 3, qPrintable(QString::number(reports.status.size())));
@@ -513,7 +524,7 @@ void TestUpdateChecker::sameInstallerTwiceKeepsBothFiles()
     QStringList events = reports.events;
     events.sort();
     QCOMPARE(events, (QStringList{"downloaded " + second, "downloaded " + first}));
-    QCOMPARE(whileRunning, (QStringList{"setup (2).exe.jsdownload", "setup.exe.jsdownload"}));
+    QCOMPARE(withTemporaryNames(whileRunning), (QStringList{"setup (2).exe.*.jsdownload", "setup.exe.*.jsdownload"}));
     QCOMPARE(downloadFolderEntries(), (QStringList{"setup (2).exe", "setup.exe"}));
     QCOMPARE(readAll(first), pattern(48 * 1024));
     QCOMPARE(readAll(second), pattern(48 * 1024));
@@ -622,23 +633,38 @@ void TestUpdateChecker::installerKeepsUserFiles()
     r.body = "server bytes";
     m_server->route("/" + name.toUtf8(), r);
 
+    existing.sort();
+    const auto userFilesIntact = [&] {
+        for (const QString &file : existing) {
+            if (readAll(downloads(file)) != "the user's own " + file.toUtf8())
+                return false;
+        }
+        return true;
+    };
+
     Reports reports(m_checker.get());
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/") + name).toString());
     QTRY_VERIFY_WITH_TIMEOUT(!reports.events.isEmpty(), kEventuallyMs);
-    const QString target = downloads(saved);
-    QCOMPARE(reports.events, QStringList{"downloaded " + target});
-    QCOMPARE(readAll(target), QByteArray("server bytes"));
+    QCOMPARE(reports.events.size(), 1);
+    QVERIFY(reports.events[0].startsWith(QLatin1String("downloaded ")));
+    // The download added one file and left the user's as they were.
+    QStringList now = downloadFolderEntries();
+    QCOMPARE(now.size(), existing.size() + 1);
+    QVERIFY(userFilesIntact());
 
-    // A refused installer is deleted, and only the file the download made.
+    // The program hands the reported file to the launcher, which deletes a
+    // refused installer: only the file the download made goes.
+    const QString reported = reports.events[0].mid(int(qstrlen("downloaded ")));
     FakePrompts prompts;
-    QVERIFY(!InstallerLauncher::launch(nullptr, target, QString()));
-    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!InstallerLauncher::launch(nullptr, reported, QString()));
+    QVERIFY(!QFileInfo::exists(reported));
     QStringList left = downloadFolderEntries();
     left.sort();
-    existing.sort();
     QCOMPARE(left, existing);
-    for (const QString &file : existing)
-        QCOMPARE(readAll(downloads(file)), "the user's own " + file.toUtf8());
+    QVERIFY(userFilesIntact());
+
+    // Its name: the first free one.
+    QCOMPARE(reported, downloads(saved));
 }
 
 void TestUpdateChecker::oversizedTransfersFail()
@@ -870,7 +896,7 @@ void TestUpdateChecker::shutDownWhileDownloadStalls()
     m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
     QTest::qWait(200); // the first bytes arrive, then nothing more
-    QVERIFY(QFileInfo::exists(downloads(QStringLiteral("setup.exe.jsdownload"))));
+    QCOMPARE(withTemporaryNames(downloadFolderEntries()), QStringList{"setup.exe.*.jsdownload"});
 
     QElapsedTimer clock;
     clock.start();

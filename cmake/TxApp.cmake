@@ -1,0 +1,30 @@
+# The transmitter app tree compiled into the program. The repository holds
+# a placeholder of the right shape whose main chunk carries a marker string
+# of its own (resources/AppPlaceholder.lua): a tree is known by that
+# content, wherever it lies, never by its path.
+set(ORV_TX_APP_PLACEHOLDER_MARKER "ORV_TX_APP_PLACEHOLDER")
+
+# orv_tx_app_is_placeholder(<dir> <out-var>): TRUE when the tree at dir is
+# the placeholder. A tree without its main chunk stops the configuration.
+function(orv_tx_app_is_placeholder dir out)
+  if(NOT EXISTS ${dir}/DED-Iva.lc)
+    message(FATAL_ERROR "ORV_TX_APP_DIR (${dir}) holds no DED-Iva.lc")
+  endif()
+  file(STRINGS ${dir}/DED-Iva.lc found REGEX "${ORV_TX_APP_PLACEHOLDER_MARKER}" LIMIT_COUNT 1)
+  if(found)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# As a script it answers for one tree on standard output, "placeholder" or
+# "app":  cmake -DORV_TX_APP_DIR=<dir> -P cmake/TxApp.cmake
+if(CMAKE_SCRIPT_MODE_FILE AND CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  orv_tx_app_is_placeholder("${ORV_TX_APP_DIR}" placeholder)
+  if(placeholder)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo placeholder)
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo app)
+  endif()
+endif()
