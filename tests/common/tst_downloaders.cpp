@@ -16,33 +16,10 @@
 #include <QThread>
 #include <QtTest>
 
-#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_ASAN 1
-#endif
-#ifdef ORV_ASAN
-#include <sanitizer/allocator_interface.h>
-#endif
-
 namespace {
-
-// Bytes the process has allocated and not freed.
-qint64 heapInUse()
-{
-#ifdef ORV_ASAN
-    return qint64(__sanitizer_get_current_allocated_bytes());
-#else
-    return qint64(mallinfo2().uordblks);
-#endif
-}
 
 // Every signal of one downloader, in order; it hears nothing once gone, so
 // a check that fails while the download runs ends the test cleanly.
@@ -369,18 +346,15 @@ void TestDownloaders::largeFileKeepsMemoryFlat()
 
     SaveFileDownloader d(m_server->url(QStringLiteral("/big")), path(QStringLiteral("big.bin")));
     Recorder rec(&d);
-    const qint64 base = heapInUse();
-    qint64 peak = base;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = qMax(peak, heapInUse()); });
-    QObject::connect(&d, &AbstractDownloader::downloadProgress, [&] { peak = qMax(peak, heapInUse()); });
-    sampler.start(5);
+    HeapPeak heap;
+    QObject::connect(&d, &AbstractDownloader::downloadProgress, [&] { heap.sample(); });
+    heap.start();
     d.start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 120000);
-    sampler.stop();
+    heap.stop();
     QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
-    qInfo("heap grew by at most %lld KiB for a %lld MiB body", (peak - base) / 1024, size >> 20);
-    QVERIFY2(peak - base < 12ll * 1024 * 1024, "the body was held in memory");
+    qInfo("heap grew by at most %lld KiB for a %lld MiB body", heap.growth() / 1024, size >> 20);
+    QVERIFY2(heap.growth() < 12ll * 1024 * 1024, "the body was held in memory");
     QVERIFY(rec.progress.size() > 10);
     QVERIFY(monotonic(rec.progress));
     QVERIFY(fileHoldsPattern(path(QStringLiteral("big.bin")), size));
@@ -627,15 +601,11 @@ void TestDownloaders::compressedAnswerStaysBounded()
         d->setMaximumSize(limit);
         Recorder rec(d.get());
         HeapPeak heap;
-        QTimer sampler;
-        QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
         QObject::connect(d.get(), &AbstractDownloader::error, [&] { heap.sample(); });
         heap.start();
-        sampler.start(5);
         d->start();
         QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 60000);
-        sampler.stop();
-        heap.sample();
+        heap.stop();
         QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
         QVERIFY2(d->errorText().contains(reason), qPrintable(d->errorText()));
         qInfo("heap grew by at most %lld KiB against a %lld MiB bomb", heap.growth() / 1024, inflated >> 20);

@@ -3,8 +3,10 @@
 // The most heap the process held at once since start(), above what it held
 // then. Under AddressSanitizer every allocation and release in any thread
 // is counted, so a peak that lasts a moment in the network thread shows;
-// elsewhere only the moments sample() is called are seen.
+// elsewhere only the moments sampled (every few milliseconds of the event
+// loop between start() and stop(), and sample() calls) are seen.
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <atomic>
@@ -25,6 +27,10 @@
 class HeapPeak
 {
 public:
+    HeapPeak() { QObject::connect(&m_sampler, &QTimer::timeout, [this] { sample(); }); }
+    HeapPeak(const HeapPeak &) = delete;
+    HeapPeak &operator=(const HeapPeak &) = delete;
+
     static qint64 inUse()
     {
 #ifdef ORV_HEAPPEAK_ASAN
@@ -43,6 +49,12 @@ public:
         m_base = inUse();
         current().store(m_base);
         peak().store(m_base);
+        m_sampler.start(5);
+    }
+    void stop()
+    {
+        m_sampler.stop();
+        sample();
     }
     void sample() { raise(inUse()); }
     // Bytes above the start.
@@ -81,4 +93,5 @@ private:
 
     qint64 m_base = 0;
     bool m_hooked = false;
+    QTimer m_sampler;
 };

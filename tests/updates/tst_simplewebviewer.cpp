@@ -280,14 +280,10 @@ void TestSimpleWebViewer::oversizedAnswers()
         const qint64 limit = 64 * 1024;
         viewer.setMaximumReplySize(limit);
         HeapPeak heap;
-        QTimer sampler;
-        QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
         heap.start();
-        sampler.start(5);
         viewer.setSource(fast.url(QStringLiteral("/notes/index.html")));
         QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), 30000);
-        sampler.stop();
-        heap.sample();
+        heap.stop();
         QCOMPARE(viewer.pendingCount(), 0);
         qInfo("heap grew by at most %lld KiB for a %lld KiB limit", heap.growth() / 1024, limit / 1024);
         QVERIFY2(heap.growth() < 2 * 1024 * 1024, "the answer was buffered far past the limit");
@@ -356,15 +352,11 @@ void TestSimpleWebViewer::compressedAnswersStayBounded()
     viewer.resize(600, 400);
     viewer.show(); // pictures are asked for when the page is laid out
     HeapPeak heap;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { heap.sample(); });
     heap.start();
-    sampler.start(5);
     viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor(path), 1, kEventuallyMs);
     QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 60000);
-    sampler.stop();
-    heap.sample();
+    heap.stop();
     if (sent == QLatin1String("svgz")) {
         QVERIFY(viewer.toPlainText().startsWith(QLatin1String("A compressed picture")));
         QCOMPARE(picturesShown(viewer), 0);
