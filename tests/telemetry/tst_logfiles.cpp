@@ -10,6 +10,7 @@
 #include "SensorDefaults.h"
 #include "TableExport.h"
 #include "TelemetryData.h"
+#include "TestFiles.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -421,11 +422,7 @@ void TestLogFiles::filesWithoutTelemetryAreRefused()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
+    QVERIFY(writeTestFile(path, content));
     TelemetryData store;
     store.setDatabase(&m_db);
     QVERIFY(store.openLogFile(fixture(QStringLiteral("czech.log"))));
@@ -496,11 +493,7 @@ void TestLogFiles::eventsAloneAreTelemetry()
     QFETCH(QStringList, events);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
+    QVERIFY(writeTestFile(path, content));
     TelemetryData store;
     QSignalSpy loaded(&store, &TelemetryData::logFileLoaded);
     QVERIFY(store.openLogFile(path));
