@@ -142,8 +142,12 @@ void SimpleWebViewer::onReplyFinished(QNetworkReply *reply)
         return;
     }
     const QUrl url = reply->request().url();
-    // An answer encoded although nobody asked for it is not the page.
-    bool whole = reply->error() == QNetworkReply::NoError && !HttpEncoding::isEncoded(reply);
+    // An answer encoded although nobody asked for it is not the page, nor is
+    // the body of a redirect (never followed) or of any other answer without
+    // the resource: the network stack reports no error for those.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    bool whole = reply->error() == QNetworkReply::NoError && !HttpEncoding::isEncoded(reply)
+                 && (!status.isValid() || status.toInt() == 200);
     if (whole) {
         const QByteArray rest = reply->readAll();
         whole = rest.size() <= m_maximumReplySize - body.size();

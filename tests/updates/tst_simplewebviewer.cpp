@@ -63,6 +63,8 @@ private slots:
 
     void loadingThenPage();
     void silentServerGivesConnectionError();
+    void answerWithoutThePage_data();
+    void answerWithoutThePage();
     void sixPicturesFiveAtATime();
     void localPageStaysOffTheNetwork();
     void failingPictureOnCachedPage();
@@ -150,6 +152,36 @@ void TestSimpleWebViewer::silentServerGivesConnectionError()
     QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), kEventuallyMs);
     // The reply time-out, not an early refusal; coarse timers may fire up to 5% early.
     QVERIFY(clock.elapsed() >= 360);
+}
+
+// A server that answers without the page, with a body of its own: the body
+// is never shown as the page. A redirect is not followed.
+void TestSimpleWebViewer::answerWithoutThePage_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("not found") << 404 << QByteArray("Not Found");
+    QTest::newRow("unavailable") << 503 << QByteArray("Service Unavailable");
+    QTest::newRow("moved to a missing page") << 302 << QByteArray("Found");
+    QTest::newRow("moved for good") << 301 << QByteArray("Moved Permanently");
+}
+
+void TestSimpleWebViewer::answerWithoutThePage()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    HttpTestServer::Route r;
+    r.status = status;
+    r.reason = reason;
+    r.body = page("Not the release notes");
+    if (status / 100 == 3)
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/notes/missing.html")));
+    m_server->route("/notes/index.html", r);
+    SimpleWebViewer viewer;
+    viewer.setSource(m_server->url(QStringLiteral("/notes/index.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.toPlainText(), QStringLiteral("Connection error."), kEventuallyMs);
+    QCOMPARE(viewer.pendingCount(), 0);
+    QCOMPARE(requestsFor("/notes/missing"), 0);
 }
 
 void TestSimpleWebViewer::sixPicturesFiveAtATime()
