@@ -722,7 +722,7 @@
     </message>
     <message>
         <source>Really delete all log files?</source>
-        <translation>Opravdu smazat všechny soubory záznamů?</translation>
+        <translation>Opravdu smazat všechny záznamy?</translation>
     </message>
     <message>
         <source>Start/Stop</source>
@@ -3850,7 +3850,7 @@
     </message>
     <message>
         <source>Really delete all log files?</source>
-        <translation>Opravdu smazat všechny soubory záznamů?</translation>
+        <translation>Opravdu smazat všechny záznamy?</translation>
     </message>
 </context>
 <context>
@@ -4697,7 +4697,7 @@
     </message>
     <message>
         <source>Log files (*.log *.nmea *.txt);;All files(*.*)</source>
-        <translation>Soubory záznamů (*.log *.nmea *.txt);;Všechny soubory(*.*)</translation>
+        <translation>Záznamy (*.log *.nmea *.txt);;Všechny soubory(*.*)</translation>
     </message>
     <message>
         <source>Log file export</source>

@@ -66,7 +66,8 @@ private slots:
         QTest::addColumn<QString>("czech");     // the chosen word
         QTest::addColumn<QString>("forbidden"); // words it replaced
         QTest::addColumn<QString>("apart");     // sources that name something else
-        QTest::newRow("log file") << R"(\blog file\b)" << "záznam" << R"(soubor\w* záznamu)" << "";
+        QTest::newRow("log file") << R"(\blog files?\b)" << "záznam" << R"(soubor\w* záznam)"
+                                  << "(?-i)^LOG files"; // the file type, named by its extension
         QTest::newRow("import") << R"(\bimport)" << "import" << "" << "";
         QTest::newRow("export") << R"(\bexport)" << "export" << R"(\bulož)" << "";
         // A button says what it does, in the same verb on every window.
