@@ -113,13 +113,18 @@ Page {
         }
     }
 
+    // The buttons wrap onto further lines where the page is narrower than
+    // they are (a docked page), so that each stays whole and within reach.
     header: ToolBar {
+        id: toolBar
         objectName: "toolBar"
         enabled: DeviceModel.loaded === 100 && DeviceModel.hw !== 0
         leftPadding: 8
+        contentHeight: toolFlow.implicitHeight
 
-        RowLayout {
-            anchors.fill: parent
+        Flow {
+            id: toolFlow
+            width: toolBar.availableWidth
             spacing: host.compactBar ? 0 : 5
 
             ToolButton {
@@ -174,6 +179,7 @@ Page {
                 }
             }
             ToolButton {
+                id: resetButton
                 objectName: "resetButton"
                 horizontalPadding: host.compactBar ? 4 : undefined
                 text: qsTr("Reset default")
@@ -184,20 +190,35 @@ Page {
                     text: qsTr("Reset device to factory defaults.")
                 }
             }
-            Label {
-                objectName: "nameLabel"
-                text: DeviceModel.deviceName
-                horizontalAlignment: Qt.AlignRight
-                elide: Label.ElideRight
-                Layout.fillWidth: true
-            }
-            Label {
-                objectName: "versionLabel"
-                text: DeviceModel.hw === 0 ? "   " : "V" + DeviceModel.version
-                font.pixelSize: refreshButton.font.pixelSize * 0.8
-                Layout.leftMargin: 4
-                Layout.rightMargin: 20
-                Layout.topMargin: 5
+            // The unit's name and version take the rest of the last line
+            // while enough of the name can be read there, else a line of
+            // their own (floored: the flow wraps on the smallest excess).
+            RowLayout {
+                objectName: "nameRow"
+                readonly property real rest: Math.floor(toolFlow.width - resetButton.x - resetButton.width
+                                                        - toolFlow.spacing)
+                width: rest >= Math.min(nameLabel.implicitWidth, refreshButton.font.pixelSize * 12)
+                               + versionLabel.implicitWidth + 24 + spacing ? rest : toolFlow.width
+                height: resetButton.height
+                spacing: toolFlow.spacing
+
+                Label {
+                    id: nameLabel
+                    objectName: "nameLabel"
+                    text: DeviceModel.deviceName
+                    horizontalAlignment: Qt.AlignRight
+                    elide: Label.ElideRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    id: versionLabel
+                    objectName: "versionLabel"
+                    text: DeviceModel.hw === 0 ? "   " : "V" + DeviceModel.version
+                    font.pixelSize: refreshButton.font.pixelSize * 0.8
+                    Layout.leftMargin: 4
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 5
+                }
             }
         }
     }

@@ -777,6 +777,134 @@ private slots:
         QVERIFY(f.link.waitFor("setActiveDevice", 3));
     }
 
+    // The page's tool bar at every width its dock can give it, in English
+    // and Czech: each button whole, inside the bar and the page, apart from
+    // the others and reached by a click; the unit's name readable; the page
+    // below the bar in view and scrolling to its end. From the unit's own
+    // window width on, buttons and name stay on one line.
+    void toolBarFitsEveryWidth_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const char *language : {"en", "cs"}) {
+            // The page's minimum (the narrowest dock), the default dock, the
+            // unit's window and wider.
+            for (int width : {345, 400, 640, 800, 1200})
+                QTest::addRow("%s %d", language, width) << QString::fromLatin1(language) << width;
+        }
+    }
+    void toolBarFitsEveryWidth()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        PictureLanguage texts(language);
+        QVERIFY(texts.isLoaded());
+        PageFixture f(kor6(), true);
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.dock.resize(width, 360);
+        f.page->resize(width, 360);
+        QCOMPARE(f.page->width(), width);
+        f.load();
+        QVERIFY(f.toolBarEnabled());
+
+        const char *const buttons[] = {"refreshButton", "importButton", "exportButton", "rebootButton", "resetButton"};
+        QQuickItem *bar = f.item("toolBar");
+        QQuickItem *name = f.item("nameLabel");
+        QQuickItem *version = f.item("versionLabel");
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        // Empty when the bar is laid out as it must be, else what is wrong.
+        const auto fault = [&]() -> QString {
+            const QRectF page(QPointF(0, 0), QSizeF(f.page->size()));
+            const QRectF barRect = sceneRect(bar);
+            if (!page.contains(barRect))
+                return QStringLiteral("bar outside the page");
+            QList<QRectF> taken;
+            for (const char *button : buttons) {
+                QQuickItem *item = f.item(button);
+                const QRectF r = sceneRect(item);
+                if (!item->isVisible() || item->opacity() < 1)
+                    return QString::fromLatin1(button) + QStringLiteral(" hidden");
+                if (item->width() < item->implicitWidth() - 0.5)
+                    return QString::fromLatin1(button) + QStringLiteral(" squeezed");
+                if (!barRect.contains(r) || !page.contains(r))
+                    return QStringLiteral("%1 cut: %2,%3 %4x%5")
+                        .arg(QLatin1String(button)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                for (const QRectF &other : qAsConst(taken)) {
+                    if (r.intersected(other).width() > 0.5 && r.intersected(other).height() > 0.5)
+                        return QString::fromLatin1(button) + QStringLiteral(" overlaps another");
+                }
+                taken << r;
+            }
+            const QRectF nameRect = sceneRect(name);
+            if (!name->isVisible() || nameRect.width() < 1 || !barRect.contains(nameRect)
+                || name->property("truncated").toBool())
+                return QStringLiteral("name unreadable");
+            if (!barRect.contains(sceneRect(version)))
+                return QStringLiteral("version cut");
+            for (const QRectF &r : qAsConst(taken)) {
+                if (r.intersects(nameRect) || r.intersects(sceneRect(version)))
+                    return QStringLiteral("name over a button");
+            }
+            if (width >= 640) {
+                for (const QRectF &r : qAsConst(taken)) {
+                    if (r.top() != taken.first().top() || !r.contains(QPointF(r.center().x(), nameRect.center().y())))
+                        return QStringLiteral("more than one line");
+                }
+                if (barRect.height() != taken.first().height())
+                    return QStringLiteral("bar taller than its line");
+            }
+            if (sceneRect(f.item("stack")).top() < barRect.bottom() - 0.5)
+                return QStringLiteral("page under the bar");
+            return QString();
+        };
+        QString wrong;
+        QVERIFY2(QTest::qWaitFor([&] { return (wrong = fault()).isEmpty(); }, kEventuallyMs), qPrintable(wrong));
+
+        const bool pictures = width == 400 || width == 800;
+        const auto picture = [&](const char *where) {
+            return saveScreenshot(f.page->grabFramebuffer(),
+                                  QStringLiteral("devconfig-toolbar-%1-%2-%3").arg(width).arg(where, language));
+        };
+        if (pictures)
+            QVERIFY(!picture("top").isEmpty());
+
+        // The page below scrolls to its end, where its last control shows
+        // whole under the bar.
+        QQuickItem *last = f.item("voltageBox");
+        const auto lastInView = [&] {
+            const QRectF r = sceneRect(last);
+            return r.top() >= sceneRect(bar).bottom() && r.bottom() <= f.page->height();
+        };
+        QVERIFY(!lastInView());
+        QQuickItem *flickable = nullptr;
+        for (QQuickItem *child : currentPage(f)->findChildren<QQuickItem *>()) {
+            if (!flickable && child->metaObject()->indexOfProperty("contentY") >= 0)
+                flickable = child;
+        }
+        QVERIFY(flickable);
+        QVERIFY(flickable->property("interactive").toBool());
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+        QVERIFY(QTest::qWaitFor(lastInView, kEventuallyMs));
+        if (pictures)
+            QVERIFY(!picture("end").isEmpty());
+
+        // A real click on each button: the choosers and questions it asks.
+        for (const char *button : {"importButton", "exportButton", "rebootButton", "resetButton"})
+            f.mouseClick(button);
+        QCOMPARE(f.prompts.calls.size(), 4);
+        QCOMPARE(f.prompts.calls[0].kind, FakePrompts::OpenFile);
+        QCOMPARE(f.prompts.calls[1].kind, FakePrompts::SaveFile);
+        QCOMPARE(f.prompts.calls[2].kind, FakePrompts::Message);
+        QCOMPARE(f.prompts.calls[3].kind, FakePrompts::Message);
+        QCOMPARE(f.prompts.calls[2].title, QCoreApplication::translate("DevMenu", "Reboot"));
+        QCOMPARE(f.prompts.calls[3].title, QCoreApplication::translate("DevMenu", "Reset default"));
+        QVERIFY(f.prompts.calls[3].text.contains(QLatin1String("Kor6")));
+        f.mouseClick("refreshButton");
+        QVERIFY(f.link.waitFor("setActiveDevice", 2));
+    }
+
     void importAndExportAskForTheirFiles()
     {
         PageFixture f(kor6());
