@@ -5,28 +5,54 @@
 
 namespace BoundedImage {
 
-QSize statedSize(const QByteArray &bytes)
+namespace {
+
+// The formats of web pictures, whose header states the size the decoder
+// makes. Others may not: an icon states one size per picture but holds a
+// PNG of any size, and a compressed vector document is inflated whole
+// before its small stated size is looked at.
+bool statesItsSize(const QByteArray &format)
+{
+    static const QByteArray known[] = {"png", "jpeg", "jpg", "gif", "webp", "bmp", "svg"};
+    for (const QByteArray &name : known) {
+        if (format == name)
+            return true;
+    }
+    return false;
+}
+
+// The format the data are read as, with the size its header states.
+QSize stated(const QByteArray &bytes, QByteArray *format)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QSize();
     QImageReader reader(&buffer);
-    // A compressed vector document states a small size, but its reader
-    // inflates the whole document first, however large.
-    if (reader.format() == "svgz")
+    *format = reader.format();
+    if (!statesItsSize(*format))
         return QSize();
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() ? size : QSize();
 }
 
+} // namespace
+
+QSize statedSize(const QByteArray &bytes)
+{
+    QByteArray format;
+    return stated(bytes, &format);
+}
+
 QImage decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    const QSize size = statedSize(bytes);
+    QByteArray format;
+    const QSize size = stated(bytes, &format);
     if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
         return QImage();
     QImage image;
-    if (!image.loadFromData(bytes))
+    // Read as the format whose size was checked.
+    if (!image.loadFromData(bytes, format.constData()))
         return QImage();
     // A header that understated the size does not slip through either.
     if (qint64(image.width()) * image.height() > maxPixels)

@@ -9,8 +9,8 @@
 // decoder allocate gigabytes.
 namespace BoundedImage {
 
-// The size the header states; invalid when the data are no image the
-// readers know, state no size, or are a compressed vector document.
+// The size the header states; invalid when the data are no web picture
+// (PNG, JPEG, GIF, WebP, BMP, SVG) or state no size.
 QSize statedSize(const QByteArray &bytes);
 
 // The decoded image; null when the data do not decode, state no size, or

@@ -478,6 +478,8 @@ private slots:
         QTest::newRow("server sends it plain") << "plain";
         QTest::newRow("server sends gzip anyway") << "gzip";
         QTest::newRow("compressed picture") << "svgz";
+        // The icon states 16 x 16; its PNG decodes to the whole bomb.
+        QTest::newRow("large picture inside an icon") << "ico";
     }
     void compressedSquareStaysBounded()
     {
@@ -487,6 +489,8 @@ private slots:
         bomb.sendLength = false;
         if (sent == QLatin1String("svgz")) {
             bomb.body = svgzOf(inflated);
+        } else if (sent == QLatin1String("ico")) {
+            bomb.body = iconHolding(pngOfZeros(8192, inflated / 8192 / 4));
         } else {
             bomb.generatedSize = inflated;
             bomb.encoding = "gzip";

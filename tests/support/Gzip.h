@@ -50,3 +50,52 @@ inline QByteArray svgzOf(qint64 size)
     const QByteArray tail = "<rect width=\"16\" height=\"16\" fill=\"red\"/></svg>";
     return gzipOf(head, size - head.size() - tail.size(), ' ', tail);
 }
+
+// A transparent width x height PNG, deflated a row at a time: some 260 KiB
+// for 8192 x 8192, which decodes to 256 MiB.
+inline QByteArray pngOfZeros(quint32 width, quint32 height)
+{
+    const auto be32 = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    const auto chunk = [&](const char *type, const QByteArray &data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be32(quint32(data.size())) + body
+            + be32(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+    };
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+        return QByteArray();
+    QByteArray idat;
+    char buffer[1 << 16];
+    QByteArray row(int(1 + width * 4), '\0'); // filter byte, then RGBA
+    for (quint32 y = 0; y < height; ++y) {
+        z.next_in = reinterpret_cast<Bytef *>(row.data());
+        z.avail_in = uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+            idat.append(buffer, int(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x06\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", idat) + chunk("IEND", QByteArray());
+}
+
+// An icon file whose one entry states 16 x 16 and holds the given PNG.
+inline QByteArray iconHolding(const QByteArray &png)
+{
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char(v >> (8 * i)));
+        return out;
+    };
+    return le(0, 2) + le(1, 2) + le(1, 2) // reserved, icon, one entry
+        + le(16, 1) + le(16, 1) + le(0, 1) + le(0, 1) + le(1, 2) + le(32, 2) + le(quint32(png.size()), 4)
+        + le(6 + 16, 4) + png;
+}

@@ -354,6 +354,8 @@ void TestSimpleWebViewer::compressedAnswersStayBounded_data()
     QTest::newRow("server sends the page plain") << "plain";
     QTest::newRow("server sends gzip anyway") << "gzip";
     QTest::newRow("compressed picture") << "svgz";
+    // The icon states 16 x 16; its PNG decodes to the whole bomb.
+    QTest::newRow("large picture inside an icon") << "ico";
 }
 
 void TestSimpleWebViewer::compressedAnswersStayBounded()
@@ -364,8 +366,8 @@ void TestSimpleWebViewer::compressedAnswersStayBounded()
     HttpTestServer::Route bomb;
     bomb.sendLength = false;
     QByteArray path = "/notes/index.html";
-    if (sent == QLatin1String("svgz")) {
-        bomb.body = svgzOf(inflated);
+    if (sent == QLatin1String("svgz") || sent == QLatin1String("ico")) {
+        bomb.body = sent == QLatin1String("svgz") ? svgzOf(inflated) : iconHolding(pngOfZeros(8192, inflated / 8192 / 4));
         path = "/notes/pics/p0.png";
         HttpTestServer::Route r;
         r.body = page("A compressed picture", 1);
@@ -389,7 +391,7 @@ void TestSimpleWebViewer::compressedAnswersStayBounded()
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor(path), 1, kEventuallyMs);
     QTRY_COMPARE_WITH_TIMEOUT(viewer.pendingCount(), 0, 60000);
     heap.stop();
-    if (sent == QLatin1String("svgz")) {
+    if (sent == QLatin1String("svgz") || sent == QLatin1String("ico")) {
         QVERIFY(viewer.toPlainText().startsWith(QLatin1String("A compressed picture")));
         QCOMPARE(picturesShown(viewer), 0);
     } else {
