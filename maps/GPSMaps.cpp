@@ -359,21 +359,80 @@ QImage GPSMaps::decodeImage(const QByteArray &bytes)
     return BoundedImage::decode(bytes, MaxImagePixels);
 }
 
+namespace {
+
+quint32 le32(const QByteArray &bytes, int at)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// A GIF's blocks walked to its trailer: the trailer byte alone turns up
+// inside the picture data too.
+bool isWholeGif(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 n = bytes.size();
+    if (n < 13)
+        return false;
+    qint64 i = 13;
+    if (p[10] & 0x80)
+        i += 3ll << ((p[10] & 7) + 1); // global colour table
+    // Data sub-blocks up to their empty one.
+    const auto skipSubBlocks = [&] {
+        while (i < n) {
+            const int length = p[i++];
+            if (length == 0)
+                return true;
+            i += length;
+        }
+        return false;
+    };
+    while (i < n) {
+        switch (p[i]) {
+        case 0x3b:
+            return i + 1 == n;
+        case 0x21: // extension: label, then sub-blocks
+            i += 2;
+            if (!skipSubBlocks())
+                return false;
+            break;
+        case 0x2c: { // picture: descriptor, colour table, code size, sub-blocks
+            if (i + 10 > n)
+                return false;
+            const uchar flags = p[i + 9];
+            i += 10;
+            if (flags & 0x80)
+                i += 3ll << ((flags & 7) + 1);
+            i += 1;
+            if (!skipSubBlocks())
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool GPSMaps::isWholeImage(const QByteArray &bytes)
 {
-    // Each format's own last bytes: an IEND chunk, an EOI marker, a
-    // trailer byte, or the length the RIFF header states.
+    // Each format's own end: an IEND chunk, an EOI marker, the trailer
+    // after the last block, or the length the header states.
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         return bytes.endsWith(QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12));
     if (bytes.startsWith("\xff\xd8"))
         return bytes.size() >= 4 && bytes.endsWith("\xff\xd9");
     if (bytes.startsWith("GIF8"))
-        return bytes.endsWith(';');
-    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
-        const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + 4;
-        const quint32 stated = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-        return qint64(stated) + 8 == bytes.size();
-    }
+        return isWholeGif(bytes);
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return qint64(le32(bytes, 4)) + 8 == bytes.size();
+    // A bitmap's reader fills in rows it never got.
+    if (bytes.startsWith("BM"))
+        return bytes.size() >= 6 && qint64(le32(bytes, 2)) == bytes.size();
     return true; // other formats: the decoder's word alone
 }
 

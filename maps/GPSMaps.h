@@ -81,8 +81,8 @@ public:
     // Bytes decoded by content, null when they are no image or would
     // decode beyond MaxImagePixels.
     static QImage decodeImage(const QByteArray &bytes);
-    // False for a PNG, JPEG, GIF or WebP file that lacks its end: such a
-    // file still decodes, with the missing part made up.
+    // False for a PNG, JPEG, GIF, WebP or BMP file that lacks its end: such
+    // a file still decodes, with the missing part made up.
     static bool isWholeImage(const QByteArray &bytes);
 
     // The bytes decoded by content; null without bytes.

@@ -52,6 +52,41 @@ Outcome runRequest(GPSMaps &maps, GPSPoint centre, int zoom, int posX, int posY)
     return out;
 }
 
+// A 16 x 16 GIF of colour 59, ';', each of whose codes takes one byte:
+// the trailer byte runs all through its picture data.
+QByteArray semicolonGif()
+{
+    QByteArray gif("GIF89a\x10\0\x10\0\xe6\0\0", 13); // 128 colours
+    gif += QByteArray(128 * 3, '\x40');
+    gif += QByteArray(",\0\0\0\0\x10\0\x10\0\0\x07", 11); // code size 7: codes of 8 bits
+    QByteArray codes;
+    for (int i = 0; i < 256; ++i) {
+        if (i % 100 == 0)
+            codes += char(0x80); // clear, before the codes grow past 8 bits
+        codes += char(59);
+    }
+    codes += char(0x81); // end of the picture
+    for (int at = 0; at < codes.size(); at += 255) {
+        const QByteArray part = codes.mid(at, 255);
+        gif += char(part.size()) + part;
+    }
+    return gif + QByteArray("\0;", 2);
+}
+
+// The GIF cut inside its picture data, after a ';'.
+QByteArray semicolonGifCut()
+{
+    const QByteArray gif = semicolonGif();
+    return gif.left(gif.lastIndexOf(';', gif.size() - 40) + 1);
+}
+
+QByteArray smallBmp()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return encodeImage(image, "BMP");
+}
+
 } // namespace
 
 class TestGPSMaps : public QObject
@@ -360,6 +395,9 @@ private slots:
         QTest::newRow("half a JPEG") << 200 << jpeg.left(jpeg.size() / 2) << QByteArray() << false << 0 << 2ll;
         const QByteArray png = squareImage(0, 0, 5);
         QTest::newRow("PNG without its last bytes") << 200 << png.chopped(4) << QByteArray() << false << 0 << 2ll;
+        QTest::newRow("GIF cut inside its picture") << 200 << semicolonGifCut() << QByteArray() << false << 0 << 2ll;
+        const QByteArray bmp = smallBmp();
+        QTest::newRow("BMP cut short") << 200 << bmp.left(bmp.size() / 2) << QByteArray() << false << 0 << 2ll;
         QTest::newRow("shorter than stated") << 200 << png << QByteArray() << false << 1 << 3ll;
         QImage huge(2049, 2049, QImage::Format_Mono);
         huge.fill(0);
@@ -456,14 +494,20 @@ private slots:
             {"jpeg without its last byte", jpeg.chopped(1), false},
             {"gif", gif, true},
             {"gif without its trailer", gif.chopped(1), false},
+            {"gif of several blocks", semicolonGif(), true},
+            {"gif cut after a ';' in its picture", semicolonGifCut(), false},
+            {"bmp", smallBmp(), true},
+            {"bmp cut short", smallBmp().chopped(100), false},
             {"webp", webp, true},
             {"webp cut short", webp.chopped(3), false},
-            {"something else", QByteArray("BM whatever"), true},
+            {"something else", QByteArray("P6 whatever"), true},
         };
         for (const Case &c : cases)
             QVERIFY2(GPSMaps::isWholeImage(c.bytes) == c.whole, c.name);
         // The cut ones all still decode: the end mark is what tells.
         QVERIFY(!GPSMaps::decodeImage(png.chopped(4)).isNull());
+        QVERIFY(!GPSMaps::decodeImage(semicolonGifCut()).isNull());
+        QVERIFY(!GPSMaps::decodeImage(smallBmp().chopped(100)).isNull());
         QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
         QVERIFY(!GPSMaps::decodeImage(jpeg.left(jpeg.size() / 2)).isNull());
     }
