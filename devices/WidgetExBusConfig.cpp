@@ -389,6 +389,12 @@ void WidgetExBusConfig::accepted(const PendingCommand &command)
 
 void WidgetExBusConfig::dropAll()
 {
+    // Playback stops while the unit is still the link's: the set-point it
+    // sends once more goes now to that unit, or is dropped with the rest.
+    QPointer<WidgetExBusConfig> self(this);
+    m_model->profiler()->setProfiling(false);
+    if (!self)
+        return;
     m_retryTimer->stop();
     QVector<PendingCommand> dropped;
     for (const Queued &w : qAsConst(m_queue)) {
@@ -398,7 +404,6 @@ void WidgetExBusConfig::dropAll()
     dropped += m_pending;
     m_queue.clear();
     m_pending.clear();
-    QPointer<WidgetExBusConfig> self(this);
     for (const PendingCommand &c : qAsConst(dropped)) {
         if (!self)
             return;
