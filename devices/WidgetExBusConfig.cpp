@@ -448,7 +448,12 @@ void WidgetExBusConfig::serialPercentage(int percent)
 
 void WidgetExBusConfig::ExBusError(QString error)
 {
-    emit m_model->error(error, true);
+    // The link let the unit go with this error: nothing waiting can reach
+    // it any more, and this error already tells so.
+    QPointer<WidgetExBusConfig> self(this);
+    dropAll();
+    if (self)
+        emit m_model->error(error, true);
 }
 
 void WidgetExBusConfig::setStatusMessage(QString msg)
