@@ -389,6 +389,12 @@ void WidgetExBusConfig::accepted(const PendingCommand &command)
 
 void WidgetExBusConfig::dropAll()
 {
+    // Playback stops while the unit is still the link's: the set-point it
+    // sends once more goes now to that unit, or is dropped with the rest.
+    QPointer<WidgetExBusConfig> self(this);
+    m_model->profiler()->setProfiling(false);
+    if (!self)
+        return;
     m_retryTimer->stop();
     QVector<PendingCommand> dropped;
     for (const Queued &w : qAsConst(m_queue)) {
@@ -398,7 +404,6 @@ void WidgetExBusConfig::dropAll()
     dropped += m_pending;
     m_queue.clear();
     m_pending.clear();
-    QPointer<WidgetExBusConfig> self(this);
     for (const PendingCommand &c : qAsConst(dropped)) {
         if (!self)
             return;
@@ -443,7 +448,12 @@ void WidgetExBusConfig::serialPercentage(int percent)
 
 void WidgetExBusConfig::ExBusError(QString error)
 {
-    emit m_model->error(error, true);
+    // The link let the unit go with this error: nothing waiting can reach
+    // it any more, and this error already tells so.
+    QPointer<WidgetExBusConfig> self(this);
+    dropAll();
+    if (self)
+        emit m_model->error(error, true);
 }
 
 void WidgetExBusConfig::setStatusMessage(QString msg)

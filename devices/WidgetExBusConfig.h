@@ -145,8 +145,8 @@ private:
     bool dropQueued(const std::function<bool(const Queued &)> &drop, const Queued *successor = nullptr);
     void tryHead();
     void accepted(const PendingCommand &command);
-    // The unit switched or the page closed: nothing waiting or awaited
-    // belongs to what comes next.
+    // The unit switched or the page closed: a playing profile stops, and
+    // nothing waiting or awaited belongs to what comes next.
     void dropAll();
 
     static WidgetExBusConfig *s_instance;

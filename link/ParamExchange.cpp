@@ -94,8 +94,10 @@ void ParamExchange::refresh(const DevParamVector& params)
 int ParamExchange::execCommand(int address, int value, int size)
 {
     // Without a unit the command would go to serial 0, and sizes beyond
-    // the value's four bytes have nothing to send.
-    if (!activeDeviceId_ || address < 0 || address > 0xFFFF || (size != 1 && size != 2 && size != 4))
+    // the value's four bytes have nothing to send. A unit the file transfer
+    // borrowed the link for is not the page's: its command would reach
+    // another unit than the one it was given for.
+    if (!activeDeviceId_ || settings_.deviceId != activeDeviceId_ || address < 0 || address > 0xFFFF || (size != 1 && size != 2 && size != 4))
         return 1;
     uint8_t data[RunHeader + 4];
     data[0] = uint8_t(address & 0xFF);

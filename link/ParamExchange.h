@@ -46,7 +46,8 @@ public:
     void setActiveDevice(const DeviceSettings& properties);
     void write(const DevParamVector& params);
     void refresh(const DevParamVector& params);
-    // 0 when queued, 1 when refused.
+    // 0 when queued, 1 when refused (also while the active unit is one
+    // given by useUnit, not by setActiveDevice).
     int execCommand(int address, int value, int size);
     int reboot(uint32_t deviceId, int level);
     // Makes `serial` the active unit for another client of the unit (the

@@ -12,6 +12,7 @@
 #include "FakeLink.h"
 #include "FakePrompts.h"
 #include "HomePageInterceptor.h"
+#include "ProfilerExecutor.h"
 #include "SimulatedUnitPage.h"
 #include "LinkHarness.h"
 #include "QmlWarnings.h"
@@ -84,8 +85,8 @@ struct ProfilePage : PageFixture
 {
     qint64 clock = 0;
 
-    explicit ProfilePage(const Device &unit)
-        : PageFixture(unit)
+    explicit ProfilePage(const Device &unit, bool inlineWidget = false)
+        : PageFixture(unit, inlineWidget)
     {
         profiler()->holdTimer(true);
         profiler()->setClock([this] { return clock; });
@@ -200,6 +201,62 @@ private slots:
         p.tick();
         QCOMPARE(p.commands().size(), 2);
         p.profiler()->setProfiling(false);
+    }
+
+    // Switching the unit or closing the page stops playback; the set-point
+    // it sends once more goes to the unit it was for or nowhere: never,
+    // refused and tried again, after the link has let that unit go.
+    void playbackEndsWithItsUnit_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("inlineWidget");
+        QTest::newRow("unit switched") << "switch" << true;
+        QTest::newRow("docked page closed") << "close" << true;
+        QTest::newRow("window closed") << "close" << false;
+    }
+    void playbackEndsWithItsUnit()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, inlineWidget);
+        ProfilePage p(onlineUnit("EFI", 0xEA02, 0x6001EA02), inlineWidget);
+        QVERIFY(p.link.waitFor("setActiveDevice"));
+        p.loaded();
+        QVERIFY(p.model()->profileDevice(script("long.txt", "rpm;3000;60000\n")));
+        p.link.setCommandResult(1);
+        p.profiler()->setProfiling(true);
+        p.tick();
+        // Refused and tried again; its confirmation time is over, so the
+        // stop sends the set-point once more.
+        QVERIFY(p.link.waitFor("ExBusDeviceExecCommand", 2));
+        p.clock += SetPointExecutor::ConfirmTimeoutMs;
+        QSignalSpy errors(p.model(), &DeviceModel::error);
+        const int before = p.link.calls().size();
+        if (action == QLatin1String("switch"))
+            p.page->setDevice(onlineUnit("EFI", 0xEA02, 0x6002EA02));
+        else
+            p.page->close();
+        QVERIFY(p.page.isNull() || !p.profiler()->profiling());
+        bool late = false;
+        QTimer::singleShot((WidgetExBusConfig::CommandRetries + 3) * WidgetExBusConfig::CommandRetryMs, this,
+                           [&late] { late = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(late, kEventuallyMs);
+        p.link.flush();
+
+        // The link lets the unit go with the first unit it is given after
+        // the switch or the close.
+        const QVector<FakeLink::Call> calls = p.link.calls().mid(before);
+        int letGo = -1;
+        QStringList after;
+        for (int i = 0; i < calls.size(); ++i) {
+            if (letGo < 0 && calls[i].slot == "setActiveDevice")
+                letGo = i;
+            else if (letGo >= 0 && calls[i].slot == "ExBusDeviceExecCommand")
+                after << QStringLiteral("%1,%2").arg(calls[i].args[0].toInt()).arg(calls[i].args[1].toInt());
+        }
+        QVERIFY(letGo >= 0);
+        QCOMPARE(after, QStringList());
+        QVERIFY(errors.isEmpty());
+        QVERIFY(p.prompts.calls.isEmpty());
     }
 
     void onlyRefreshWhileProfiling()

@@ -362,6 +362,34 @@ private slots:
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
     }
 
+    // The link lost the unit (its error lets the unit go): what waits for
+    // it can never go, and that is already told; while the box is open no
+    // second error comes of it.
+    void linkErrorEndsTheWaitingCommands()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.link.setCommandResult(1);
+        f.call("sendCommand", {2200, 5, 2, 1});
+        QVERIFY(f.link.waitFor("ExBusDeviceExecCommand", 2));
+        int tries = 0;
+        // The box stays open longer than a whole run of retries.
+        f.prompts.onCall = [&f, &tries](const FakePrompts::Call &) {
+            tries = f.link.count("ExBusDeviceExecCommand");
+            bool late = false;
+            QTimer::singleShot((WidgetExBusConfig::CommandRetries + 3) * WidgetExBusConfig::CommandRetryMs,
+                               [&late] { late = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(late, kEventuallyMs);
+        };
+        f.link.emitError(QStringLiteral("Device disconnected"));
+        f.link.flush();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page, kEventuallyMs);
+        QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("Error: Device disconnected")});
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), tries);
+    }
+
     void commandConfirmedAfterRetries()
     {
         PageFixture f(kor6());

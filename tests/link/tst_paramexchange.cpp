@@ -392,6 +392,34 @@ private slots:
         QCOMPARE(x.next().mid(1).toHex(' '), hex("58" "05" "01A40130" "AA").toHex(' '));
     }
 
+    // The file transfer borrows the link for another unit without a page's
+    // table: a page's command then has no unit of its own to go to and is
+    // refused, rather than reaching the borrowed one. The page's unit
+    // given again takes it.
+    void commandsGoOnlyToThePagesUnit()
+    {
+        const uint32_t other = 0x3002A402;
+        Exchange x;
+        x.bus.addDevice(other, 0, 0x1234, 0, 0, 1);
+        x.unit.define(0, 2);
+        x.unit.setCommandArea(2200, 100);
+        x.activate({param(0, 2, 3)});
+        x.run();
+        x.ex.useUnit(other);
+        QCOMPARE(x.ex.execCommand(2203, 400, 2), 1);
+        x.ex.step(20);
+        QVERIFY(x.next().isEmpty());
+        // A reboot names its unit.
+        QCOMPARE(x.ex.reboot(other, 0), 0);
+        QCOMPARE(x.next().mid(1, 6).toHex(' '), hex("58" "05" "02A40230").toHex(' '));
+
+        x.activate({param(0, 2, 3)});
+        x.run();
+        QCOMPARE(x.ex.execCommand(2203, 400, 2), 0);
+        x.ex.step(20);
+        QCOMPARE(x.serve().mid(1, 6).toHex(' '), hex("54" "0A" "01A40130").toHex(' '));
+    }
+
     void errorsStopTheExchange_data()
     {
         QTest::addColumn<int>("cause");
