@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 TelemetryData::TelemetryData(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
@@ -156,9 +160,24 @@ bool TelemetryData::readsLogOutput(const QIODevice* device) const
     const auto* file = qobject_cast<const QFileDevice*>(device);
     if (!file || !m_logFile.isOpen())
         return false;
-    // Through another spelling of the path or a link it is still the file.
+#ifdef Q_OS_UNIX
+    // The file itself, not its name: a link, another spelling of the path,
+    // a second name or a rename while recording all lead to it, and a new
+    // file put where the recorded one was removed is another file.
+    struct stat output;
+    struct stat input;
+    if (::fstat(m_logFile.handle(), &output) != 0)
+        return false;
+    const int fd = file->handle();
+    if ((fd >= 0 ? ::fstat(fd, &input) : ::stat(QFile::encodeName(file->fileName()).constData(), &input)) != 0)
+        return false;
+    return output.st_dev == input.st_dev && output.st_ino == input.st_ino;
+#else
+    // A file open for writing cannot be renamed here: through another
+    // spelling of the path or a link it is still the file.
     const QString path = QFileInfo(file->fileName()).canonicalFilePath();
     return !path.isEmpty() && path == QFileInfo(m_logFile.fileName()).canonicalFilePath();
+#endif
 }
 
 bool TelemetryData::runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,

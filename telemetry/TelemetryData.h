@@ -104,7 +104,7 @@ private:
     const QVector<TelemetrySensor>* sensorData() const { return &record.sensors(); }
 
     void prepareLoad();
-    // Whether device is the open .log output's file.
+    // Whether device is the open .log output's file, under whatever name.
     bool readsLogOutput(const QIODevice* device) const;
     bool runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
                  const QDateTime& lastModified);
