@@ -162,7 +162,8 @@ TableExport::Result TableExport::writeWorkbook(const TelemetryDataPackage &recor
 
     const qint64 period = qMax(options.period, 100);
     int row = 3;
-    for (qint64 t = options.start; t <= options.end; t += period, ++row) {
+    // Once a cell is refused the export has failed: no row is worth more.
+    for (qint64 t = options.start; t <= options.end && !book.cellRefused(); t += period, ++row) {
         if (row > Workbook::maxRows) {
             result.truncated = true;
             break;
@@ -182,6 +183,12 @@ TableExport::Result TableExport::writeWorkbook(const TelemetryDataPackage &recor
             }
         }
         ++result.rows;
+    }
+    // A table that misses a cell is a failed export, and a failed export
+    // leaves no file: an earlier one of that name stays as it was.
+    if (book.cellRefused()) {
+        result.error = book.errorString();
+        return result;
     }
     result.ok = book.save();
     if (!result.ok)
