@@ -9,6 +9,7 @@
 #include "Config.h"
 #include "ExternalTool.h"
 #include "FakePrompts.h"
+#include "FileSizeLimit.h"
 #include "Screenshots.h"
 #include "TelemetryRecords.h"
 #include "WidgetManager.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -491,6 +493,7 @@ private slots:
         QTest::newRow("variable removed while open") << "removed" << "Sensor Error";
         QTest::newRow("longitude without samples") << "nosamples" << "Sensor Error";
         QTest::newRow("folder is a file") << "folder" << "KML Export Error";
+        QTest::newRow("disk full at the last buffer") << "full" << "KML Export Error";
     }
 
     void commandFailures()
@@ -516,7 +519,17 @@ private slots:
             },
             QDialogButtonBox::Ok);
         QWidget window;
+        std::unique_ptr<FileSizeLimit> full;
+        if (problem == QLatin1String("full")) {
+            // The track fits but for its last byte.
+            const QString whole = m_out.filePath(QStringLiteral("whole.kml"));
+            QVERIFY(exporterOf(hub.data.record.findVariable(gps, 2), hub.data.record.findVariable(gps, 3),
+                               hub.data.record.findVariable(vario, 1))
+                        .save(whole));
+            full = std::make_unique<FileSizeLimit>(rlim_t(QFileInfo(whole).size() - 1));
+        }
         DialogKMLExport::exportTrack(&hub.manager, &window);
+        full.reset();
 
         QCOMPARE(prompts.calls.size(), 2);
         const FakePrompts::Call &box = prompts.calls.last();
