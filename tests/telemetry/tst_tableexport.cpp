@@ -4,6 +4,7 @@
 
 #include "TestFiles.h"
 #include "ExternalTool.h"
+#include "FileSizeLimit.h"
 #include "TableExport.h"
 #include "TelemetryRecords.h"
 #include "Units.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -247,9 +249,11 @@ private slots:
         QTest::addColumn<bool>("csv");
         QTest::addColumn<bool>("folder");   // the target is a folder
         QTest::addColumn<bool>("longLabel"); // a label past what a cell holds
-        QTest::newRow("csv, a folder") << true << true << false;
-        QTest::newRow("workbook, a folder") << false << true << false;
-        QTest::newRow("workbook, a refused header cell") << false << false << true;
+        QTest::addColumn<bool>("full");      // the disk fills before the last byte
+        QTest::newRow("csv, a folder") << true << true << false << false;
+        QTest::newRow("workbook, a folder") << false << true << false << false;
+        QTest::newRow("workbook, a refused header cell") << false << false << true << false;
+        QTest::newRow("csv, disk full") << true << false << false << true;
     }
 
     void failureKeepsTheTarget()
@@ -257,6 +261,7 @@ private slots:
         QFETCH(bool, csv);
         QFETCH(bool, folder);
         QFETCH(bool, longLabel);
+        QFETCH(bool, full);
         TelemetryDataPackage record = makeRecord();
         if (longLabel)
             record.findVariableByPair(current)->setLabel(QString(40000, QLatin1Char('x')));
@@ -277,8 +282,17 @@ private slots:
             f.write(earlier);
         }
 
+        std::unique_ptr<FileSizeLimit> limit;
+        if (full) {
+            QTemporaryDir scratch;
+            const QString whole = scratch.filePath(QFileInfo(path).fileName());
+            QVERIFY(csv ? TableExport::writeCsv(record, options, whole).ok
+                        : TableExport::writeWorkbook(record, options, whole).ok);
+            limit = std::make_unique<FileSizeLimit>(rlim_t(QFileInfo(whole).size() - 1));
+        }
         const TableExport::Result result = csv ? TableExport::writeCsv(record, options, path)
                                                : TableExport::writeWorkbook(record, options, path);
+        limit.reset();
         QVERIFY(!result.ok);
         QVERIFY(!result.cancelled);
         QVERIFY(!result.error.isEmpty());
