@@ -1,11 +1,11 @@
 #include "TableExport.h"
 
+#include "WholeFile.h"
 #include "Workbook.h"
 #include "internal/SampleDecimals.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTime>
 
 #include <cmath>
@@ -126,11 +126,12 @@ TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, co
     if (result.cancelled)
         return result; // a save file not committed goes with its object
     // A full disk shows at the latest when the last buffer goes out.
-    written = written && file.flush();
-    if (auto *save = qobject_cast<QSaveFile *>(&file))
-        written = written && save->commit();
-    else
+    if (auto *save = qobject_cast<QSaveFile *>(&file)) {
+        written = written && commitWhole(*save);
+    } else {
+        written = written && file.flush();
         file.close();
+    }
     if (!written || file.error() != QFileDevice::NoError) {
         result.error = file.errorString();
         return result;
