@@ -4712,6 +4712,10 @@
         <translation>&lt;b&gt;Chyba při exportu záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
+        <source>&lt;b&gt;Error exporting the log file:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1 is the log being recorded. Stop the recording, or choose another file.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Chyba při exportu záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
         <source>New &lt;i&gt;testing&lt;/i&gt; version of ORV Manager is available: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Close the program and download the update?</source>
         <translation>Je k dispozici nová &lt;i&gt;testovací&lt;/i&gt; verze programu ORV Manager: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Zavřít program a stáhnout aktualizaci?</translation>
     </message>
