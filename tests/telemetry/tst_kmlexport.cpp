@@ -494,6 +494,7 @@ private slots:
         QTest::newRow("longitude without samples") << "nosamples" << "Sensor Error";
         QTest::newRow("folder is a file") << "folder" << "KML Export Error";
         QTest::newRow("disk full at the last buffer") << "full" << "KML Export Error";
+        QTest::newRow("the log being recorded") << "recorded" << "KML Export Error";
     }
 
     void commandFailures()
@@ -502,10 +503,16 @@ private slots:
         QFETCH(QString, title);
         FakePrompts prompts;
         Hub hub;
-        fillFlight(hub.data.record);
         QFile(m_out.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
         const QString path = problem == QLatin1String("folder") ? m_out.filePath(QStringLiteral("plain/<x>.kml"))
                                                                  : m_out.filePath(QStringLiteral("failed.kml"));
+        if (problem == QLatin1String("recorded")) {
+            // Recording into the chosen file; the track to export is beside it.
+            hub.data.setLogFile(path, 100, false);
+            hub.data.setLogging(true);
+            QVERIFY(hub.data.isLogOutputOpen());
+        }
+        fillFlight(hub.data.record);
         prompts.fileAnswers << path;
         whenDialogShows(
             [&](DialogKMLExport *dialog) {
@@ -536,9 +543,16 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, title);
         QCOMPARE(box.parent, &window);
-        const QString reason =
+        QString reason =
             title == QLatin1String("Sensor Error") ? QStringLiteral("Sensor doesn't exist") : path.toHtmlEscaped();
+        if (problem == QLatin1String("recorded"))
+            reason += QStringLiteral(" is the log being recorded. Stop the recording, or choose another file.");
         QCOMPARE(box.text, QStringLiteral("<b>Unable to export KML file:</b><ul><li>%1</li></ul>").arg(reason));
+        if (problem == QLatin1String("recorded")) {
+            QVERIFY(hub.data.isLogOutput(path)); // the recording keeps its file
+            hub.data.setLogging(false);
+            QVERIFY(QFile::remove(path));
+        }
         QVERIFY(!QFile::exists(path));
     }
 
