@@ -1,7 +1,7 @@
 #include "Json.h"
+#include "WholeFile.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 #include <QtGlobal>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -994,18 +994,17 @@ int32_t Json::endWrite()
     }
     if (m_device) {
         // A file's buffer may only now reach the disk; a short write there
-        // (disk full) must count as a failure, and QSaveFile::commit alone
-        // would not notice it.
-        auto *file = qobject_cast<QFileDevice *>(m_device);
-        if (file && m_status == JsonOk && file->isOpen() && !file->flush())
-            m_status = JsonIoError;
+        // (disk full) must count as a failure.
         if (auto *save = qobject_cast<QSaveFile *>(m_device)) {
             // Replace the old file only with a complete document.
             if (m_status != JsonOk)
-                save->cancelWriting();
-            if (!save->commit() && m_status == JsonOk)
+                discardWriting(*save);
+            else if (!commitWhole(*save))
                 m_status = JsonIoError;
         } else {
+            auto *file = qobject_cast<QFileDevice *>(m_device);
+            if (file && m_status == JsonOk && file->isOpen() && !file->flush())
+                m_status = JsonIoError;
             m_device->close();
         }
     }

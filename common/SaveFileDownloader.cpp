@@ -1,10 +1,10 @@
 #include "SaveFileDownloader.h"
 
+#include "WholeFile.h"
 #include "internal/SaveFileHooks.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -207,7 +207,7 @@ bool SaveFileDownloader::copyToTarget(QString &why)
         if (!copyBlocks(target))
             return false;
         target.setPermissions(source.permissions());
-        if (!target.commit()) {
+        if (!commitWhole(target)) {
             why = target.errorString();
             return false;
         }

@@ -221,6 +221,15 @@ void DialogExportExcel::accept()
     if (fileName.isEmpty())
         return;
     config->setOpenDir(fileName);
+    // Written there, the table would take the recording's place, and what
+    // is recorded after would go to the removed file.
+    if (m_manager->telemetryData()->isLogOutput(fileName)) {
+        Prompts::critical(this, tr("Excel Export Error"),
+                          tr("<b>Unable to export Excel file:</b><ul><li>%1 is the log being recorded. Stop the "
+                             "recording, or choose another file.</li></ul>")
+                              .arg(fileName.toHtmlEscaped()));
+        return;
+    }
 
     const bool csv = fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     const TableExport::Result result = runExport(fileName, csv);

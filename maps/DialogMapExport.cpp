@@ -6,6 +6,7 @@
 #include "GPSMaps.h"
 #include "Prompts.h"
 #include "WidgetMaps.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -305,8 +306,11 @@ bool DialogMapExport::saveQuarters(const QImage &image, const TileDownload &tile
                                      .arg(2 * tile.column + dx)
                                      .arg(2 * tile.row + dy)
                                      .arg(tile.folder);
-            // Every quarter is tried, even after one failed.
-            if (!image.copy(dx * 128, dy * 128, 128, 128).save(file, "JPG", 40))
+            // Every quarter is tried, even after one failed. A card that
+            // fills up fails the tile and leaves no cut file under its name.
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || !image.copy(dx * 128, dy * 128, 128, 128).save(&out, "JPG", 40)
+                || !commitWhole(out))
                 all = false;
         }
     }

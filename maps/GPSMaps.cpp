@@ -4,6 +4,7 @@
 #include "BoundedImage.h"
 #include "Config.h"
 #include "HttpEncoding.h"
+#include "WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointF>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cmath>
@@ -349,9 +349,9 @@ void GPSMaps::store(const Square &square, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly))
         return;
     if (file.write(bytes) == bytes.size())
-        file.commit();
+        commitWhole(file);
     else
-        file.cancelWriting();
+        discardWriting(file);
 }
 
 QImage GPSMaps::decodeImage(const QByteArray &bytes)
@@ -450,7 +450,7 @@ bool GPSMaps::saveImage(const QString &fileName) const
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size())
         return false;
-    return file.commit();
+    return commitWhole(file);
 }
 
 int GPSMaps::worldSize(int zoom)

@@ -1,8 +1,8 @@
 #include "KmlExporter.h"
 
 #include "TelemetryDataPackage.h"
+#include "WholeFile.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -141,5 +141,5 @@ bool KmlExporter::save(const QString &fileName) const
         return false;
     if (file.write(bytes) != bytes.size())
         return false;
-    return file.commit();
+    return commitWhole(file);
 }

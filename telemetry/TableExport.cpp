@@ -1,11 +1,11 @@
 #include "TableExport.h"
 
+#include "WholeFile.h"
 #include "Workbook.h"
 #include "internal/SampleDecimals.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTime>
 
 #include <cmath>
@@ -126,11 +126,12 @@ TableExport::Result TableExport::writeCsv(const TelemetryDataPackage &record, co
     if (result.cancelled)
         return result; // a save file not committed goes with its object
     // A full disk shows at the latest when the last buffer goes out.
-    written = written && file.flush();
-    if (auto *save = qobject_cast<QSaveFile *>(&file))
-        written = written && save->commit();
-    else
+    if (auto *save = qobject_cast<QSaveFile *>(&file)) {
+        written = written && commitWhole(*save);
+    } else {
+        written = written && file.flush();
         file.close();
+    }
     if (!written || file.error() != QFileDevice::NoError) {
         result.error = file.errorString();
         return result;
@@ -162,7 +163,8 @@ TableExport::Result TableExport::writeWorkbook(const TelemetryDataPackage &recor
 
     const qint64 period = qMax(options.period, 100);
     int row = 3;
-    for (qint64 t = options.start; t <= options.end; t += period, ++row) {
+    // Once a cell is refused the export has failed: no row is worth more.
+    for (qint64 t = options.start; t <= options.end && !book.cellRefused(); t += period, ++row) {
         if (row > Workbook::maxRows) {
             result.truncated = true;
             break;
@@ -182,6 +184,12 @@ TableExport::Result TableExport::writeWorkbook(const TelemetryDataPackage &recor
             }
         }
         ++result.rows;
+    }
+    // A table that misses a cell is a failed export, and a failed export
+    // leaves no file: an earlier one of that name stays as it was.
+    if (book.cellRefused()) {
+        result.error = book.errorString();
+        return result;
     }
     result.ok = book.save();
     if (!result.ok)

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 TelemetryData::TelemetryData(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
@@ -156,10 +160,41 @@ bool TelemetryData::readsLogOutput(const QIODevice* device) const
     const auto* file = qobject_cast<const QFileDevice*>(device);
     if (!file || !m_logFile.isOpen())
         return false;
-    // Through another spelling of the path or a link it is still the file.
-    const QString path = QFileInfo(file->fileName()).canonicalFilePath();
-    return !path.isEmpty() && path == QFileInfo(m_logFile.fileName()).canonicalFilePath();
+#ifdef Q_OS_UNIX
+    struct stat input;
+    if (file->handle() >= 0)
+        return ::fstat(file->handle(), &input) == 0 && isLogOutput(input);
+#endif
+    return isLogOutput(file->fileName());
 }
+
+bool TelemetryData::isLogOutput(const QString& path) const
+{
+    if (!m_logFile.isOpen() || path.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat target;
+    return ::stat(QFile::encodeName(path).constData(), &target) == 0 && isLogOutput(target);
+#else
+    // A file open for writing cannot be renamed here: through another
+    // spelling of the path or a link it is still the file.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(m_logFile.fileName()).canonicalFilePath();
+#endif
+}
+
+#ifdef Q_OS_UNIX
+bool TelemetryData::isLogOutput(const struct stat& file) const
+{
+    // The file itself, not its name: a link, another spelling of the path,
+    // a second name or a rename while recording all lead to it, and a new
+    // file put where the recorded one was removed is another file.
+    struct stat output;
+    if (!m_logFile.isOpen() || ::fstat(m_logFile.handle(), &output) != 0)
+        return false;
+    return output.st_dev == file.st_dev && output.st_ino == file.st_ino;
+}
+#endif
 
 bool TelemetryData::runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
                             const QDateTime& lastModified)

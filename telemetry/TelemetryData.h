@@ -13,6 +13,9 @@
 
 class DatabaseManager;
 class QIODevice;
+#ifdef Q_OS_UNIX
+struct stat;
+#endif
 
 namespace ExTelemetry {
 struct Frame;
@@ -74,6 +77,9 @@ public:
     int loggingPeriod() const { return m_loggingPeriod; }
     bool exportExcel() const { return m_exportExcel; }
     bool isLogOutputOpen() const { return m_logFile.isOpen(); }
+    // Whether path leads to the open .log output's file, under whatever
+    // name: a file written there would take the recording's place.
+    bool isLogOutput(const QString& path) const;
 
 signals:
     // Devices or variables appeared, disappeared, were renamed or changed
@@ -104,8 +110,11 @@ private:
     const QVector<TelemetrySensor>* sensorData() const { return &record.sensors(); }
 
     void prepareLoad();
-    // Whether device is the open .log output's file.
+    // Whether device is the open .log output's file, under whatever name.
     bool readsLogOutput(const QIODevice* device) const;
+#ifdef Q_OS_UNIX
+    bool isLogOutput(const struct stat& file) const;
+#endif
     bool runLoad(std::unique_ptr<LogFileLoader> reader, const QString& baseName,
                  const QDateTime& lastModified);
     // Sorts every variable and the events, moves them by the smallest time

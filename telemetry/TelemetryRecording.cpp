@@ -5,11 +5,11 @@
 #include "TelemetryData.h"
 
 #include "TableExport.h"
+#include "WholeFile.h"
 #include "internal/LogWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -222,5 +222,5 @@ bool TelemetryDataPackage::saveLog(const QString& fileName) const
     const QByteArray text = toLogText();
     if (file.write(text) != text.size())
         return false;
-    return file.commit();
+    return commitWhole(file);
 }

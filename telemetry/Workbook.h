@@ -50,6 +50,8 @@ public:
     bool save();
 
     QString errorString() const { return m_error; }
+    // Whether a cell write failed (save() would write the file without it).
+    bool cellRefused() const { return m_writeFailed; }
     QString path() const { return m_path; }
 
     static constexpr int maxRows = 1048576;

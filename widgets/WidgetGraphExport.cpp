@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Prompts.h"
 #include "WidgetGraph.h"
+#include "WholeFile.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -111,7 +111,7 @@ void WidgetGraphExport::accept()
     const QPixmap image = m_chart ? m_chart->renderImage(size.width(), size.height()) : QPixmap();
     config->setBitmapExport(path, index);
     QSaveFile file(path);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !commitWhole(file)) {
         Prompts::warning(this, tr("Export PNG image"), tr("Cannot write %1").arg(path.toHtmlEscaped()));
         return;
     }

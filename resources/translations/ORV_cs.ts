@@ -1815,6 +1815,10 @@
         <translation>&lt;b&gt;Soubor pro Excel nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
+        <source>&lt;b&gt;Unable to export Excel file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1 is the log being recorded. Stop the recording, or choose another file.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Soubor pro Excel nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
         <source>Exporting to CSV file...</source>
         <translation>Export do souboru CSV...</translation>
     </message>
@@ -1880,6 +1884,10 @@
     <message>
         <source>&lt;b&gt;Unable to export KML file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
         <translation>&lt;b&gt;Soubor KML nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to export KML file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1 is the log being recorded. Stop the recording, or choose another file.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Soubor KML nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>
@@ -4710,6 +4718,10 @@
     <message>
         <source>&lt;b&gt;Error exporting the log file:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
         <translation>&lt;b&gt;Chyba při exportu záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Error exporting the log file:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1 is the log being recorded. Stop the recording, or choose another file.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Chyba při exportu záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>New &lt;i&gt;testing&lt;/i&gt; version of ORV Manager is available: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Close the program and download the update?</source>

@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(QList<QUrl>)
 
 class TestLogCommands : public QObject
@@ -231,6 +233,86 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.text, "<b>Error exporting the log file:</b> <ul><li>" + m_files.path() + "/plain&lt;b&gt;/out.log</li></ul>");
         QCOMPARE(box.parent, &w);
+    }
+
+    // Exporting the record onto the file being recorded, under any of its
+    // names, is refused: the recording goes on into that file and keeps all
+    // of it. Another file takes the record as it is so far.
+    void exportOntoTheRecording_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the recorded file") << "same";
+        QTest::newRow("through a link to it") << "link";
+        QTest::newRow("through a second name of it") << "second";
+        QTest::newRow("another file") << "other";
+    }
+
+    void exportOntoTheRecording()
+    {
+        QFETCH(QString, target);
+        using namespace ExFrameBuilder;
+        constexpr qint64 base = 1700000000000LL;
+        const quint32 unit = 0x1001A401;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rec.log"));
+
+        MainWindow w;
+        TelemetryData *data = w.telemetryData();
+        w.openLogFile(fixture("czech.log")); // the export is offered from here on
+        data->setClock([] { return base; });
+        data->setLogFile(path, 100, false);
+        action(w, "actionStartRecord")->trigger();
+        QVERIFY(data->isLogOutputOpen());
+        data->decodeTelemetry(frame(base, exPacket(Text, unit, textBody(0, "Kor6", ""))));
+        data->decodeTelemetry(frame(base, exPacket(Text, unit, textBody(1, "Voltage", "V"))));
+        const auto send = [&](int k) {
+            data->decodeTelemetry(frame(base + k * 100, exPacket(Data, unit, item(1, 1, encodeValue(1, k, 1)))));
+        };
+        for (int k = 1; k <= 10; ++k)
+            send(k);
+        QVERIFY(action(w, "actionExport_log_file")->isEnabled());
+
+        QString chosen = path;
+        if (target == QLatin1String("link")) {
+            chosen = dir.filePath(QStringLiteral("link.log"));
+            QVERIFY(QFile::link(path, chosen));
+        } else if (target == QLatin1String("second")) {
+            chosen = dir.filePath(QStringLiteral("second.log"));
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(chosen).constData()), 0);
+        } else if (target == QLatin1String("other")) {
+            chosen = dir.filePath(QStringLiteral("other.log"));
+        }
+        m_prompts->fileAnswers.enqueue(chosen);
+        action(w, "actionExport_log_file")->trigger();
+        if (target == QLatin1String("other")) {
+            QCOMPARE(m_prompts->calls.size(), 1);
+            TelemetryData saved;
+            QVERIFY(saved.openLogFile(chosen));
+            QCOMPARE(saved.record.findVariable(unit, 1)->values().size(), 10);
+        } else {
+            QCOMPARE(m_prompts->calls.size(), 2);
+            const FakePrompts::Call box = m_prompts->calls.last();
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.text, "<b>Error exporting the log file:</b> <ul><li>" + chosen
+                                   + " is the log being recorded. Stop the recording, or choose another "
+                                     "file.</li></ul>");
+        }
+        QVERIFY(data->record.isLogging());
+        QVERIFY(data->isLogOutputOpen());
+
+        for (int k = 11; k <= 20; ++k)
+            send(k);
+        w.widgetManager()->logStatusChanged(false);
+        w.widgetManager()->loggingStopped(true);
+        QVERIFY(!data->isLogOutputOpen());
+
+        // Everything recorded, before the attempt and after it, is in the file.
+        TelemetryData recorded;
+        QVERIFY(recorded.openLogFile(path));
+        const TelemetryVar *volts = recorded.record.findVariable(unit, 1);
+        QVERIFY(volts);
+        QCOMPARE(volts->values().size(), 20);
+        QCOMPARE(volts->values().constLast().rawValue(), 20);
     }
 
     void drops_data()

@@ -7,6 +7,7 @@
 #include "WidgetMaps.h"
 
 #include "FakePrompts.h"
+#include "FileSizeLimit.h"
 #include "HttpTestServer.h"
 #include "MapTestServices.h"
 #include "Screenshots.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -347,14 +349,16 @@ private slots:
         }, kEventuallyMs));
     }
 
-    // A tile that is too large, or cut short though it still decodes, is
-    // counted as failed and nothing of it is written.
+    // A tile that is too large, or cut short though it still decodes, or
+    // that does not fit the card, is counted as failed and nothing of it is
+    // written.
     void badTileFails_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("endless body") << "endless";
         QTest::newRow("too many pixels") << "pixels";
         QTest::newRow("cut short") << "cut";
+        QTest::newRow("card full") << "full";
     }
 
     void badTileFails()
@@ -382,6 +386,8 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
             QVERIFY(!GPSMaps::decodeImage(bad.body).isNull()); // decodes all the same
             bad.sendLength = false;
+        } else if (kind == QLatin1String("full")) {
+            bad.body = quarteredImage(int(publishedColumn(lon, 1)), int(publishedRow(lat, 1)));
         } else {
             QImage huge(2049, 2049, QImage::Format_Mono);
             huge.fill(0);
@@ -393,12 +399,18 @@ private slots:
         m_server.route(path, bad);
 
         view.setExportDir(out.path());
+        // A full card: no file of this process grows past a few bytes.
+        std::unique_ptr<FileSizeLimit> full;
+        if (kind == QLatin1String("full"))
+            full = std::make_unique<FileSizeLimit>(64);
         QTest::mouseClick(child<QPushButton>(&view, "exportBtn"), Qt::LeftButton);
         QCOMPARE(view.plannedCount(), 1);
         QVERIFY(QTest::qWaitFor([&] { return view.pendingCount() == 0; }, 30000));
+        full.reset();
         QCOMPARE(view.failedCount(), 1);
         QCOMPARE(view.exportedCount(), 0);
-        QVERIFY(QDir(out.filePath("2")).entryList(QDir::Files).isEmpty());
+        QCOMPARE(QDir(out.filePath("2")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
         HttpTestServer::Route good; // as the fallback answers, for the tests after this one
         good.body = quarteredImage(int(publishedColumn(lon, 1)), int(publishedRow(lat, 1)));
         m_server.route(path, good);

@@ -143,7 +143,7 @@ void chooseCurrent(QWidget *dialog)
     child<QComboBox>(dialog, "samplingCombo")->setCurrentIndex(3);
 }
 
-enum Problem { StartNotBeforeEnd, NothingChecked, Unwritable };
+enum Problem { StartNotBeforeEnd, NothingChecked, Unwritable, Recorded };
 
 // What a folder holds, hidden files too (a temporary file left behind).
 QStringList folderEntries(const QString &path)
@@ -391,6 +391,7 @@ private slots:
         QTest::newRow("start not before end") << "range.csv" << int(StartNotBeforeEnd) << QByteArray("-");
         QTest::newRow("nothing checked") << "none.xlsx" << int(NothingChecked) << QByteArray("-");
         QTest::newRow("folder is a file") << "plain/<b>.csv" << int(Unwritable) << QByteArray("-");
+        QTest::newRow("the log being recorded") << "rec<b>.csv" << int(Recorded) << QByteArray();
     }
 
     void failuresShowTheBox()
@@ -401,6 +402,13 @@ private slots:
         QFile(m_out.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
         const QString path = m_out.filePath(name);
         Hub hub;
+        if (problem == Recorded) {
+            // Recording into the chosen file; the record to export stays.
+            hub.data.setLogFile(path, 100, false);
+            hub.data.setLogging(true);
+            QVERIFY(hub.data.isLogOutputOpen());
+            hub.data.record = makeRecord();
+        }
         OpenedUrls opened;
         QPointer<SteppedDialog> dialog = new SteppedDialog(&hub.manager);
         dialog->show();
@@ -417,11 +425,18 @@ private slots:
         QCOMPARE(box.kind, FakePrompts::Message);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, QStringLiteral("Excel Export Error"));
+        const QString reason = problem == Recorded
+            ? QStringLiteral("%1 is the log being recorded. Stop the recording, or choose another file.")
+            : QStringLiteral("%1");
         QCOMPARE(box.text, QStringLiteral("<b>Unable to export Excel file:</b><ul><li>%1</li></ul>")
-                               .arg(path.toHtmlEscaped()));
+                               .arg(reason.arg(path.toHtmlEscaped())));
         QVERIFY(opened.urls.isEmpty());
         QVERIFY(dialog && dialog->isVisible());
-        if (left == "-") {
+        if (problem == Recorded) {
+            QVERIFY(hub.data.isLogOutput(path)); // the recording keeps its file
+            hub.data.setLogging(false);
+            QVERIFY(QFile::remove(path));
+        } else if (left == "-") {
             QVERIFY(!QFile::exists(path));
         } else {
             QFile f(path);

@@ -9,6 +9,7 @@
 #include "Config.h"
 #include "ExternalTool.h"
 #include "FakePrompts.h"
+#include "FileSizeLimit.h"
 #include "Screenshots.h"
 #include "TelemetryRecords.h"
 #include "WidgetManager.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -491,6 +493,8 @@ private slots:
         QTest::newRow("variable removed while open") << "removed" << "Sensor Error";
         QTest::newRow("longitude without samples") << "nosamples" << "Sensor Error";
         QTest::newRow("folder is a file") << "folder" << "KML Export Error";
+        QTest::newRow("disk full at the last buffer") << "full" << "KML Export Error";
+        QTest::newRow("the log being recorded") << "recorded" << "KML Export Error";
     }
 
     void commandFailures()
@@ -499,10 +503,16 @@ private slots:
         QFETCH(QString, title);
         FakePrompts prompts;
         Hub hub;
-        fillFlight(hub.data.record);
         QFile(m_out.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
         const QString path = problem == QLatin1String("folder") ? m_out.filePath(QStringLiteral("plain/<x>.kml"))
                                                                  : m_out.filePath(QStringLiteral("failed.kml"));
+        if (problem == QLatin1String("recorded")) {
+            // Recording into the chosen file; the track to export is beside it.
+            hub.data.setLogFile(path, 100, false);
+            hub.data.setLogging(true);
+            QVERIFY(hub.data.isLogOutputOpen());
+        }
+        fillFlight(hub.data.record);
         prompts.fileAnswers << path;
         whenDialogShows(
             [&](DialogKMLExport *dialog) {
@@ -516,16 +526,33 @@ private slots:
             },
             QDialogButtonBox::Ok);
         QWidget window;
+        std::unique_ptr<FileSizeLimit> full;
+        if (problem == QLatin1String("full")) {
+            // The track fits but for its last byte.
+            const QString whole = m_out.filePath(QStringLiteral("whole.kml"));
+            QVERIFY(exporterOf(hub.data.record.findVariable(gps, 2), hub.data.record.findVariable(gps, 3),
+                               hub.data.record.findVariable(vario, 1))
+                        .save(whole));
+            full = std::make_unique<FileSizeLimit>(rlim_t(QFileInfo(whole).size() - 1));
+        }
         DialogKMLExport::exportTrack(&hub.manager, &window);
+        full.reset();
 
         QCOMPARE(prompts.calls.size(), 2);
         const FakePrompts::Call &box = prompts.calls.last();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, title);
         QCOMPARE(box.parent, &window);
-        const QString reason =
+        QString reason =
             title == QLatin1String("Sensor Error") ? QStringLiteral("Sensor doesn't exist") : path.toHtmlEscaped();
+        if (problem == QLatin1String("recorded"))
+            reason += QStringLiteral(" is the log being recorded. Stop the recording, or choose another file.");
         QCOMPARE(box.text, QStringLiteral("<b>Unable to export KML file:</b><ul><li>%1</li></ul>").arg(reason));
+        if (problem == QLatin1String("recorded")) {
+            QVERIFY(hub.data.isLogOutput(path)); // the recording keeps its file
+            hub.data.setLogging(false);
+            QVERIFY(QFile::remove(path));
+        }
         QVERIFY(!QFile::exists(path));
     }
 

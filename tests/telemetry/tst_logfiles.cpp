@@ -11,9 +11,12 @@
 #include "TableExport.h"
 #include "TelemetryData.h"
 #include "TestFiles.h"
+#include "FileSizeLimit.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <algorithm>
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -161,6 +164,8 @@ private slots:
     void initTestCase();
 
     void writtenLikeIconv();
+    void failedSaveKeepsTheTarget_data();
+    void failedSaveKeepsTheTarget();
     void roundTripKeepsEverything();
     void crLfLoadsLikeLf();
     void samplesBeforeTheStart();
@@ -222,6 +227,52 @@ void TestLogFiles::writtenLikeIconv()
     QVERIFY(record.saveLog(path));
     QCOMPARE(fileBytes(path), fileBytes(fixture(QStringLiteral("czech.log"))));
     QVERIFY(!record.saveLog(m_dir.filePath(QStringLiteral("missing/saved.log"))));
+}
+
+void TestLogFiles::failedSaveKeepsTheTarget_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no such folder") << "missing";
+    QTest::newRow("a folder of that name") << "folder";
+    QTest::newRow("disk full at the last buffer") << "full";
+}
+
+// A save that fails says so and leaves the target as it was: an earlier file
+// keeps its bytes and nothing of the save stays beside it.
+void TestLogFiles::failedSaveKeepsTheTarget()
+{
+    QFETCH(QString, problem);
+    const TelemetryDataPackage record = czechRecord();
+    const qint64 whole = record.toLogText().size();
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("saved.log"));
+    const QByteArray earlier("earlier\n");
+    if (problem == QLatin1String("missing")) {
+        path = dir.filePath(QStringLiteral("missing/saved.log"));
+    } else if (problem == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("saved.log")));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    {
+        // One byte short: everything but the last of the text fits.
+        std::unique_ptr<FileSizeLimit> full;
+        if (problem == QLatin1String("full"))
+            full = std::make_unique<FileSizeLimit>(rlim_t(whole - 1));
+        QVERIFY(!record.saveLog(path));
+    }
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (problem == QLatin1String("missing")) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QCOMPARE(left, QStringList{QStringLiteral("saved.log")});
+        if (problem == QLatin1String("folder"))
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(fileBytes(path), earlier);
+    }
 }
 
 void TestLogFiles::roundTripKeepsEverything()

@@ -7,6 +7,7 @@
 #include "TelemetryData.h"
 #include "XlsxReadBack.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace ExFrameBuilder;
 
@@ -290,7 +293,7 @@ void TestLogRecording::lastMomentsReachTheFile()
     }
 }
 
-enum class Opening { Path, Link, Device };
+enum class Opening { Path, Link, Relative, HardLink, Renamed, Device };
 Q_DECLARE_METATYPE(Opening)
 
 void TestLogRecording::theFileBeingRecordedOpensWhole_data()
@@ -300,12 +303,16 @@ void TestLogRecording::theFileBeingRecordedOpensWhole_data()
     QTest::newRow("3 s, all in the output's buffer") << 30 << Opening::Path;
     QTest::newRow("100 s, past the buffer") << 1000 << Opening::Path;
     QTest::newRow("through a link to it") << 30 << Opening::Link;
+    QTest::newRow("relative, through ..") << 30 << Opening::Relative;
+    QTest::newRow("through a second name of it") << 30 << Opening::HardLink;
+    QTest::newRow("renamed while recorded") << 30 << Opening::Renamed;
     QTest::newRow("as a device") << 1000 << Opening::Device;
 }
 
 // Opening the log that is being recorded loads all of it: every line, and
-// what would reach it only at the close (a value off the grid, a message).
-// The load ends the recording and the file keeps exactly what was loaded.
+// what would reach it only at the close (a value off the grid, a message),
+// under any name it has, also one it got while recorded. The load ends the
+// recording and the file keeps exactly what was loaded.
 void TestLogRecording::theFileBeingRecordedOpensWhole()
 {
     QFETCH(int, frames);
@@ -324,6 +331,7 @@ void TestLogRecording::theFileBeingRecordedOpensWhole()
     QVERIFY(s.data.isLogOutputOpen());
 
     bool ok = false;
+    QString whole = path;  // where the recorded file is at the end
     switch (opening) {
     case Opening::Path:
         ok = s.data.openLogFile(path);
@@ -334,6 +342,24 @@ void TestLogRecording::theFileBeingRecordedOpensWhole()
         ok = s.data.openLogFile(link);
         break;
     }
+    case Opening::Relative: {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        const QString relative = QDir::current().relativeFilePath(dir.filePath(QStringLiteral("sub/../rec.log")));
+        QVERIFY(relative.contains(QLatin1String("..")));
+        ok = s.data.openLogFile(relative);
+        break;
+    }
+    case Opening::HardLink: {
+        const QString second = dir.filePath(QStringLiteral("second.log"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+        ok = s.data.openLogFile(second);
+        break;
+    }
+    case Opening::Renamed:
+        whole = dir.filePath(QStringLiteral("renamed.log"));
+        QVERIFY(QFile::rename(path, whole));
+        ok = s.data.openLogFile(whole);
+        break;
     case Opening::Device: {
         QFile file(path);
         ok = s.data.loadLog(&file, LogKindText, QStringLiteral("rec"), QDateTime());
@@ -359,7 +385,7 @@ void TestLogRecording::theFileBeingRecordedOpensWhole()
 
     // The close added nothing that the load did not see.
     Store r;
-    QVERIFY(r.data.openLogFile(path));
+    QVERIFY(r.data.openLogFile(whole));
     QCOMPARE(r.data.record.toLogText(), loaded.toLogText());
 }
 

@@ -4,11 +4,13 @@
 
 #include "TestFiles.h"
 #include "ExternalTool.h"
+#include "FileSizeLimit.h"
 #include "TableExport.h"
 #include "TelemetryRecords.h"
 #include "Units.h"
 #include "XlsxReadBack.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -18,6 +20,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -236,6 +239,71 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), before);
         }
+    }
+
+    // A failed export reports its error and leaves the target as it was:
+    // an earlier file keeps its bytes, a folder its content, and nothing of
+    // the export stays beside it.
+    void failureKeepsTheTarget_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<bool>("folder");   // the target is a folder
+        QTest::addColumn<bool>("longLabel"); // a label past what a cell holds
+        QTest::addColumn<bool>("full");      // the disk fills before the last byte
+        QTest::newRow("csv, a folder") << true << true << false << false;
+        QTest::newRow("workbook, a folder") << false << true << false << false;
+        QTest::newRow("workbook, a refused header cell") << false << false << true << false;
+        QTest::newRow("csv, disk full") << true << false << false << true;
+    }
+
+    void failureKeepsTheTarget()
+    {
+        QFETCH(bool, csv);
+        QFETCH(bool, folder);
+        QFETCH(bool, longLabel);
+        QFETCH(bool, full);
+        TelemetryDataPackage record = makeRecord();
+        if (longLabel)
+            record.findVariableByPair(current)->setLabel(QString(40000, QLatin1Char('x')));
+        TableExport::Options options;
+        options.columns = {temp, current};
+        options.end = 2000;
+        QTemporaryDir parent;
+        const QString path = parent.filePath(csv ? QStringLiteral("t.csv") : QStringLiteral("t.xlsx"));
+        const QByteArray earlier("earlier\n");
+        if (folder) {
+            QVERIFY(QDir(parent.path()).mkdir(QFileInfo(path).fileName()));
+            QFile keep(path + QStringLiteral("/keep"));
+            QVERIFY(keep.open(QIODevice::WriteOnly));
+            keep.write(earlier);
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+
+        std::unique_ptr<FileSizeLimit> limit;
+        if (full) {
+            QTemporaryDir scratch;
+            const QString whole = scratch.filePath(QFileInfo(path).fileName());
+            QVERIFY(csv ? TableExport::writeCsv(record, options, whole).ok
+                        : TableExport::writeWorkbook(record, options, whole).ok);
+            limit = std::make_unique<FileSizeLimit>(rlim_t(QFileInfo(whole).size() - 1));
+        }
+        const TableExport::Result result = csv ? TableExport::writeCsv(record, options, path)
+                                               : TableExport::writeWorkbook(record, options, path);
+        limit.reset();
+        QVERIFY(!result.ok);
+        QVERIFY(!result.cancelled);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
+        QFile kept(folder ? path + QStringLiteral("/keep") : path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), earlier);
+        if (folder)
+            QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("keep")});
     }
 
     // Decimals past 9 (or below 0) may sit in a record made in memory;

@@ -7,6 +7,7 @@
 #include "Config.h"
 #include "ExternalTool.h"
 #include "FakePrompts.h"
+#include "FileSizeLimit.h"
 #include "OpenedUrls.h"
 #include "Screenshots.h"
 #include "WidgetGraphExport.h"
@@ -281,6 +282,42 @@ private slots:
         QCOMPARE(prompts.calls[0].text, QStringLiteral("Cannot write %1").arg(path.toHtmlEscaped()));
         QVERIFY(prompts.calls[0].text.contains(QLatin1String("&lt;missing&gt;")));
         QVERIFY(opened.urls.isEmpty());
+    }
+
+    // A disk that fills up before the last bytes: the export says so and
+    // the earlier picture stays, with nothing of the new one beside it.
+    void fullDiskIsReported()
+    {
+        ChartFixture f;
+        twoCurves(f);
+        FakePrompts prompts;
+        OpenedUrls opened;
+        QTemporaryDir dir;
+        const QString whole = dir.filePath(QStringLiteral("whole.png"));
+        QVERIFY(exportTo(f, whole, 0));
+        const qint64 size = QFileInfo(whole).size();
+        QVERIFY(QFile::remove(whole));
+        const QString path = dir.filePath(QStringLiteral("chart.png"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        opened.urls.clear();
+        prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+        {
+            FileSizeLimit full(rlim_t(size - 1));
+            QVERIFY(!exportTo(f, path, 0));
+        }
+        QCOMPARE(prompts.calls.size(), 2);
+        QCOMPARE(prompts.calls[1].icon, QMessageBox::Warning);
+        QCOMPARE(prompts.calls[1].text, QStringLiteral("Cannot write %1").arg(path.toHtmlEscaped()));
+        QVERIFY(opened.urls.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("chart.png")});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
     }
 
     void headerButtonOpensTheDialog_data() { addPictureLanguageRows(); }
