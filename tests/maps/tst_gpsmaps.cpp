@@ -3,6 +3,7 @@
 #include "TestDataHome.h"
 #include "GPSMaps.h"
 
+#include "FileSizeLimit.h"
 #include "Gzip.h"
 #include "HeapPeak.h"
 #include "HttpTestServer.h"
@@ -592,6 +593,28 @@ private slots:
         QVERIFY(maps.saveImage(dir.filePath("square.png")));
         QCOMPARE(readTestFile(dir.filePath("square.png")), route.body);
         QVERIFY(!maps.saveImage(dir.filePath("missing/square.png")));
+    }
+
+    // A disk that takes only part of a square: the answer is shown, but
+    // neither the cache nor a saved file keeps part of it.
+    void fullDiskKeepsNoPartOfASquare()
+    {
+        HttpTestServer::Route route;
+        route.body = squareImage(256, 256, 3);
+        QVERIFY(route.body.size() > 200);
+        m_server.route("/3/4/4.png", route);
+        QTemporaryDir dir;
+        GPSMaps maps(2);
+        {
+            FileSizeLimit full(100);
+            QVERIFY(full.isSet());
+            const Outcome out = runRequest(maps, GPSPoint(0, 0), 3, 256, 256);
+            QCOMPARE(out.loaded, 1);
+            QCOMPARE(out.bytes, route.body);
+            QCOMPARE(QDir(GPSMaps::cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            QVERIFY(!maps.saveImage(dir.filePath("square.png")));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void destroyedWhileFetching()

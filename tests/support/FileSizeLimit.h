@@ -18,7 +18,7 @@ public:
         m_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_before;
         limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
     {
@@ -28,7 +28,10 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
+    bool isSet() const { return m_set; }
+
 private:
     rlimit m_before{};
     void (*m_handler)(int) = nullptr;
+    bool m_set = false;
 };
