@@ -528,18 +528,11 @@ void MainWindow::on_actionExport_log_file_triggered()
     if (path.isEmpty())
         return;
     config->setOpenDir(path);
-    // Written there, the record would take the recording's place, and what
-    // is recorded after would go to the removed file.
-    if (m_data.isLogOutput(path)) {
+    const QString clash = m_data.logOutputClash(path);
+    if (!clash.isEmpty() || !m_data.record.saveLog(path))
         Prompts::critical(this, tr("Error"),
-                          tr("<b>Error exporting the log file:</b> <ul><li>%1 is the log being recorded. Stop the "
-                             "recording, or choose another file.</li></ul>")
-                              .arg(path.toHtmlEscaped()));
-        return;
-    }
-    if (!m_data.record.saveLog(path))
-        Prompts::critical(this, tr("Error"),
-                          tr("<b>Error exporting the log file:</b> <ul><li>%1</li></ul>").arg(path.toHtmlEscaped()));
+                          tr("<b>Error exporting the log file:</b> <ul><li>%1</li></ul>")
+                              .arg((clash.isEmpty() ? path : clash).toHtmlEscaped()));
 }
 
 void MainWindow::LogItemsLoaded(int result, QVector<TelemetryDataPackage> logs)

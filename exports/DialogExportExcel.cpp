@@ -221,13 +221,10 @@ void DialogExportExcel::accept()
     if (fileName.isEmpty())
         return;
     config->setOpenDir(fileName);
-    // Written there, the table would take the recording's place, and what
-    // is recorded after would go to the removed file.
-    if (m_manager->telemetryData()->isLogOutput(fileName)) {
+    const QString clash = m_manager->telemetryData()->logOutputClash(fileName);
+    if (!clash.isEmpty()) {
         Prompts::critical(this, tr("Excel Export Error"),
-                          tr("<b>Unable to export Excel file:</b><ul><li>%1 is the log being recorded. Stop the "
-                             "recording, or choose another file.</li></ul>")
-                              .arg(fileName.toHtmlEscaped()));
+                          tr("<b>Unable to export Excel file:</b><ul><li>%1</li></ul>").arg(clash.toHtmlEscaped()));
         return;
     }
 

@@ -159,13 +159,10 @@ void DialogKMLExport::exportTrack(WidgetManager *manager, QWidget *parent)
     if (path.isEmpty())
         return;
     config->setOpenDir(path);
-    // Written there, the track would take the recording's place, and what
-    // is recorded after would go to the removed file.
-    if (manager->telemetryData()->isLogOutput(path)) {
+    const QString clash = manager->telemetryData()->logOutputClash(path);
+    if (!clash.isEmpty()) {
         Prompts::critical(parent, tr("KML Export Error"),
-                          tr("<b>Unable to export KML file:</b><ul><li>%1 is the log being recorded. Stop the "
-                             "recording, or choose another file.</li></ul>")
-                              .arg(path.toHtmlEscaped()));
+                          tr("<b>Unable to export KML file:</b><ul><li>%1</li></ul>").arg(clash.toHtmlEscaped()));
         return;
     }
 

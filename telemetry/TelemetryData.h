@@ -80,6 +80,9 @@ public:
     // Whether path leads to the open .log output's file, under whatever
     // name: a file written there would take the recording's place.
     bool isLogOutput(const QString& path) const;
+    // Why nothing may be written to path now (it is the log being
+    // recorded), as plain text; empty when it may.
+    QString logOutputClash(const QString& path) const;
 
 signals:
     // Devices or variables appeared, disappeared, were renamed or changed

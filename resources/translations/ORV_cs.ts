@@ -1815,10 +1815,6 @@
         <translation>&lt;b&gt;Soubor pro Excel nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
-        <source>&lt;b&gt;Unable to export Excel file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1 is the log being recorded. Stop the recording, or choose another file.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;b&gt;Soubor pro Excel nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.&lt;/li&gt;&lt;/ul&gt;</translation>
-    </message>
-    <message>
         <source>Exporting to CSV file...</source>
         <translation>Export do souboru CSV...</translation>
     </message>
@@ -1884,10 +1880,6 @@
     <message>
         <source>&lt;b&gt;Unable to export KML file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
         <translation>&lt;b&gt;Soubor KML nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Unable to export KML file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1 is the log being recorded. Stop the recording, or choose another file.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;b&gt;Soubor KML nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>
@@ -4720,10 +4712,6 @@
         <translation>&lt;b&gt;Chyba při exportu záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
-        <source>&lt;b&gt;Error exporting the log file:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;%1 is the log being recorded. Stop the recording, or choose another file.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;b&gt;Chyba při exportu záznamu:&lt;/b&gt; &lt;ul&gt;&lt;li&gt;Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.&lt;/li&gt;&lt;/ul&gt;</translation>
-    </message>
-    <message>
         <source>New &lt;i&gt;testing&lt;/i&gt; version of ORV Manager is available: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Close the program and download the update?</source>
         <translation>Je k dispozici nová &lt;i&gt;testovací&lt;/i&gt; verze programu ORV Manager: &lt;b&gt;%1&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Zavřít program a stáhnout aktualizaci?</translation>
     </message>
@@ -5823,6 +5811,10 @@ Chyba: %1</translation>
 </context>
 <context>
     <name>TelemetryData</name>
+    <message>
+        <source>%1 is the log being recorded. Stop the recording, or choose another file.</source>
+        <translation>Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.</translation>
+    </message>
     <message>
         <source>Unknown sensor</source>
         <translation>Neznámý senzor</translation>
