@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointF>
+#include <QtEndian>
 #include <QUrl>
 
 #include <cmath>
@@ -361,12 +362,6 @@ QImage GPSMaps::decodeImage(const QByteArray &bytes)
 
 namespace {
 
-quint32 le32(const QByteArray &bytes, int at)
-{
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + at;
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
 // A GIF's blocks walked to its trailer: the trailer byte alone turns up
 // inside the picture data too.
 bool isWholeGif(const QByteArray &bytes)
@@ -429,10 +424,10 @@ bool GPSMaps::isWholeImage(const QByteArray &bytes)
     if (bytes.startsWith("GIF8"))
         return isWholeGif(bytes);
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
-        return qint64(le32(bytes, 4)) + 8 == bytes.size();
+        return qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)) + 8 == bytes.size();
     // A bitmap's reader fills in rows it never got.
     if (bytes.startsWith("BM"))
-        return bytes.size() >= 6 && qint64(le32(bytes, 2)) == bytes.size();
+        return bytes.size() >= 6 && qint64(qFromLittleEndian<quint32>(bytes.constData() + 2)) == bytes.size();
     return true; // other formats: the decoder's word alone
 }
 
