@@ -24,13 +24,14 @@ QString nativePath(const QString& path)
 }
 
 // The log's name with its extension replaced by ".xlsx". Only the file name
-// counts: a dot in a folder name is not an extension.
+// counts: a dot in a folder name is not an extension. A log already named
+// ".xlsx" keeps its name whole, or the workbook would replace it.
 QString workbookPath(const QString& logPath)
 {
     const QFileInfo info(logPath);
     const QString name = info.fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 1)
+    if (dot < 1 || info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
         return logPath + QStringLiteral(".xlsx");
     return logPath.left(logPath.size() - (name.size() - dot)) + QStringLiteral(".xlsx");
 }

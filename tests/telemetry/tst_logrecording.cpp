@@ -568,6 +568,8 @@ void TestLogRecording::workbookNames_data()
     QTest::newRow("dotted folder") << "v1.2/plain" << "v1.2/plain.xlsx";
     QTest::newRow("leading dot only") << ".hidden" << ".hidden.xlsx";
     QTest::newRow("two dots") << "a.b.log" << "a.b.xlsx";
+    QTest::newRow("log named as a workbook") << "a.xlsx" << "a.xlsx.xlsx";
+    QTest::newRow("log named as a workbook, capitals") << "A.XLSX" << "A.XLSX.xlsx";
 }
 
 void TestLogRecording::workbookNames()
@@ -583,6 +585,10 @@ void TestLogRecording::workbookNames()
     s.feed(dataFrame(0, motor, {{1, 1}}));
     s.data.setLogging(false);
     QVERIFY(QFile::exists(dir.filePath(workbook)));
+    // The log stays the log beside it.
+    QFile written(dir.filePath(log));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(!written.read(2).startsWith("PK"));
 }
 
 void TestLogRecording::failedWorkbookIsReported()
