@@ -1170,7 +1170,7 @@ private slots:
         const DeviceTypeRecord *record = catalogueRecord("ESC-130");
         QVERIFY(record);
         const quint32 serial = 0x6002A402;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
