@@ -86,6 +86,7 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
         connect(m_link, SIGNAL(ExBusError(QString)), this, SLOT(ExBusError(QString)), Qt::QueuedConnection);
         connect(m_link, SIGNAL(ExBusCommandConfirmed(int)), this, SLOT(ExBusCommandConfirmed(int)),
                 Qt::QueuedConnection);
+        connect(m_link, SIGNAL(portOpenedStatus(bool)), this, SLOT(portOpenedStatus(bool)), Qt::QueuedConnection);
         connect(m_model, SIGNAL(refreshRequest(DevParamVector)), m_link, SLOT(ExBusDeviceRefresh(DevParamVector)));
     }
     connect(m_model, SIGNAL(refresh()), this, SLOT(refresh()));
@@ -281,6 +282,7 @@ void WidgetExBusConfig::executeFinalCommand(int commandId, int value, int meanin
     Queued entry;
     entry.command = {commandId, value, size, meaning};
     entry.final = true;
+    entry.clears = true;
     enqueue(entry);
 }
 
@@ -298,18 +300,24 @@ void WidgetExBusConfig::enqueue(Queued entry)
 {
     entry.id = m_nextId++;
     // Same kind: the newer takes the older's place, but a plain command
-    // never pushes out a final one. A final one clears the way before it.
-    const bool alive = dropQueued(
-        [&entry](const Queued &w) { return sameKind(w, entry) ? !w.final || entry.final : entry.final && !w.final; },
-        &entry);
-    if (!alive)
+    // never pushes out a final one. A stop clears the way before it.
+    const auto replaced = [&entry](const Queued &w) {
+        return sameKind(w, entry) ? !w.final || entry.final : entry.clears && !w.final;
+    };
+    // The tries count on across the commands that take each other's place:
+    // a stream of set-points that keeps being refused ends in the error.
+    for (const Queued &w : qAsConst(m_queue)) {
+        if (sameKind(w, entry) && replaced(w))
+            entry.retries = qMax(entry.retries, w.retries);
+    }
+    if (!dropQueued(replaced))
         return;
     m_queue.append(entry);
     if (!m_retryTimer->isActive())
         tryHead();
 }
 
-bool WidgetExBusConfig::dropQueued(const std::function<bool(const Queued &)> &drop, const Queued *successor)
+bool WidgetExBusConfig::dropQueued(const std::function<bool(const Queued &)> &drop)
 {
     const quint64 head = m_queue.isEmpty() ? 0 : m_queue.first().id;
     QVector<PendingCommand> dropped;
@@ -319,7 +327,7 @@ bool WidgetExBusConfig::dropQueued(const std::function<bool(const Queued &)> &dr
             ++i;
             continue;
         }
-        if (!w.reboot && !(successor && sameKind(w, *successor)))
+        if (!w.reboot)
             dropped.append(w.command);
         m_queue.remove(i);
     }
@@ -339,6 +347,9 @@ bool WidgetExBusConfig::dropQueued(const std::function<bool(const Queued &)> &dr
 
 void WidgetExBusConfig::tryHead()
 {
+    // Right after the link took a command, it refuses the next one while
+    // that one is on its way to the unit: such a refusal is not counted.
+    bool afterAccepted = false;
     while (!m_queue.isEmpty()) {
         Queued &head = m_queue.first();
         // A reboot goes to the unit it was asked for, whichever is active.
@@ -352,21 +363,21 @@ void WidgetExBusConfig::tryHead()
                 refresh();
             else
                 accepted(done.command);
+            afterAccepted = true;
             continue;
         }
         // The link refuses while another request to the unit is on its way
         // (the pages' live refreshes, say): tried again a little later.
-        if (head.retries < CommandRetries) {
-            ++head.retries;
+        if (afterAccepted || head.retries < CommandRetries) {
+            if (!afterAccepted)
+                ++head.retries;
             m_retryTimer->start();
             return;
         }
-        const Queued failed = m_queue.takeFirst();
+        // The error is how this command ends: it is not dropped as well.
+        m_queue.removeFirst();
         QPointer<WidgetExBusConfig> self(this);
-        if (!failed.reboot)
-            emit m_model->commandDropped(failed.command.addr, failed.command.value, failed.command.meaning);
-        if (self)
-            emit m_model->error(tr("Error executing command"), true);
+        emit m_model->error(tr("Error executing command"), true);
         // The error may have closed the page, or a box may have let newer
         // commands in meanwhile: the rest goes on from the timer.
         if (self && !m_queue.isEmpty() && !m_retryTimer->isActive())
@@ -377,13 +388,9 @@ void WidgetExBusConfig::tryHead()
 
 void WidgetExBusConfig::accepted(const PendingCommand &command)
 {
-    // One confirmation is awaited per register: that of its last command.
-    for (int i = 0; i < m_pending.size(); ++i) {
-        if (m_pending.at(i).addr == command.addr) {
-            m_pending.remove(i);
-            break;
-        }
-    }
+    // The link takes a unit's next command only once the one before was
+    // answered, so a register's confirmations come in the order accepted;
+    // one still on its way when a newer one goes out is its own.
     m_pending.append(command);
 }
 
@@ -444,6 +451,15 @@ void WidgetExBusConfig::serialPercentage(int percent)
         m_writePending = false;
         m_model->setLoaded(percent);
     }
+}
+
+void WidgetExBusConfig::portOpenedStatus(bool open)
+{
+    // The port went away under the page (the adapter pulled, say): the
+    // unit cannot be reached any more, as after a link error.
+    if (open || m_settings.deviceId == 0)
+        return;
+    ExBusError(QCoreApplication::translate("SerialPortWrapper", "Device disconnected"));
 }
 
 void WidgetExBusConfig::ExBusError(QString error)

@@ -63,8 +63,8 @@ public:
     DeviceModel *model() const { return m_model; }
     const Device &device() const { return m_device; }
     const DeviceSettings &settings() const { return m_settings; }
-    // The last command the link accepted that is still unconfirmed; one is
-    // awaited per register, the last of each.
+    // The last command the link accepted that is still unconfirmed; each
+    // accepted command awaits its own confirmation, a register's in order.
     PendingCommand pendingCommand() const;
     // The command the link refused so far and that is tried again next;
     // addr 0 when none (or when that is a reboot).
@@ -87,7 +87,10 @@ signals:
 public slots:
     // Commands go out in the order given, each tried again while the link
     // refuses it. A newer one of the same register takes the place of one
-    // still waiting; other registers' commands still go out.
+    // still waiting (which is dropped) and its tries count on; other
+    // registers' commands still go out. Every command ends in one of
+    // commandExecuted, commandDropped or the error "Error executing
+    // command".
     void executeCommand(int commandId, int value, int meaning, int size, int retries = 0);
     // A command that stops what drives the unit ("Motor Stop"): whatever
     // was given before it and still waits is dropped, and nothing given
@@ -107,6 +110,7 @@ private slots:
     void serialPercentage(int percent);
     void ExBusError(QString error);
     void ExBusCommandConfirmed(int addr);
+    void portOpenedStatus(bool open);
     void checkLoaded(DevParamVector params);
     void reboot();
     void refresh();
@@ -127,22 +131,23 @@ private:
     int callLink(const char *method, QGenericArgument a, QGenericArgument b,
                  QGenericArgument c = QGenericArgument());
     // What waits to go out to the unit: a command, or a reboot of the unit
-    // it was asked for.
+    // it was asked for. A final one is never dropped by others; one that
+    // clears (a stop) drops what waits before it, a reboot goes after it.
     struct Queued
     {
         PendingCommand command;
         uint32_t rebootSerial = 0;
         bool reboot = false;
         bool final = false;
+        bool clears = false;
         int retries = 0;
         quint64 id = 0;
     };
     static bool sameKind(const Queued &a, const Queued &b);
     void enqueue(Queued entry);
-    // Drops the waiting entries `drop` picks; the page hears of dropped
-    // commands, but for those `successor` (of the same kind) takes over.
-    // False when the page went away meanwhile.
-    bool dropQueued(const std::function<bool(const Queued &)> &drop, const Queued *successor = nullptr);
+    // Drops the waiting entries `drop` picks; the page hears of every
+    // dropped command. False when the page went away meanwhile.
+    bool dropQueued(const std::function<bool(const Queued &)> &drop);
     void tryHead();
     void accepted(const PendingCommand &command);
     // The unit switched or the page closed: a playing profile stops, and
@@ -155,7 +160,7 @@ private:
     QObject *m_link;
     Device m_device;
     DeviceSettings m_settings;
-    // Accepted and unconfirmed, oldest first, one per register.
+    // Accepted and unconfirmed, oldest first.
     QVector<PendingCommand> m_pending;
     // In the order given; the first is the one being tried.
     QVector<Queued> m_queue;

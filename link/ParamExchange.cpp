@@ -26,8 +26,30 @@ void ParamExchange::setProgress(int percent)
 
 void ParamExchange::setActiveDevice(const DeviceSettings& properties)
 {
-    if (properties.deviceId == activeDeviceId_) {
-        settings_.params = properties.params;
+    const uint32_t unit = properties.deviceId;
+    if (activeDeviceId_ != pageUnit_ && unit != activeDeviceId_) {
+        // The file transfer has the link on another unit: what the page
+        // gives waits for the link to come back, and the transfer goes on
+        // undisturbed.
+        if (unit == pageUnit_) {
+            pageSettings_.params = properties.params;
+        } else {
+            pageSettings_ = properties;
+            pageUnit_ = unit;
+        }
+        return;
+    }
+    if (unit == activeDeviceId_) {
+        if (unit != pageUnit_) {
+            // The link is on this unit for the file transfer only, with an
+            // empty table: the page's identity comes with its table, and
+            // the transfer's requests stay.
+            pageSettings_.clear();
+            settings_ = properties;
+            pageUnit_ = unit;
+        } else {
+            settings_.params = properties.params;
+        }
         for (const DevParam& p : properties.params)
             if ((p.flags & DevParam::Readable) && !(p.flags & DevParam::HasValue)) {
                 setProgress(0);
@@ -37,8 +59,10 @@ void ParamExchange::setActiveDevice(const DeviceSettings& properties)
         return;
     }
     settings_.clear();
+    pageSettings_.clear();
     bus_->reset(false);
-    activeDeviceId_ = properties.deviceId;
+    activeDeviceId_ = unit;
+    pageUnit_ = unit;
     commandWaitMs_ = 0;
     if (activeDeviceId_ == 0) {
         setProgress(100);
@@ -52,9 +76,12 @@ void ParamExchange::setActiveDevice(const DeviceSettings& properties)
 
 void ParamExchange::write(const DevParamVector& params)
 {
+    // While the link is on another unit, the change waits in the page's
+    // table and is written when the link is back.
+    const bool away = activeDeviceId_ != pageUnit_;
     bool taken = false;
     for (const DevParam& given : params) {
-        DevParam* p = settings_.findParam(given.address);
+        DevParam* p = pageTable().findParam(given.address);
         if (!p)
             continue;
         GivenValue g;
@@ -71,7 +98,7 @@ void ParamExchange::write(const DevParamVector& params)
         p->flags |= DevParam::Changed;
         taken = true;
     }
-    if (!taken || !activeDeviceId_)
+    if (!taken || !activeDeviceId_ || away)
         return;
     countdown_ = 0;
     writeBusy_ = true;
@@ -81,23 +108,24 @@ void ParamExchange::write(const DevParamVector& params)
 
 void ParamExchange::refresh(const DevParamVector& params)
 {
+    const bool away = activeDeviceId_ != pageUnit_;
     bool found = false;
     for (const DevParam& given : params)
-        if (DevParam* p = settings_.findParam(given.address)) {
+        if (DevParam* p = pageTable().findParam(given.address)) {
             p->flags |= DevParam::Refresh;
             found = true;
         }
-    if (found && activeDeviceId_)
+    if (found && activeDeviceId_ && !away)
         countdown_ = 0;
 }
 
 int ParamExchange::execCommand(int address, int value, int size)
 {
     // Without a unit the command would go to serial 0, and sizes beyond
-    // the value's four bytes have nothing to send. A unit the file transfer
-    // borrowed the link for is not the page's: its command would reach
+    // the value's four bytes have nothing to send. While the file transfer
+    // has the link on another unit than the page's, the command would reach
     // another unit than the one it was given for.
-    if (!activeDeviceId_ || settings_.deviceId != activeDeviceId_ || address < 0 || address > 0xFFFF || (size != 1 && size != 2 && size != 4))
+    if (!activeDeviceId_ || activeDeviceId_ != pageUnit_ || address < 0 || address > 0xFFFF || (size != 1 && size != 2 && size != 4))
         return 1;
     uint8_t data[RunHeader + 4];
     data[0] = uint8_t(address & 0xFF);
@@ -140,10 +168,25 @@ void ParamExchange::useUnit(uint32_t serial)
 {
     if (serial == activeDeviceId_)
         return;
-    settings_.clear();
+    if (activeDeviceId_ == pageUnit_)
+        pageSettings_ = settings_;
     bus_->reset(false);
     activeDeviceId_ = serial;
     commandWaitMs_ = 0;
+    if (serial != 0 && serial == pageUnit_) {
+        settings_ = pageSettings_;
+        pageSettings_.clear();
+        // Whatever came due meanwhile goes now.
+        countdown_ = 0;
+    } else {
+        settings_.clear();
+    }
+}
+
+void ParamExchange::releaseUnit()
+{
+    if (activeDeviceId_ != pageUnit_)
+        useUnit(pageUnit_);
 }
 
 void ParamExchange::step(int elapsedMs)
@@ -202,7 +245,9 @@ void ParamExchange::stop(const char* text)
 {
     bus_->reset(false);
     settings_.clear();
+    pageSettings_.clear();
     activeDeviceId_ = 0;
+    pageUnit_ = 0;
     commandWaitMs_ = 0;
     if (events_.error)
         events_.error(QCoreApplication::translate("SerialPortWrapper", text));

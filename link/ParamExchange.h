@@ -46,14 +46,20 @@ public:
     void setActiveDevice(const DeviceSettings& properties);
     void write(const DevParamVector& params);
     void refresh(const DevParamVector& params);
-    // 0 when queued, 1 when refused (also while the active unit is one
-    // given by useUnit, not by setActiveDevice).
+    // 0 when queued, 1 when refused (also while useUnit keeps the link on
+    // another unit than the page's).
     int execCommand(int address, int value, int size);
     int reboot(uint32_t deviceId, int level);
     // Makes `serial` the active unit for another client of the unit (the
-    // file transfer): when it is another unit, the table is emptied and the
-    // bus's pending requests are dropped.
+    // file transfer): when it is another unit, the bus's pending requests
+    // are dropped and the page's table is put aside until the link comes
+    // back to the page's unit (then it is taken up again as it was).
     void useUnit(uint32_t serial);
+    // The other client is done: the link goes back to the page's unit (or
+    // to none when no page gave one).
+    void releaseUnit();
+    // The unit the pages gave with setActiveDevice; 0 when none.
+    uint32_t pageUnit() const { return pageUnit_; }
 
     // One step of the tick while a unit is active.
     void step(int elapsedMs);
@@ -72,10 +78,16 @@ private:
     // requests while a request of ours is still on its way.
     void holdForCommand(uint32_t serial);
 
+    // The page's table: the one in use while the link is on the page's
+    // unit, the one put aside while another client has the link.
+    DeviceSettings& pageTable() { return activeDeviceId_ == pageUnit_ ? settings_ : pageSettings_; }
+
     DeviceStruct* bus_;
     Events events_;
     DeviceSettings settings_;
+    DeviceSettings pageSettings_;
     uint32_t activeDeviceId_ = 0;
+    uint32_t pageUnit_ = 0;
     bool shortReads_ = false;
     int countdown_ = 0;
     bool writeBusy_ = false;

@@ -121,6 +121,7 @@ private:
     void channels(uint16_t* out, int* count) const;
     // File transfer step of a tick; true when it used the tick.
     bool fileTransferTick(qint64 elapsedMs);
+    bool fileTransferStep(qint64 elapsedMs);
     void ftpPrepare(const Device& device);
     void ftpStarted(int code, const QString& unitName);
     void setUpExchange();

@@ -62,6 +62,17 @@ void SerialPortWrapper::ftpCancel()
 
 bool SerialPortWrapper::fileTransferTick(qint64 elapsedMs)
 {
+    if (fileTransferStep(elapsedMs))
+        return true;
+    // Nothing runs any more: the link goes back to the page's unit, so
+    // its commands, set-points and live values go on.
+    if (fileTransfer_->op() == FileTransferClient::None)
+        exchange_.releaseUnit();
+    return false;
+}
+
+bool SerialPortWrapper::fileTransferStep(qint64 elapsedMs)
+{
     FileTransferClient& ft = *fileTransfer_;
     ft.tick(int(qBound<qint64>(0, elapsedMs, 65535)));
     FileTransferClient::Op op;

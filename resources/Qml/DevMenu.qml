@@ -298,8 +298,11 @@ Page {
         onWheel: function (wheel) { wheel.accepted = true }
     }
 
+    // Only where the page is a window of its own: docked, these keys are the
+    // main window's (its Quit, and Close of whatever it holds).
     Shortcut {
         sequences: [StandardKey.Quit, StandardKey.Close]
+        enabled: !inlineWidget
         onActivated: Qt.quit()
     }
     Shortcut {

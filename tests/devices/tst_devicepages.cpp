@@ -362,14 +362,15 @@ private slots:
 
     // Over the real worker, on the Brenavo page that refreshes every live
     // value twice a second: a series of commands, each about 150 ms after
-    // the one before went out, all reach the unit and are confirmed, with
-    // no critical error.
+    // the one before went out, all reach the unit and each ends once,
+    // confirmed (also when a confirmation is still on its way as the next
+    // command goes out), with no critical error.
     void commandsGetThroughABusyPage()
     {
         const DeviceTypeRecord *record = catalogueRecord("Brenavo");
         QVERIFY(record);
         const quint32 serial = 0x6001A40B;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
@@ -377,6 +378,7 @@ private slots:
             openSimulatedUnitSubpage(link, serial, "Brenavo_Telemetry.qml", "command_2201");
         QVERIFY(page);
         QSignalSpy confirmed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
         QSignalSpy errors(page->model(), &DeviceModel::error);
         QQuickItem *clear = findItem(page->rootObject(), "command_2201");
         QTRY_VERIFY_WITH_TIMEOUT(clear->isEnabled(), kEventuallyMs);
@@ -404,6 +406,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(confirmed.size(), series, kEventuallyMs);
         for (const QList<QVariant> &c : confirmed)
             QCOMPARE(c[0].toInt(), 2201);
+        QVERIFY(dropped.isEmpty());
         QCOMPARE(commands(), series);
         // The page was refreshing its live values all along.
         QVERIFY(reads() > readsBefore + series);
@@ -419,7 +422,7 @@ private slots:
     {
         const DeviceTypeRecord *record = catalogueRecord("Kor4");
         const quint32 serial = 0x6001A40A;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;

@@ -714,7 +714,7 @@ private slots:
     {
         const DeviceTypeRecord *record = catalogueRecord("EFI");
         const quint32 serial = 0x6004A402;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
@@ -775,25 +775,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
     }
 
-    // Over the real worker against a simulated KALVIX unit answering
-    // slowly, so that commands are often refused and tried again: with the
-    // override on, every "Clear Min/Max" reaches the unit and is
-    // confirmed; a unit that refuses what it is asked gives one critical
-    // error, and nothing more reaches it.
+    // Over the real worker against a simulated KALVIX unit with the
+    // override on. A unit answering slowly, so that commands are often
+    // refused and tried again: every "Clear Min/Max" reaches the unit and
+    // ends once, confirmed, whatever the timing. A unit that refuses the
+    // writes and commands it is asked (its reads still answered): the
+    // link's "Error writing device" is the one critical error, and nothing
+    // more reaches the unit.
     void commandsBesideTheOverrideEndToEnd_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("unit");
         QTest::addColumn<int>("clicks");
-        QTest::newRow("slow unit") << int(FailureMode::LateAnswers) << 10;
-        QTest::newRow("refusing unit") << int(FailureMode::Refuse) << 1;
+        QTest::newRow("slow unit") << "slow" << 10;
+        QTest::newRow("refusing unit") << "refusing" << 1;
     }
     void commandsBesideTheOverrideEndToEnd()
     {
-        QFETCH(int, mode);
+        QFETCH(QString, unit);
         QFETCH(int, clicks);
         const DeviceTypeRecord *record = catalogueRecord("KALVIX");
         const quint32 serial = 0x6005A402;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;
@@ -812,32 +814,50 @@ private slots:
             return int(std::count_if(all.begin(), all.end(),
                                      [address](const SimCommand &c) { return c.address == address; }));
         };
+        const auto writeRequests = [&] {
+            int n = 0;
+            for (const SimRequest &r : link.sim.requests(serial))
+                n += r.id() == 'T';
+            return n;
+        };
         overrideSwitch->setProperty("checked", true);
         QTRY_VERIFY_WITH_TIMEOUT(commands(2203) >= 1, kEventuallyMs);
-        link.sim.setFailure(FailureMode(mode), serial);
         QQuickItem *clear = findItem(root, "command_2201");
-        for (int i = 0; i < clicks; ++i) {
+
+        if (unit == QLatin1String("refusing")) {
+            link.sim.setHandler(serial, 'T', [](SimUnit &u, const SimRequest &, Reply &r) {
+                QByteArray d = u.serialBytes();
+                d.append(char(StatusRefused));
+                r.send('T', d);
+            });
             QMetaObject::invokeMethod(clear, "clicked");
-            QTest::qWait(600);
-        }
-        if (mode == int(FailureMode::Refuse)) {
             QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
-            const int reached = commands(2201) + commands(2203);
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors[0][0].toString(), QStringLiteral("Error writing device"));
+            const int reached = writeRequests();
             // Longer than a whole run of retries.
             QTest::qWait((WidgetExBusConfig::CommandRetries + 3) * WidgetExBusConfig::CommandRetryMs);
+            QCOMPARE(writeRequests(), reached);
             QCOMPARE(errors.size(), 1);
-            QCOMPARE(commands(2201) + commands(2203), reached);
             return;
         }
-        const auto clearsConfirmed = [&] {
-            return int(std::count_if(executed.begin(), executed.end(),
+
+        link.sim.setFailure(FailureMode::LateAnswers, serial);
+        for (int i = 0; i < clicks; ++i) {
+            QMetaObject::invokeMethod(clear, "clicked");
+            QTRY_VERIFY_WITH_TIMEOUT(commands(2201) == i + 1 || !errors.isEmpty(), kEventuallyMs);
+            if (!errors.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("click %1: %2").arg(i + 1).arg(errors[0][0].toString())));
+        }
+        const auto endsOf = [](const QSignalSpy &spy) {
+            return int(std::count_if(spy.begin(), spy.end(),
                                      [](const QList<QVariant> &e) { return e[0].toInt() == 2201; }));
         };
-        QTRY_COMPARE_WITH_TIMEOUT(clearsConfirmed(), clicks, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(endsOf(executed), clicks, kEventuallyMs);
+        QCOMPARE(endsOf(dropped), 0);
         QCOMPARE(commands(2201), clicks);
-        for (const QList<QVariant> &d : qAsConst(dropped))
-            QVERIFY2(d[0].toInt() != 2201, "a Clear Min/Max was dropped");
         QVERIFY(errors.isEmpty());
+        link.sim.setFailure(FailureMode::None, serial);
         overrideSwitch->setProperty("checked", false);
         page->close();
         QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
@@ -849,7 +869,7 @@ private slots:
     {
         const DeviceTypeRecord *record = catalogueRecord("EFI");
         const quint32 serial = 0x6003A402;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;

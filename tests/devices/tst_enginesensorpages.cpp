@@ -363,7 +363,7 @@ private slots:
     {
         const DeviceTypeRecord *record = catalogueRecord("ZQ310ID");
         const quint32 serial = 0x6001A40C;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
         link.sim.withUnit(serial, [](unitsim::SimUnit &u) {
             // Ended by 0, with codes left behind the end.

@@ -497,7 +497,7 @@ private slots:
     {
         const DeviceTypeRecord *record = catalogueRecord("Rovanta 130");
         const quint32 serial = 0x6002A40B;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;

@@ -353,7 +353,7 @@ private slots:
         const DeviceTypeRecord *record = catalogueRecord("EFI");
         QVERIFY(record);
         const quint32 serial = 0x6003A402; // the bus accepts 0xA4 in bits 8-15
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;

@@ -339,6 +339,8 @@ private slots:
         f.load();
         f.link.setCommandResult(1);
         QSignalSpy errors(f.page->model(), &DeviceModel::error);
+        // The error is how the command ends: it is not dropped as well.
+        QSignalSpy dropped(f.page->model(), &DeviceModel::commandDropped);
         QElapsedTimer clock;
         clock.start();
         f.call("sendCommand", {2200, 5, 2, 1});
@@ -350,6 +352,7 @@ private slots:
         QCOMPARE(errors[0][0].toString(), QStringLiteral("Error executing command"));
         QCOMPARE(errors[0][1].toBool(), true);
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
+        QVERIFY(dropped.isEmpty());
         const QVariantList args = f.link.callsTo("ExBusDeviceExecCommand").first().args;
         QCOMPARE(args, (QVariantList{2200, 5, 1}));
 
@@ -360,6 +363,43 @@ private slots:
         QCOMPARE(f.lastActive().deviceId, 0u);
         QTest::qWait(300);
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
+    }
+
+    // Set-points that keep coming faster than the retries, each taking the
+    // place of the one before, while the link refuses them all: the tries
+    // count on across them, so the stream ends in the one error about a
+    // second later rather than waiting in silence. Every set-point ends in
+    // one signal: dropped when the next took its place, the last in the
+    // error.
+    void refusedSetPointStreamEndsInTheError()
+    {
+        PageFixture f(kor6());
+        QVERIFY(f.link.waitFor("setActiveDevice"));
+        f.load();
+        f.link.setCommandResult(1);
+        DeviceModel *model = f.page->model();
+        QSignalSpy errors(model, &DeviceModel::error);
+        QSignalSpy dropped(model, &DeviceModel::commandDropped);
+        QSignalSpy executed(model, &DeviceModel::commandExecuted);
+        int sent = 0;
+        QTimer stream;
+        stream.setInterval(250);
+        connect(&stream, &QTimer::timeout, model, [&] {
+            if (!errors.isEmpty())
+                return;
+            ++sent;
+            emit model->command(2203, 10 * sent, 0, 2);
+        });
+        stream.start();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
+        stream.stop();
+        QCOMPARE(errors[0][0].toString(), QStringLiteral("Error executing command"));
+        QVERIFY2(sent >= 2, qPrintable(QString::number(sent)));
+        QCOMPARE(dropped.size() + errors.size(), sent);
+        QVERIFY(executed.isEmpty());
+        f.link.flush();
+        QCOMPARE(f.link.count("ExBusDeviceExecCommand"), WidgetExBusConfig::CommandRetries + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page, kEventuallyMs);
     }
 
     // The link lost the unit (its error lets the unit go): what waits for
@@ -419,11 +459,11 @@ private slots:
     // What is still being tried again when something newer comes: a
     // command of the same register takes its place, one of another
     // register goes out after it, in order; a final command ("Motor
-    // Stop"), a reboot or the override switched off drop what came before
-    // them but a final one, and nothing after them drops them. Switching
-    // the unit or closing the page drops everything, without an error.
-    // The page hears of every dropped command but one taken over by its
-    // own register.
+    // Stop") or the override switched off drop what came before them but
+    // a final one, and nothing after them drops them. A reboot goes out
+    // after what waits before it. Switching the unit or closing the page
+    // drops everything, without an error. The page hears of every dropped
+    // command, also one whose place a newer one took.
     void commandsWaitingInTurn_data()
     {
         QTest::addColumn<QString>("older");
@@ -437,12 +477,13 @@ private slots:
             << "cmd 2200 5" << QStringList{"cmd 2201 6"} << true << QStringList{"exec 2200,5", "exec 2201,6"}
             << QStringList();
         QTest::newRow("command, then the same register")
-            << "cmd 2200 5" << QStringList{"cmd 2200 9"} << true << QStringList{"exec 2200,9"} << QStringList();
+            << "cmd 2200 5" << QStringList{"cmd 2200 9"} << true << QStringList{"exec 2200,9"}
+            << QStringList{"2200,5"};
         QTest::newRow("set-point, clear, set-point")
             << "cmd 2203 10" << QStringList{"cmd 2201 1", "cmd 2203 20"} << true
-            << QStringList{"exec 2201,1", "exec 2203,20"} << QStringList();
+            << QStringList{"exec 2201,1", "exec 2203,20"} << QStringList{"2203,10"};
         QTest::newRow("command, then reboot")
-            << "cmd 2200 5" << QStringList{"reboot"} << true << QStringList{reboot} << QStringList{"2200,5"};
+            << "cmd 2200 5" << QStringList{"reboot"} << true << QStringList{"exec 2200,5", reboot} << QStringList();
         QTest::newRow("command, then cancel")
             << "cmd 2200 5" << QStringList{"cancel"} << true << QStringList() << QStringList{"2200,5"};
         QTest::newRow("commands, then stop")
@@ -535,9 +576,11 @@ private slots:
         QCOMPARE(f.page->waitingCommand().addr, 0);
     }
 
-    // One confirmation is awaited per register, that of its last command:
-    // a command of another register does not end it.
-    void eachRegistersLastCommandIsAwaited()
+    // Every accepted command awaits a confirmation of its own, a register's
+    // in the order they went out: one still on its way when a newer one of
+    // its register goes out is not taken over; a command of another
+    // register does not end it.
+    void everyCommandIsConfirmedOnce()
     {
         PageFixture f(kor6());
         QVERIFY(f.link.waitFor("setActiveDevice"));
@@ -551,8 +594,11 @@ private slots:
         f.link.emitConfirmed(2201);
         f.link.emitConfirmed(2201);
         f.link.emitConfirmed(2200);
+        // Nothing is left to confirm.
+        f.link.emitConfirmed(2201);
         f.link.flush();
-        QCOMPARE(f.item("testHome")->property("executed").toString(), QStringLiteral("2201,2,0;2200,1,3;"));
+        QCOMPARE(f.item("testHome")->property("executed").toString(),
+                 QStringLiteral("2201,1,0;2201,2,0;2200,1,3;"));
         QVERIFY(dropped.isEmpty());
         QCOMPARE(f.page->pendingCommand().addr, 0);
     }
@@ -1124,7 +1170,7 @@ private slots:
         const DeviceTypeRecord *record = catalogueRecord("ESC-130");
         QVERIFY(record);
         const quint32 serial = 0x6002A402;
-        LinkHarness link;
+        SimulatedLink link;
         QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
 
         FakePrompts prompts;

@@ -392,32 +392,106 @@ private slots:
         QCOMPARE(x.next().mid(1).toHex(' '), hex("58" "05" "01A40130" "AA").toHex(' '));
     }
 
-    // The file transfer borrows the link for another unit without a page's
-    // table: a page's command then has no unit of its own to go to and is
-    // refused, rather than reaching the borrowed one. The page's unit
-    // given again takes it.
-    void commandsGoOnlyToThePagesUnit()
+    // The file transfer takes the link to a unit with useUnit and gives it
+    // back with releaseUnit. A page's command goes to the unit the page
+    // gave whenever the link is on that unit, whatever the transfer did
+    // before; it is refused only while the link is on another unit. The
+    // page's table is put aside meanwhile and comes back as it was, with
+    // what the page changed while it was away.
+    void commandsGoToThePagesUnitWheneverTheLinkIsOnIt_data()
+    {
+        QTest::addColumn<QString>("steps");
+        // page: the page gives its unit; page0: the page lets it go;
+        // use/useOther/use0: the transfer takes the page's unit, another
+        // one or none; release: the transfer is done; write: the page
+        // changes register 0 to 7 (it reaches the unit when the link is
+        // back); cmd/refused: a command accepted or refused; still: the
+        // link stays with the transfer on the other unit.
+        QTest::newRow("files of the page's unit, then its page")
+            << "page0 use page cmd";
+        QTest::newRow("files of the page's unit, released, then its page")
+            << "page0 use release page cmd";
+        QTest::newRow("files of the page's unit while it is shown")
+            << "page use cmd release cmd";
+        QTest::newRow("files of another unit, then back")
+            << "page useOther refused write release cmd";
+        QTest::newRow("files of another unit, then of the page's")
+            << "page useOther refused use cmd release cmd";
+        QTest::newRow("no page, files of a unit, released")
+            << "page0 useOther release refused";
+        QTest::newRow("files of no unit, then back")
+            << "page use0 refused release cmd";
+        QTest::newRow("files of another unit, the page let go meanwhile")
+            << "page useOther page0 still release refused";
+        QTest::newRow("files of another unit, the page given meanwhile")
+            << "page0 useOther page still refused release cmd";
+    }
+    void commandsGoToThePagesUnitWheneverTheLinkIsOnIt()
+    {
+        QFETCH(QString, steps);
+        const uint32_t other = 0x3002A402;
+        Exchange x;
+        x.bus.addDevice(other, 0, 0x1234, 0, 0, 1);
+        x.unit.define(0, 2, unitsim::Writable);
+        x.unit.setInt(0, 5);
+        x.unit.setCommandArea(2200, 100);
+        bool wrote = false;
+        for (const QString& step : steps.split(' ')) {
+            if (step == QLatin1String("page")) {
+                x.activate({param(0, 2, 3)});
+                if (x.ex.activeDeviceId() == kUnit)
+                    x.run();
+                QCOMPARE(x.ex.pageUnit(), kUnit);
+            } else if (step == QLatin1String("still")) {
+                QCOMPARE(x.ex.activeDeviceId(), other);
+            } else if (step == QLatin1String("page0")) {
+                x.ex.setActiveDevice(DeviceSettings());
+            } else if (step == QLatin1String("use")) {
+                x.ex.useUnit(kUnit);
+            } else if (step == QLatin1String("useOther")) {
+                x.ex.useUnit(other);
+            } else if (step == QLatin1String("use0")) {
+                x.ex.useUnit(0);
+            } else if (step == QLatin1String("release")) {
+                x.ex.releaseUnit();
+                QCOMPARE(x.ex.activeDeviceId(), x.ex.pageUnit());
+            } else if (step == QLatin1String("write")) {
+                x.ex.write({given(0, 2, 7)});
+                wrote = true;
+            } else if (step == QLatin1String("cmd")) {
+                QCOMPARE(x.ex.execCommand(2203, 400, 2), 0);
+                x.ex.step(20);
+                QCOMPARE(x.serve().mid(1, 6).toHex(' '), hex("54" "0A" "01A40130").toHex(' '));
+                x.run();
+                QCOMPARE(x.confirmed.last(), 2203);
+            } else {
+                QCOMPARE(step, QStringLiteral("refused"));
+                QCOMPARE(x.ex.execCommand(2203, 400, 2), 1);
+                if (x.ex.activeDeviceId() != 0) {
+                    x.ex.step(20);
+                    QVERIFY(x.next().isEmpty());
+                }
+            }
+        }
+        QCOMPARE(x.unit.intValue(0), wrote ? 7 : 5);
+        QVERIFY(x.errors.isEmpty());
+        if (x.ex.pageUnit() != 0) {
+            // The page's table came back whole, its value read.
+            QVERIFY(x.table(0));
+            QVERIFY(x.table(0)->flags & DevParam::HasValue);
+        }
+    }
+
+    // A reboot names its unit, wherever the link is.
+    void rebootGoesWhileTheLinkIsOnAnotherUnit()
     {
         const uint32_t other = 0x3002A402;
         Exchange x;
         x.bus.addDevice(other, 0, 0x1234, 0, 0, 1);
-        x.unit.define(0, 2);
-        x.unit.setCommandArea(2200, 100);
         x.activate({param(0, 2, 3)});
-        x.run();
         x.ex.useUnit(other);
-        QCOMPARE(x.ex.execCommand(2203, 400, 2), 1);
-        x.ex.step(20);
-        QVERIFY(x.next().isEmpty());
-        // A reboot names its unit.
         QCOMPARE(x.ex.reboot(other, 0), 0);
         QCOMPARE(x.next().mid(1, 6).toHex(' '), hex("58" "05" "02A40230").toHex(' '));
-
-        x.activate({param(0, 2, 3)});
-        x.run();
-        QCOMPARE(x.ex.execCommand(2203, 400, 2), 0);
-        x.ex.step(20);
-        QCOMPARE(x.serve().mid(1, 6).toHex(' '), hex("54" "0A" "01A40130").toHex(' '));
     }
 
     void errorsStopTheExchange_data()

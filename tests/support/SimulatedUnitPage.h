@@ -13,6 +13,16 @@
 #include <QPointer>
 #include <QTest>
 
+// The worker the pages of a test run on. A page still open when the test
+// ends (a failed check returns before it is closed) goes first, so that
+// its timers never reach into a worker that is gone, nor into the next
+// test's.
+class SimulatedLink : public LinkHarness
+{
+public:
+    ~SimulatedLink() override { delete WidgetExBusConfig::instance(); }
+};
+
 // The unit with the record's registers, the worker started on its port, and
 // the unit online within the shared wait bound.
 inline bool bringSimulatedUnitOnline(LinkHarness &link, const DeviceTypeRecord &record, quint32 serial)

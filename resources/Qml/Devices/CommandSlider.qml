@@ -5,17 +5,22 @@ import Orvatek 1.0
 import ".."
 
 // A slider whose value goes to the unit as a command when it is let go.
-// Then it shows the unit's value again: from the first report after the
-// unit confirmed the command, or at once when the command came to nothing,
-// so it never rests on a value the unit did not take.
+// With a register behind it (`myValue` bound to it), it then shows the
+// unit's value again: from the first report after the unit confirmed the
+// last command, or at once when that came to nothing, so it never rests on
+// a value the unit did not take. Without one, it keeps the last value the
+// unit confirmed.
 ColumnLayout {
     id: box
 
     property string text: ""
     property int register: 0
     property int size: 1
+    // The last value the unit confirmed: what a slider with no register
+    // behind it shows.
+    property int confirmedValue: 0
     // The value shown until the user moves it (a live register, say).
-    property var myValue: 0
+    property var myValue: confirmedValue
     property bool myEnabled: true
     property alias from: slider.from
     property alias to: slider.to
@@ -24,29 +29,43 @@ ColumnLayout {
 
     Layout.fillWidth: true
 
-    // The command sent and not yet confirmed or dropped; then, confirmed,
-    // waiting for the unit's next report.
-    property bool sent: false
+    // Commands sent and not yet confirmed or dropped (each ends once);
+    // then, the last one confirmed, waiting for the unit's next report.
+    property int outstanding: 0
     property bool settling: false
 
     function send() {
         box.settling = false
-        box.sent = true
+        box.outstanding += 1
         DeviceModel.command(box.register, Math.round(slider.value), 0, box.size)
     }
 
     Connections {
         target: DeviceModel
         function onCommandExecuted(addr, value, meaning) {
-            if (addr !== box.register || !box.sent)
+            if (addr !== box.register || box.outstanding === 0)
                 return
-            box.sent = false
+            box.outstanding -= 1
+            // An earlier one confirmed while the last is on its way: the
+            // slider stays where the user left it.
+            if (box.outstanding > 0)
+                return
+            box.confirmedValue = value
             box.settling = true
         }
         function onCommandDropped(addr, value, meaning) {
-            if (addr !== box.register || !box.sent)
+            if (addr !== box.register || box.outstanding === 0)
                 return
-            box.sent = false
+            box.outstanding -= 1
+            if (box.outstanding === 0)
+                slider.follow()
+        }
+        // A command that could not go ends in the page's critical error,
+        // not in a drop: from then on nothing sent is on its way.
+        function onError(text, critical) {
+            if (!critical || box.outstanding === 0)
+                return
+            box.outstanding = 0
             slider.follow()
         }
         // Every read the unit answers: the register shows what it holds
@@ -68,12 +87,10 @@ ColumnLayout {
         myValue: box.myValue
         myEnabled: box.myEnabled
         onPressedChanged: {
-            if (pressed) {
-                box.sent = false
+            if (pressed)
                 box.settling = false
-            } else if (enabled) {
+            else if (enabled)
                 box.send()
-            }
         }
     }
 }

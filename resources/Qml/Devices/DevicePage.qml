@@ -38,7 +38,8 @@ ScrollablePage {
     // The page on top of the stack, not coming or going: what drives the
     // unit from a page stops as soon as the page starts to leave.
     readonly property bool current: StackView.view === null || StackView.status === StackView.Active
-    // Commands sent from this page and not yet confirmed, by register.
+    // Commands sent from this page and not yet confirmed or dropped, by
+    // register, oldest first: each ends once, with its own value.
     property var waiting: ({})
 
     function openPage(file) {
@@ -48,7 +49,9 @@ ScrollablePage {
         if (command.question && !pageHost.confirm(page.title, command.question))
             return
         var pending = page.waiting
-        pending[command.register] = command
+        if (pending[command.register] === undefined)
+            pending[command.register] = []
+        pending[command.register].push(command)
         page.waiting = pending
         DeviceModel.command(command.register, command.value === undefined ? 1 : command.value, 0,
                             command.size === undefined ? 1 : command.size)
@@ -61,13 +64,30 @@ ScrollablePage {
         if (outcome.reread)
             DeviceModel.refresh()
     }
-    function confirmed(addr) {
-        var command = page.waiting[addr]
+    // The first command of the register sent with that value, taken from
+    // those waited for; undefined when none.
+    function take(addr, value) {
+        var list = page.waiting[addr]
+        if (list === undefined)
+            return undefined
+        for (var i = 0; i < list.length; ++i) {
+            var sent = list[i].value === undefined ? 1 : list[i].value
+            if (sent === value) {
+                var command = list[i]
+                var pending = page.waiting
+                list.splice(i, 1)
+                if (list.length === 0)
+                    delete pending[addr]
+                page.waiting = pending
+                return command
+            }
+        }
+        return undefined
+    }
+    function confirmed(addr, value) {
+        var command = page.take(addr, value)
         if (command === undefined)
             return false
-        var pending = page.waiting
-        delete pending[addr]
-        page.waiting = pending
         page.finish(command)
         return true
     }
@@ -75,17 +95,13 @@ ScrollablePage {
     // Not a child: the frame's default property takes the page's content.
     property Connections confirmations: Connections {
         target: DeviceModel
-        // A newer command took its place: no longer waited for, and nothing
-        // to tell.
+        // A newer command took its place, or it came to nothing: no longer
+        // waited for, and nothing to tell.
         function onCommandDropped(addr, value, meaning) {
-            if (page.waiting[addr] === undefined)
-                return
-            var pending = page.waiting
-            delete pending[addr]
-            page.waiting = pending
+            page.take(addr, value)
         }
         function onCommandExecuted(addr, value, meaning) {
-            if (page.confirmed(addr))
+            if (page.confirmed(addr, value))
                 return
             if (!page.home)
                 return

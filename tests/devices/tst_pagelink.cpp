@@ -1,0 +1,453 @@
+// A unit's configuration page over the real serial worker beside what else
+// uses the link: the file transfer on the page's unit or on another one,
+// a serial port that goes away, a reboot asked for while a command waits,
+// and the main window's keys around a docked page. Simulated KALVIX and
+// Kor6 units with files, over a pty.
+#include "Eventually.h"
+#include "WidgetExBusConfig.h"
+
+#include "DeviceModel.h"
+#include "DevicePageFixture.h"
+#include "FakePrompts.h"
+#include "FileFolder.h"
+#include "Screenshots.h"
+#include "SimulatedUnitPage.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace unitsim;
+
+namespace {
+
+const quint32 kKalvix = 0x6007A402;
+const quint32 kKor6 = 0x6008A403;
+const int kBigFile = 8000;
+
+// The receiver on the bus and the engine unit behind its port, each with
+// files, online behind the worker.
+bool bringUnitsOnline(SimulatedLink &link)
+{
+    const QVector<QPair<const char *, quint32>> units{{"Kor6", kKor6}, {"KALVIX", kKalvix}};
+    for (const auto &unit : units) {
+        const DeviceTypeRecord *record = catalogueRecord(unit.first);
+        if (!record)
+            return false;
+        UnitConfig config = simConfigOf(*record, unit.second);
+        config.features |= 0x04;
+        const bool receiver = unit.second == kKor6;
+        config.extensionPorts = receiver ? 1 : 0;
+        if (!(receiver ? link.sim.addUnit(config) : link.sim.addUnit(config, kKor6, 1)))
+            return false;
+        link.sim.withUnit(unit.second, [&](SimUnit &u) {
+            defineRegisters(u, *record);
+            u.files.addFile("flight1.log", QByteArray(300, 'x'));
+            u.files.addFile("big.bin", QByteArray(kBigFile, 'b'));
+        });
+    }
+    if (!link.start())
+        return false;
+    link.openSimPort();
+    return QTest::qWaitFor([&] { return link.stateOf(kKalvix) == 1 && link.stateOf(kKor6) == 1; }, kEventuallyMs);
+}
+
+// The page host of the workspace's dock, as far as a page sees it.
+struct Dock {
+    QWidget host;
+    Dock()
+    {
+        new QVBoxLayout(&host);
+        host.resize(640, 900);
+        host.show();
+    }
+};
+
+// The unit's page (in the dock when given one, else as its own window),
+// its values loaded and its telemetry page open; null when that did not
+// happen.
+QPointer<WidgetExBusConfig> openTelemetry(SimulatedLink &link, quint32 serial, Dock *dock)
+{
+    QPointer<WidgetExBusConfig> page;
+    if (dock) {
+        page = WidgetExBusConfig::instance();
+        if (!page) {
+            page = WidgetExBusConfig::create(Device(), link.worker, &dock->host, true);
+            dock->host.layout()->addWidget(page);
+        }
+        page->setDevice(*link.device(serial));
+    } else {
+        page = openSimulatedUnitPage(link, serial);
+    }
+    const char *const open = "open_Kalvix_Telemetry.qml";
+    const bool ready =
+        QTest::qWaitFor([&] { return page && page->model()->loaded() == 100 && findItem(page->rootObject(), open); },
+                        kEventuallyMs)
+        && QMetaObject::invokeMethod(findItem(page->rootObject(), open), "clicked")
+        && QTest::qWaitFor([&] { return page && findItem(page->rootObject(), "overrideSwitch"); }, kEventuallyMs);
+    return ready ? page : nullptr;
+}
+
+int commandsTo(SimulatedLink &link, quint32 serial, int address)
+{
+    QVector<SimCommand> all;
+    link.sim.withUnit(serial, [&](SimUnit &u) { all = u.registers.commands; });
+    return int(std::count_if(all.begin(), all.end(), [address](const SimCommand &c) { return c.address == address; }));
+}
+
+int readsOf(SimulatedLink &link, quint32 serial)
+{
+    int n = 0;
+    for (const SimRequest &r : link.sim.requests(serial))
+        n += r.id() == 'W';
+    return n;
+}
+
+} // namespace
+
+class TestPageLink : public QObject
+{
+    Q_OBJECT
+
+    PageTestSession m_session;
+
+private slots:
+    void initTestCase() { m_session.start(); }
+    void cleanupTestCase() { m_session.finish(); }
+    void cleanup()
+    {
+        const QString fault = m_session.leftovers();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The file transfer takes the link to the unit whose files are listed
+    // or read, and gives it back when it is done. A page's "Motor Stop"
+    // reaches the unit it was given for whenever the link is on that unit,
+    // whatever the transfer did before; the docked override's set-points
+    // and the page's live values go on after a transfer on another unit
+    // (the page shows the transfer's progress meanwhile, so it sends none),
+    // and the transfer is not disturbed by the page.
+    void pageCommandsBesideTheFileTransfer_data()
+    {
+        QTest::addColumn<bool>("docked");
+        QTest::addColumn<QString>("before");   // the unit whose page shows before the transfer, or none
+        QTest::addColumn<bool>("overrideOn");  // the override drives the engine during the transfer
+        QTest::addColumn<QString>("transfer"); // "list <unit>" or "read <unit>"
+        QTest::addColumn<QString>("outcome");  // "stop" or "set-points"
+        QTest::newRow("files of the unit, then its page")
+            << false << "" << false << "list KALVIX" << "stop";
+        QTest::newRow("files of the unit, then the dock switched to it")
+            << true << "Kor6" << false << "list KALVIX" << "stop";
+        QTest::newRow("files of the unit while its dock shows it")
+            << true << "KALVIX" << false << "list KALVIX" << "stop";
+        QTest::newRow("files of another unit, then the docked override")
+            << true << "KALVIX" << true << "list Kor6" << "set-points";
+        QTest::newRow("a download from another unit under the docked override")
+            << true << "KALVIX" << true << "read Kor6" << "set-points";
+    }
+    void pageCommandsBesideTheFileTransfer()
+    {
+        QFETCH(bool, docked);
+        QFETCH(QString, before);
+        QFETCH(bool, overrideOn);
+        QFETCH(QString, transfer);
+        QFETCH(QString, outcome);
+        const auto serialOf = [](const QString &name) { return name == QLatin1String("Kor6") ? kKor6 : kKalvix; };
+        std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        QVector<QVariant> results;
+        connect(link.worker, &SerialPortWrapper::ftpOperationResult, this, [&](QVariant v) { results.append(v); });
+
+        QPointer<WidgetExBusConfig> page;
+        if (!before.isEmpty()) {
+            if (before == QLatin1String("KALVIX")) {
+                page = openTelemetry(link, kKalvix, dock.get());
+                QVERIFY(page);
+            } else {
+                page = WidgetExBusConfig::create(*link.device(serialOf(before)), link.worker, &dock->host, true);
+                dock->host.layout()->addWidget(page);
+                QTRY_VERIFY_WITH_TIMEOUT(page->model()->hw() != 0 && page->model()->loaded() == 100, kEventuallyMs);
+            }
+        }
+        std::unique_ptr<QSignalSpy> errorSpy(page ? new QSignalSpy(page->model(), &DeviceModel::error) : nullptr);
+        QQuickItem *overrideSwitch = page ? findItem(page->rootObject(), "overrideSwitch") : nullptr;
+        if (overrideOn) {
+            QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+            findItem(page->rootObject(), "overridePower")->setProperty("value", 20);
+            overrideSwitch->setProperty("checked", true);
+            QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 1, kEventuallyMs);
+            // The transfer starts right after a set-point went out, so that
+            // none is being tried again while it holds the link (that one
+            // would end in the error should the transfer outlast its tries).
+            const int setPoints = commandsTo(link, kKalvix, 2203);
+            QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) > setPoints, kEventuallyMs);
+        }
+
+        const quint32 transferUnit = serialOf(transfer.section(' ', 1));
+        const Device unit = *link.device(transferUnit);
+        if (transfer.startsWith(QLatin1String("list"))) {
+            QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpListFiles", Qt::QueuedConnection,
+                                              Q_ARG(Device, unit), Q_ARG(QString, QString())));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection, Q_ARG(Device, unit),
+                                              Q_ARG(QString, QStringLiteral("big.bin")),
+                                              Q_ARG(QString, temp.filePath(QStringLiteral("big.bin"))),
+                                              Q_ARG(int, kBigFile)));
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        if (transfer.startsWith(QLatin1String("list"))) {
+            QCOMPARE(results[0].value<QVector<FileFolder>>().size(), 2);
+        } else {
+            QCOMPARE(results[0], QVariant(0));
+            QCOMPARE(QFileInfo(temp.filePath(QStringLiteral("big.bin"))).size(), qint64(kBigFile));
+        }
+
+        if (outcome == QLatin1String("set-points")) {
+            const int setPoints = commandsTo(link, kKalvix, 2203);
+            const int reads = readsOf(link, kKalvix);
+            QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= setPoints + 3, kEventuallyMs);
+            QTRY_VERIFY_WITH_TIMEOUT(readsOf(link, kKalvix) > reads, kEventuallyMs);
+            QVERIFY(overrideSwitch->property("checked").toBool());
+            QVERIFY(errorSpy->isEmpty());
+            overrideSwitch->setProperty("checked", false);
+        } else {
+            if (!page || page->device().id != kKalvix)
+                page = openTelemetry(link, kKalvix, dock.get());
+            QVERIFY(page);
+            QSignalSpy pageErrors(page->model(), &DeviceModel::error);
+            QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked");
+            const SimCommand stop = waitForOneCommand(link, kKalvix);
+            QCOMPARE(stop.address, quint16(2202));
+            QCOMPARE(stop.value, 1);
+            QVERIFY(pageErrors.isEmpty());
+        }
+        if (!docked) {
+            page->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+        }
+    }
+
+    // The serial port goes away under the page (the adapter pulled): the
+    // unit cannot be reached any more, and the page ends as on a link
+    // error, with what waits: one critical "Device disconnected"; the
+    // window closes, the dock lets the unit go.
+    void portClosedUnderThePage_data()
+    {
+        QTest::addColumn<bool>("docked");
+        QTest::addColumn<bool>("overrideOn");
+        QTest::newRow("window, the override on") << false << true;
+        QTest::newRow("dock, nothing waiting") << true << false;
+    }
+    void portClosedUnderThePage()
+    {
+        QFETCH(bool, docked);
+        QFETCH(bool, overrideOn);
+        std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        QQuickItem *overrideSwitch = findItem(page->rootObject(), "overrideSwitch");
+        if (overrideOn) {
+            QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+            overrideSwitch->setProperty("checked", true);
+            QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 1, kEventuallyMs);
+        }
+        link.sim.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!link.openStatus.isEmpty() && !link.openStatus.last(), kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
+        QCOMPARE(errors[0][0].toString(), QStringLiteral("Device disconnected"));
+        QCOMPARE(errors[0][1].toBool(), true);
+        if (docked) {
+            QTRY_COMPARE_WITH_TIMEOUT(page->settings().deviceId, 0u, kEventuallyMs);
+            QCOMPARE(page->model()->hw(), 0);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+        }
+        // Longer than a whole run of retries: nothing more comes of it.
+        QTest::qWait((WidgetExBusConfig::CommandRetries + 3) * WidgetExBusConfig::CommandRetryMs);
+        QCOMPARE(errors.size(), 1);
+    }
+
+    // A reboot asked for while a command still waits to go out (the unit
+    // answers slowly, so it is being tried again): the command goes out
+    // first and ends as executed, then the reboot; it is never dropped
+    // without a word.
+    void rebootAfterAWaitingCommand()
+    {
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, nullptr);
+        QVERIFY(page);
+        DeviceModel *model = page->model();
+        QSignalSpy errors(model, &DeviceModel::error);
+        QSignalSpy dropped(model, &DeviceModel::commandDropped);
+        QSignalSpy executed(model, &DeviceModel::commandExecuted);
+        // Slow answers to the page's live reads keep a request on its way
+        // much of the time, so a command finds the unit busy now and then.
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.lateMs = 300; });
+        link.sim.setFailure(FailureMode::LateAnswers, kKalvix);
+        bool rebooted = false;
+        for (int i = 0; i < 20 && !rebooted; ++i) {
+            QMetaObject::invokeMethod(findItem(page->rootObject(), "command_2201"), "clicked");
+            if (page->waitingCommand().addr == 2201) {
+                emit model->reboot();
+                rebooted = true;
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(commandsTo(link, kKalvix, 2201), i + 1, kEventuallyMs);
+            }
+        }
+        QVERIFY2(rebooted, "no command was ever refused");
+        QVector<SimCommand> clears;
+        QVector<SimReboot> reboots;
+        QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(kKalvix, [&](SimUnit &u) { reboots = u.registers.reboots; })
+                                     && reboots.size() == 1, kEventuallyMs);
+        link.sim.withUnit(kKalvix, [&](SimUnit &u) {
+            for (const SimCommand &c : u.registers.commands)
+                if (c.address == 2201)
+                    clears.append(c);
+        });
+        QVERIFY(!clears.isEmpty());
+        QVERIFY(clears.last().timeMs < reboots.first().timeMs);
+        const auto clearsOf = [](const QSignalSpy &spy) {
+            return int(std::count_if(spy.begin(), spy.end(), [](const QList<QVariant> &e) { return e[0].toInt() == 2201; }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(clearsOf(executed), clears.size(), kEventuallyMs);
+        QCOMPARE(clearsOf(dropped), 0);
+        QVERIFY(errors.isEmpty());
+        link.sim.setFailure(FailureMode::None, kKalvix);
+        page->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+    }
+
+    // The mechanism controller's "Motor PWM" has no register behind it: it
+    // keeps the value it sent once the unit confirmed it, also after the
+    // unit's next reports (there is no value of the unit to follow).
+    // Pictured in English and Czech.
+    void sliderWithoutARegisterKeepsItsValue_data() { addPictureLanguageRows(); }
+    void sliderWithoutARegisterKeepsItsValue()
+    {
+        QFETCH(QString, language);
+        PictureLanguage words(language);
+        QVERIFY(words.isLoaded());
+        const DeviceTypeRecord *record = catalogueRecord("ESC-EC");
+        QVERIFY(record);
+        const quint32 serial = 0x6009A404;
+        SimulatedLink link;
+        QVERIFY(bringSimulatedUnitOnline(link, *record, serial));
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = openSimulatedUnitPage(link, serial);
+        QTRY_VERIFY_WITH_TIMEOUT(page->model()->loaded() == 100 && findItem(page->rootObject(), "advancedSwitch"),
+                                 kEventuallyMs);
+        QQuickItem *root = page->rootObject();
+        // The advanced pages, with the installation's code.
+        QQuickItem *home = qvariant_cast<QQuickItem *>(findItem(root, "stack")->property("currentItem"));
+        QVERIFY(home);
+        QObject *dialog = qvariant_cast<QObject *>(home->property("codeDialog"));
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(findItem(root, "advancedSwitch"), "toggle");
+        QMetaObject::invokeMethod(findItem(root, "advancedSwitch"), "toggled");
+        dialog->findChild<QObject *>(QStringLiteral("codeField"))->setProperty("text", QStringLiteral("0000"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "open_Brinkel_EC_Calibration.qml")->isEnabled(), kEventuallyMs);
+        QMetaObject::invokeMethod(findItem(root, "open_Brinkel_EC_Calibration.qml"), "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "pwmSlider") && findItem(root, "pwmSlider")->isEnabled(), kEventuallyMs);
+        QQuickItem *slider = findItem(root, "pwmSlider");
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+
+        slider->setProperty("pressed", true);
+        slider->setProperty("value", 30);
+        slider->setProperty("pressed", false);
+        const SimCommand pwm = waitForOneCommand(link, serial);
+        QCOMPARE(pwm.address, quint16(8205));
+        QCOMPARE(pwm.value, 30);
+        QTRY_COMPARE_WITH_TIMEOUT(executed.size(), 1, kEventuallyMs);
+        // The unit's live values come in twice more.
+        QSignalSpy reports(page->model(), &QAbstractItemModel::modelReset);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.size() >= 2, kEventuallyMs);
+        QCOMPARE(slider->property("value").toInt(), 30);
+        page->resize(640, 1500);
+        QTest::qWait(300);
+        QVERIFY(!saveScreenshot(page, "pagelink-Brinkel_EC-calibration-pwm-" + language).isEmpty());
+        page->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+    }
+
+    // The page's Quit and Close keys act only where the page is a window of
+    // its own. Docked, the keys are the main window's (here its Exit and
+    // Close log file, with the main window's own keys): they are not made
+    // ambiguous, and Close does not let the unit go.
+    void pageKeysOnlyInItsOwnWindow_data()
+    {
+        QTest::addColumn<bool>("docked");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("triggered"); // the main window's action the key runs
+        QTest::addColumn<bool>("pageKeepsUnit");
+        QTest::newRow("dock, Ctrl+Q") << true << int(Qt::Key_Q) << "Exit" << true;
+        QTest::newRow("dock, Ctrl+F4") << true << int(Qt::Key_F4) << "Close log file" << true;
+        QTest::newRow("dock, Ctrl+W") << true << int(Qt::Key_W) << "" << true;
+        QTest::newRow("window, Ctrl+W") << false << int(Qt::Key_W) << "" << false;
+    }
+    void pageKeysOnlyInItsOwnWindow()
+    {
+        QFETCH(bool, docked);
+        QFETCH(int, key);
+        QFETCH(QString, triggered);
+        QFETCH(bool, pageKeepsUnit);
+        QMainWindow mainWindow;
+        QStringList ran;
+        for (const auto &entry : {qMakePair(QStringLiteral("Exit"), QStringLiteral("Ctrl+Q")),
+                                  qMakePair(QStringLiteral("Close log file"), QStringLiteral("Ctrl+F4"))}) {
+            auto *action = new QAction(entry.first, &mainWindow);
+            action->setShortcut(QKeySequence(entry.second));
+            mainWindow.addAction(action);
+            connect(action, &QAction::triggered, this, [&ran, entry] { ran << entry.first; });
+        }
+        auto *central = new QWidget;
+        new QVBoxLayout(central);
+        mainWindow.setCentralWidget(central);
+        mainWindow.resize(800, 900);
+        mainWindow.show();
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page;
+        if (docked) {
+            page = WidgetExBusConfig::create(*link.device(kKalvix), link.worker, central, true);
+            central->layout()->addWidget(page);
+        } else {
+            page = openSimulatedUnitPage(link, kKalvix);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(page->model()->loaded() == 100 && page->model()->hw() != 0, kEventuallyMs);
+        QWidget *target = docked ? static_cast<QWidget *>(&mainWindow) : page.data();
+        target->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(target));
+        if (docked)
+            page->setFocus();
+        QTest::keyClick(target->windowHandle(), Qt::Key(key), Qt::ControlModifier);
+        QTest::qWait(100);
+        QCOMPARE(ran, triggered.isEmpty() ? QStringList() : QStringList{triggered});
+        if (pageKeepsUnit) {
+            QCOMPARE(page->settings().deviceId, kKalvix);
+            QCOMPARE(page->model()->hw() != 0, true);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+        }
+    }
+};
+
+QTEST_MAIN(TestPageLink)
+#include "tst_pagelink.moc"
