@@ -1739,6 +1739,10 @@
         <source>Open log file?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</source>
         <translation>Otevřít záznam?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Unable to download the file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Soubor nelze stáhnout:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
 </context>
 <context>
     <name>DialogExportExcel</name>
@@ -5713,6 +5717,13 @@
     </message>
 </context>
 <context>
+    <name>RecordedFile</name>
+    <message>
+        <source>%1 is the log being recorded. Stop the recording, or choose another file.</source>
+        <translation>Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.</translation>
+    </message>
+</context>
+<context>
     <name>SDLJoystick</name>
     <message>
         <source>Not connected (%1)</source>
@@ -5811,10 +5822,6 @@ Chyba: %1</translation>
 </context>
 <context>
     <name>TelemetryData</name>
-    <message>
-        <source>%1 is the log being recorded. Stop the recording, or choose another file.</source>
-        <translation>Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.</translation>
-    </message>
     <message>
         <source>Unknown sensor</source>
         <translation>Neznámý senzor</translation>
@@ -6317,6 +6324,10 @@ Chyba: %1</translation>
     <message>
         <source>Cannot write %1</source>
         <translation>Nelze zapsat %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to export the image:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Obrázek nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>
