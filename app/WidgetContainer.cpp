@@ -49,13 +49,14 @@ bool isElastic(QLayoutItem *item)
 }
 
 // The row of a leaf's buttons. The buttons a leaf always shows keep their
-// width and stay in view: the row asks its pane for their width. Buttons
-// that grow with the data (marked elastic: a curve per variable, a value)
-// never raise the pane's minimum, or every curve added to a chart would
-// widen the main window. When the row does not fit, only they give way, in
-// their own place: first they shrink towards their minimum width (the unit
-// button elides its text), then those that still do not fit leave the row,
-// and the mouse wheel over the row brings them in turn.
+// width and stay in view: the row asks its pane for their width. Of the
+// buttons that grow with the data (marked elastic: a curve per variable, a
+// value) the row asks only room for the widest at its least, so that every
+// curve added to a chart does not widen the main window, yet one of them is
+// always in view. When the row does not fit, only they give way, in their
+// own place: first they shrink towards their minimum width (the unit button
+// elides its name), then those that still do not fit leave the row, and the
+// mouse wheel over the row brings them in turn.
 class HeaderBarLayout : public QHBoxLayout
 {
 public:
@@ -67,21 +68,35 @@ public:
         getContentsMargins(&left, &top, &right, &bottom);
         int width = left + right;
         int shown = 0;
+        int widestElastic = -1;
         for (int i = 0; i < count(); ++i) {
             QLayoutItem *item = itemAt(i);
-            if ((item->isEmpty() && !item->spacerItem()) || isElastic(item))
+            if (item->isEmpty() && !item->spacerItem())
                 continue;
-            width += item->minimumSize().width() + (shown++ > 0 ? gap() : 0);
+            if (isElastic(item))
+                widestElastic = qMax(widestElastic, item->minimumSize().width());
+            else
+                width += item->minimumSize().width() + (shown++ > 0 ? gap() : 0);
         }
+        // Room for any one of them at a time, the others by the wheel.
+        if (widestElastic >= 0)
+            width += widestElastic + (shown++ > 0 ? gap() : 0);
         return QSize(width, QHBoxLayout::minimumSize().height());
     }
+
+    // The header row gives the pane's title its whole text before the row
+    // grows past its least: the row asks no more than that, and takes the
+    // rest of the header (its stretch).
+    QSize sizeHint() const override { return minimumSize(); }
 
     void setGeometry(const QRect &rect) override
     {
         m_area = rect;
-        if (rect.width() >= QHBoxLayout::sizeHint().width()) {
+        const int whole = QHBoxLayout::sizeHint().width();
+        if (rect.width() >= whole) {
             m_firstElastic = 0;
-            QHBoxLayout::setGeometry(rect);
+            // Beside the pane's own buttons, as wide as the row needs.
+            QHBoxLayout::setGeometry(QRect(rect.right() + 1 - whole, rect.y(), whole, rect.height()));
             return;
         }
         QLayout::setGeometry(rect);
@@ -187,6 +202,36 @@ private:
     int m_firstElastic = 0; // the first elastic item shown when not all fit
 };
 
+// The pane's title gives way to the leaf's buttons: narrower than its text
+// it shows the start with an ellipsis, and its minimum is the ellipsis.
+class PaneTitle : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        const QSize full = QLabel::minimumSizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        const int frame = full.width() - metrics.horizontalAdvance(text());
+        return QSize(qMin(full.width(), frame + metrics.horizontalAdvance(QStringLiteral("\u2026"))), full.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = contentsRect();
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.horizontalAdvance(text()) <= area.width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(),
+                              metrics.elidedText(text(), Qt::ElideRight, area.width()), foregroundRole());
+    }
+};
+
 class HeaderBar : public QWidget
 {
 public:
@@ -285,7 +330,7 @@ void WidgetContainer::buildUi()
 
     m_splitter = new WidgetSplitter(this);
     m_splitter->setOrientation(orientation);
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new PaneTitle(this);
     m_headerBar = new HeaderBar(this);
     m_headerBar->setObjectName(QStringLiteral("headerBar"));
     auto *barLayout = new HeaderBarLayout(m_headerBar);
@@ -294,8 +339,8 @@ void WidgetContainer::buildUi()
 
     m_headerLayout = new QHBoxLayout;
     m_headerLayout->setContentsMargins(0, 0, 0, 0);
-    m_headerLayout->addWidget(m_titleLabel, 1);
-    m_headerLayout->addWidget(m_headerBar);
+    m_headerLayout->addWidget(m_titleLabel);
+    m_headerLayout->addWidget(m_headerBar, 1);
     m_headerLayout->addWidget(m_addHorizontalButton);
     m_headerLayout->addWidget(m_addVerticalButton);
     m_headerLayout->addWidget(m_menuButton);
@@ -356,8 +401,8 @@ void WidgetContainer::swapHeaderBars(WidgetContainer *other)
     other->m_headerLayout->removeWidget(theirs);
     mine->setParent(other);
     theirs->setParent(this);
-    other->m_headerLayout->insertWidget(1, mine);
-    m_headerLayout->insertWidget(1, theirs);
+    other->m_headerLayout->insertWidget(1, mine, 1);
+    m_headerLayout->insertWidget(1, theirs, 1);
     m_headerBar = theirs;
     other->m_headerBar = mine;
     // A new parent hides a widget; each bar follows its header.
