@@ -338,11 +338,11 @@
     </message>
     <message>
         <source>Throttle in</source>
-        <translation>Plyn vstup</translation>
+        <translation>Vstup plynu</translation>
     </message>
     <message>
         <source>Throttle out</source>
-        <translation>Plyn výstup</translation>
+        <translation>Výstup plynu</translation>
     </message>
     <message>
         <source>Noise</source>
@@ -374,7 +374,7 @@
     </message>
     <message>
         <source>Motor time</source>
-        <translation>Doba motoru</translation>
+        <translation>Doba chodu motoru</translation>
     </message>
     <message>
         <source>Motor task time</source>
@@ -726,7 +726,7 @@
     </message>
     <message>
         <source>Start/Stop</source>
-        <translation>Start/Stop</translation>
+        <translation>Spustit/zastavit</translation>
     </message>
 </context>
 <context>
@@ -1272,11 +1272,11 @@
     </message>
     <message>
         <source>Reset default</source>
-        <translation>Výchozí nastavení</translation>
+        <translation>Resetovat nastavení</translation>
     </message>
     <message>
         <source>Really reset %1 to factory defaults?</source>
-        <translation>Opravdu obnovit tovární nastavení zařízení %1?</translation>
+        <translation>Opravdu resetovat zařízení %1 do továrního nastavení?</translation>
     </message>
     <message>
         <source>Reboot</source>
@@ -1304,7 +1304,7 @@
     </message>
     <message>
         <source>Refresh device configuration.</source>
-        <translation>Znovu načíst nastavení zařízení.</translation>
+        <translation>Obnovit nastavení ze zařízení.</translation>
     </message>
     <message>
         <source>Import</source>
@@ -1328,7 +1328,7 @@
     </message>
     <message>
         <source>Reset device to factory defaults.</source>
-        <translation>Obnovit tovární nastavení zařízení.</translation>
+        <translation>Resetovat zařízení do továrního nastavení.</translation>
     </message>
     <message>
         <source>Device Configuration</source>
@@ -1414,7 +1414,7 @@
     <name>DevicePage</name>
     <message>
         <source>Device defaults have been set.</source>
-        <translation>Výchozí nastavení zařízení bylo obnoveno.</translation>
+        <translation>Zařízení bylo resetováno do továrního nastavení.</translation>
     </message>
     <message>
         <source>Device</source>
@@ -1618,7 +1618,7 @@
     </message>
     <message>
         <source>ORV Manager License</source>
-        <translation>Licence ORV Manager</translation>
+        <translation>Licence ORV Manageru</translation>
     </message>
     <message>
         <source>Qt License</source>
@@ -1752,7 +1752,7 @@
     </message>
     <message>
         <source>Export to Excel</source>
-        <translation>Export do Excelu</translation>
+        <translation>Exportovat do Excelu</translation>
     </message>
     <message>
         <source>Export settings</source>
@@ -2898,7 +2898,7 @@
     </message>
     <message>
         <source>Manual endpoints</source>
-        <translation>Ruční koncové body</translation>
+        <translation>Ruční koncové polohy</translation>
     </message>
     <message>
         <source>Motor start</source>
@@ -3221,7 +3221,7 @@
     </message>
     <message>
         <source>Manual endpoints</source>
-        <translation>Ruční koncové body</translation>
+        <translation>Ruční koncové polohy</translation>
     </message>
     <message>
         <source>Motor start</source>
@@ -4523,7 +4523,7 @@
     </message>
     <message>
         <source>Start Height time: %1s, altitude: %2m</source>
-        <translation>Startovní výška: %1 s, výška: %2 m</translation>
+        <translation>Čas startovní výšky: %1 s, výška: %2 m</translation>
     </message>
     <message>
         <source>Motor off time invalid</source>
@@ -4585,7 +4585,7 @@
     </message>
     <message>
         <source>Export to Excel</source>
-        <translation>Export do Excelu</translation>
+        <translation>Exportovat do Excelu</translation>
     </message>
     <message>
         <source>Default layout</source>
@@ -4725,7 +4725,7 @@
     </message>
     <message>
         <source>ORV Manager Update</source>
-        <translation>Aktualizace ORV Manager</translation>
+        <translation>Aktualizace ORV Manageru</translation>
     </message>
     <message>
         <source>New definition of device updates from &lt;b&gt;%1&lt;/b&gt; is available.&lt;br&gt;&lt;br&gt;Download the definition?</source>
@@ -5421,7 +5421,7 @@
     </message>
     <message>
         <source>Manual endpoints</source>
-        <translation>Ruční koncové body</translation>
+        <translation>Ruční koncové polohy</translation>
     </message>
     <message>
         <source>Motor start</source>
@@ -5878,15 +5878,15 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Motor time</source>
-        <translation>Doba motoru</translation>
+        <translation>Doba chodu motoru</translation>
     </message>
     <message>
         <source>Throttle in</source>
-        <translation>Plyn vstup</translation>
+        <translation>Vstup plynu</translation>
     </message>
     <message>
         <source>Throttle out</source>
-        <translation>Plyn výstup</translation>
+        <translation>Výstup plynu</translation>
     </message>
     <message>
         <source>Relative altitude</source>
@@ -5975,15 +5975,15 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Throttle in</source>
-        <translation>Plyn vstup</translation>
+        <translation>Vstup plynu</translation>
     </message>
     <message>
         <source>Throttle out</source>
-        <translation>Plyn výstup</translation>
+        <translation>Výstup plynu</translation>
     </message>
     <message>
         <source>Motor time</source>
-        <translation>Doba motoru</translation>
+        <translation>Doba chodu motoru</translation>
     </message>
 </context>
 <context>
@@ -6151,7 +6151,7 @@ Chyba: %1</translation>
     <name>WidgetExBusConfig</name>
     <message>
         <source>%1: Device Properties</source>
-        <translation>%1: Vlastnosti zařízení</translation>
+        <translation>%1: Nastavení zařízení</translation>
     </message>
     <message>
         <source>Error executing command</source>
@@ -6288,7 +6288,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Reset view</source>
-        <translation>Obnovit zobrazení</translation>
+        <translation>Resetovat zobrazení</translation>
     </message>
     <message>
         <source>Set theme &amp; background</source>
