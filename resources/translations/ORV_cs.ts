@@ -1272,7 +1272,7 @@
     </message>
     <message>
         <source>Reset default</source>
-        <translation>Resetovat nastavení</translation>
+        <translation>Resetovat</translation>
     </message>
     <message>
         <source>Really reset %1 to factory defaults?</source>
