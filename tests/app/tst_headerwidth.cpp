@@ -266,8 +266,8 @@ private slots:
     }
 
     // Curves added to a chart do not raise its pane's minimum beyond the
-    // room of one curve button, and the window keeps its width when the
-    // tree's value comes.
+    // room of one curve button and the marks of those out of view, and the
+    // window keeps its width when the tree's value comes.
     void windowKeepsItsWidth()
     {
         MainWindow w;
@@ -275,12 +275,13 @@ private slots:
         auto *chart = w.findChild<WidgetGraph *>();
         WidgetManager *hub = w.widgetManager();
         hub->setFocusedWidget(chart);
-        hub->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, 1));
+        for (int p = 1; p <= 2; ++p)
+            hub->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, p));
         settle(w);
         const int minimum = w.centralWidget()->minimumSizeHint().width();
         QVERIFY2(minimum <= 1000, qPrintable(QString::number(minimum)));
 
-        for (int p = 2; p <= 20; ++p)
+        for (int p = 3; p <= 20; ++p)
             hub->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, p));
         QCOMPARE(chart->boundVariables().size(), 20);
         settle(w);
@@ -442,6 +443,17 @@ private slots:
                     }
                 }
                 QVERIFY2(shown > 0, qPrintable(QStringLiteral("no growing button in view") + at));
+                // Those out of view are marked on their side.
+                int firstShown = -1, lastShown = -1;
+                for (int k = 0; k < growing.size(); ++k) {
+                    if (isShown(growing[k])) {
+                        if (firstShown < 0)
+                            firstShown = k;
+                        lastShown = k;
+                    }
+                }
+                QCOMPARE(pane->headerBar()->property("hiddenBefore").toBool(), firstShown > 0);
+                QCOMPARE(pane->headerBar()->property("hiddenAfter").toBool(), lastShown < growing.size() - 1);
                 problems = headerProblems(pane);
                 QVERIFY2(problems.isEmpty(), qPrintable(problems + at));
                 wheel(pane->headerBar(), -120);
