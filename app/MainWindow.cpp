@@ -13,6 +13,7 @@
 #include "Json.h"
 #include "LayoutDocument.h"
 #include "Prompts.h"
+#include "RecordedFile.h"
 #include "SerialComboBox.h"
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
@@ -528,7 +529,7 @@ void MainWindow::on_actionExport_log_file_triggered()
     if (path.isEmpty())
         return;
     config->setOpenDir(path);
-    const QString clash = m_data.logOutputClash(path);
+    const QString clash = RecordedFile::clash(path);
     if (!clash.isEmpty() || !m_data.record.saveLog(path))
         Prompts::critical(this, tr("Error"),
                           tr("<b>Error exporting the log file:</b> <ul><li>%1</li></ul>")

@@ -49,13 +49,14 @@ bool isElastic(QLayoutItem *item)
 }
 
 // The row of a leaf's buttons. The buttons a leaf always shows keep their
-// width and stay in view: the row asks its pane for their width. Buttons
-// that grow with the data (marked elastic: a curve per variable, a value)
-// never raise the pane's minimum, or every curve added to a chart would
-// widen the main window. When the row does not fit, only they give way, in
-// their own place: first they shrink towards their minimum width (the unit
-// button elides its text), then those that still do not fit leave the row,
-// and the mouse wheel over the row brings them in turn.
+// width and stay in view: the row asks its pane for their width. Of the
+// buttons that grow with the data (marked elastic: a curve per variable, a
+// value) the row asks only room for the widest at its least, so that every
+// curve added to a chart does not widen the main window, yet one of them is
+// always in view. When the row does not fit, only they give way, in their
+// own place: first they shrink towards their minimum width (the unit button
+// elides its name), then those that still do not fit leave the row, and the
+// mouse wheel over the row brings them in turn.
 class HeaderBarLayout : public QHBoxLayout
 {
 public:
@@ -67,21 +68,39 @@ public:
         getContentsMargins(&left, &top, &right, &bottom);
         int width = left + right;
         int shown = 0;
+        int widestElastic = -1;
+        int elastic = 0;
         for (int i = 0; i < count(); ++i) {
             QLayoutItem *item = itemAt(i);
-            if ((item->isEmpty() && !item->spacerItem()) || isElastic(item))
+            if (item->isEmpty() && !item->spacerItem())
                 continue;
-            width += item->minimumSize().width() + (shown++ > 0 ? gap() : 0);
+            if (isElastic(item)) {
+                widestElastic = qMax(widestElastic, item->minimumSize().width());
+                ++elastic;
+            } else {
+                width += item->minimumSize().width() + (shown++ > 0 ? gap() : 0);
+            }
         }
+        // Room for any one of them at a time, the others by the wheel, and
+        // for the marks that tell the others are there.
+        if (widestElastic >= 0)
+            width += widestElastic + (shown++ > 0 ? gap() : 0) + (elastic > 1 ? 2 * MarkWidth : 0);
         return QSize(width, QHBoxLayout::minimumSize().height());
     }
+
+    // The header row gives the pane's title its whole text before the row
+    // grows past its least: the row asks no more than that, and takes the
+    // rest of the header (its stretch).
+    QSize sizeHint() const override { return minimumSize(); }
 
     void setGeometry(const QRect &rect) override
     {
         m_area = rect;
-        if (rect.width() >= QHBoxLayout::sizeHint().width()) {
+        const int whole = QHBoxLayout::sizeHint().width();
+        if (rect.width() >= whole) {
             m_firstElastic = 0;
-            QHBoxLayout::setGeometry(rect);
+            // Beside the pane's own buttons, as wide as the row needs.
+            QHBoxLayout::setGeometry(QRect(rect.right() + 1 - whole, rect.y(), whole, rect.height()));
             return;
         }
         QLayout::setGeometry(rect);
@@ -106,20 +125,50 @@ public:
             if (!elastic.contains(i))
                 room -= (widths[i] = items[i]->minimumSize().width()) + gap();
         }
-        fitElastic(items, elastic, qMax(0, room), widths);
+        const bool scrolled = fitElastic(items, elastic, qMax(0, room), widths);
 
         const int y = rect.y() + top;
         const int height = rect.height() - top - bottom;
+        // Those out of view are marked on their side of those in view.
+        int firstShown = -1;
+        int lastShown = -1;
+        for (int k = 0; k < elastic.size(); ++k) {
+            if (widths[elastic[k]] > 0) {
+                if (firstShown < 0)
+                    firstShown = k;
+                lastShown = k;
+            }
+        }
+        m_markBefore = m_markAfter = QRect();
         int x = rect.x() + left;
         for (int i = 0; i < items.size(); ++i) {
             QWidget *widget = items[i]->widget();
             const int h = qMin(height, items[i]->maximumSize().height());
+            if (scrolled && firstShown > 0 && i == elastic[firstShown]) {
+                m_markBefore = QRect(x, y, MarkWidth, height);
+                x += MarkWidth;
+            }
             if (widget)
                 widget->setGeometry(x, y + (height - h) / 2, widths[i], widths[i] > 0 ? h : 0);
             if (widths[i] > 0 || !widget)
                 x += widths[i] + gap();
+            if (scrolled && lastShown >= 0 && lastShown < elastic.size() - 1 && i == elastic[lastShown]) {
+                m_markAfter = QRect(x - gap(), y, MarkWidth, height);
+                x += MarkWidth;
+            }
+        }
+        if (QWidget *bar = parentWidget()) {
+            bar->setProperty("hiddenBefore", m_markBefore.isValid());
+            bar->setProperty("hiddenAfter", m_markAfter.isValid());
+            bar->update();
         }
     }
+
+    // Where the marks of buttons out of view go; invalid when none are.
+    QRect markBefore() const { return m_markBefore; }
+    QRect markAfter() const { return m_markAfter; }
+
+    static constexpr int MarkWidth = 7;
 
     // Moves the elastic buttons by steps (towards the last for positive
     // steps); false when they are already at that end, or all in view.
@@ -134,8 +183,9 @@ public:
 private:
     int gap() const { return qMax(0, spacing()); }
 
-    // Widths of the elastic items within room, each with its gap.
-    void fitElastic(const QVector<QLayoutItem *> &items, const QVector<int> &elastic, int room, QVector<int> &widths)
+    // Widths of the elastic items within room, each with its gap; true when
+    // some of them are left out.
+    bool fitElastic(const QVector<QLayoutItem *> &items, const QVector<int> &elastic, int room, QVector<int> &widths)
     {
         int full = 0;
         int least = 0;
@@ -147,7 +197,7 @@ private:
             for (int i : elastic)
                 widths[i] = items[i]->sizeHint().width();
             m_firstElastic = 0;
-            return;
+            return false;
         }
         if (least <= room) {
             // Each gives up its share of what is missing, as far as it can.
@@ -162,10 +212,12 @@ private:
                 give -= can;
             }
             m_firstElastic = 0;
-            return;
+            return false;
         }
         // Too many even at their least: the last of them may be reached, no
-        // further; those in view from the first shown on, whole or not at all.
+        // further; those in view from the first shown on, whole or not at all,
+        // between the marks.
+        room = qMax(0, room - 2 * MarkWidth);
         int last = elastic.size();
         for (int tail = 0; last > 0; --last) {
             tail += items[elastic[last - 1]]->minimumSize().width() + gap();
@@ -181,10 +233,43 @@ private:
             widths[elastic[k]] = width;
             used += width + gap();
         }
+        return true;
     }
 
     QRect m_area;
     int m_firstElastic = 0; // the first elastic item shown when not all fit
+    QRect m_markBefore;
+    QRect m_markAfter;
+};
+
+// The pane's title gives way to the leaf's buttons: narrower than its text
+// it shows the start with an ellipsis, and its minimum is the ellipsis.
+class PaneTitle : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        const QSize full = QLabel::minimumSizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        const int frame = full.width() - metrics.horizontalAdvance(text());
+        return QSize(qMin(full.width(), frame + metrics.horizontalAdvance(QStringLiteral("\u2026"))), full.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = contentsRect();
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.horizontalAdvance(text()) <= area.width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(),
+                              metrics.elidedText(text(), Qt::ElideRight, area.width()), foregroundRole());
+    }
 };
 
 class HeaderBar : public QWidget
@@ -193,6 +278,32 @@ public:
     using QWidget::QWidget;
 
 protected:
+    // A small arrow on each side where buttons wait out of view.
+    void paintEvent(QPaintEvent *event) override
+    {
+        QWidget::paintEvent(event);
+        const auto *row = static_cast<const HeaderBarLayout *>(layout());
+        if (!row)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xdd, 0xdd, 0xdd));
+        const auto arrow = [&](const QRect &mark, bool left) {
+            if (!mark.isValid())
+                return;
+            const QPointF c = QRectF(mark).center();
+            const qreal w = 2.5;
+            const qreal h = 5;
+            const QPointF tip(left ? c.x() - w : c.x() + w, c.y());
+            const QPointF base(left ? c.x() + w : c.x() - w, c.y());
+            const QPointF corners[] = {tip, QPointF(base.x(), c.y() - h), QPointF(base.x(), c.y() + h)};
+            painter.drawPolygon(corners, 3);
+        };
+        arrow(row->markBefore(), true);
+        arrow(row->markAfter(), false);
+    }
+
     void wheelEvent(QWheelEvent *event) override
     {
         const QPoint delta = event->angleDelta();
@@ -285,7 +396,7 @@ void WidgetContainer::buildUi()
 
     m_splitter = new WidgetSplitter(this);
     m_splitter->setOrientation(orientation);
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new PaneTitle(this);
     m_headerBar = new HeaderBar(this);
     m_headerBar->setObjectName(QStringLiteral("headerBar"));
     auto *barLayout = new HeaderBarLayout(m_headerBar);
@@ -294,8 +405,8 @@ void WidgetContainer::buildUi()
 
     m_headerLayout = new QHBoxLayout;
     m_headerLayout->setContentsMargins(0, 0, 0, 0);
-    m_headerLayout->addWidget(m_titleLabel, 1);
-    m_headerLayout->addWidget(m_headerBar);
+    m_headerLayout->addWidget(m_titleLabel);
+    m_headerLayout->addWidget(m_headerBar, 1);
     m_headerLayout->addWidget(m_addHorizontalButton);
     m_headerLayout->addWidget(m_addVerticalButton);
     m_headerLayout->addWidget(m_menuButton);
@@ -356,8 +467,8 @@ void WidgetContainer::swapHeaderBars(WidgetContainer *other)
     other->m_headerLayout->removeWidget(theirs);
     mine->setParent(other);
     theirs->setParent(this);
-    other->m_headerLayout->insertWidget(1, mine);
-    m_headerLayout->insertWidget(1, theirs);
+    other->m_headerLayout->insertWidget(1, mine, 1);
+    m_headerLayout->insertWidget(1, theirs, 1);
     m_headerBar = theirs;
     other->m_headerBar = mine;
     // A new parent hides a widget; each bar follows its header.

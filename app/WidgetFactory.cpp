@@ -11,12 +11,12 @@
 
 namespace {
 
-using MakeCreator = IWidgetCreator *(*)(const QString &key, const QString &name, const QIcon &icon);
+using MakeCreator = IWidgetCreator *(*)(const QString &key, const char *name, const QIcon &icon);
 
 template<class T>
-IWidgetCreator *creatorOf(const QString &key, const QString &name, const QIcon &icon)
+IWidgetCreator *creatorOf(const QString &key, const char *name, const QIcon &icon)
 {
-    return new WidgetFactory::Creator<T>(key, name, icon);
+    return new WidgetFactory::Creator<T>(key, WidgetFactory::tr(name), icon, name);
 }
 
 struct LeafType
@@ -45,7 +45,7 @@ WidgetFactory::WidgetFactory()
     for (const LeafType &type : leafTypes) {
         if (!type.make)
             continue;
-        registerCreator(type.make(QString::fromLatin1(type.key), tr(type.name),
+        registerCreator(type.make(QString::fromLatin1(type.key), type.name,
                                   QIcon(QPixmap(QString::fromLatin1(type.icon)))));
     }
 }

@@ -37,26 +37,34 @@ public:
     class Creator : public IWidgetCreator
     {
     public:
-        Creator(const QString &key, const QString &name, const QIcon &icon)
-            : m_key(key), m_name(name), m_icon(icon)
+        // With a source text the name follows the translation in use when
+        // it is asked for, not the one at start.
+        Creator(const QString &key, const QString &name, const QIcon &icon, const char *source = nullptr)
+            : m_key(key), m_name(name), m_icon(icon), m_source(source)
         {
         }
         const QString &key() const override { return m_key; }
-        const QString &name() const override { return m_name; }
+        const QString &name() const override
+        {
+            if (m_source)
+                m_name = WidgetFactory::tr(m_source);
+            return m_name;
+        }
         const QIcon &icon() const override { return m_icon; }
         ILeafWidget *create(QWidget *parent) override { return WidgetFactory::construct<T>(parent); }
 
     private:
         const QString m_key;
-        const QString m_name;
+        mutable QString m_name;
         const QIcon m_icon;
+        const char *const m_source;
     };
 
     template<class T>
     static ILeafWidget *construct(QWidget *parent) { return new T(parent); }
 
     // Built on first use with the program's own leaf classes; display names
-    // follow the translation installed at that moment.
+    // follow the translation installed when they are asked for.
     static WidgetFactory &instance();
 
     const QVector<IWidgetCreator *> &creators() const { return m_creators; }

@@ -4,6 +4,7 @@
 
 #include "Json.h"
 #include "ParamValue.h"
+#include "RecordedFile.h"
 
 #include <QFile>
 #include <QPair>
@@ -84,7 +85,13 @@ bool DeviceModel::exportSetting(const QString &file)
 {
     if (!m_record)
         return false;
-    QSaveFile out(localPath(file));
+    const QString path = localPath(file);
+    const QString clash = RecordedFile::clash(path);
+    if (!clash.isEmpty()) {
+        emit error(clash, false);
+        return false;
+    }
+    QSaveFile out(path);
     Json json;
     if (json.beginWrite(jsonWriteDevice, &out) != JsonOk) {
         emit error(tr("Cannot open file for writing."), false);

@@ -5,6 +5,7 @@
 #include "FileTransferClient.h"
 #include "Numeric.h"
 #include "Prompts.h"
+#include "RecordedFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,6 +166,12 @@ void DialogDeviceFtp::download()
     if (path.isEmpty())
         return;
     config->setOpenDir(path);
+    const QString clash = RecordedFile::clash(path);
+    if (!clash.isEmpty()) {
+        Prompts::critical(window(), tr("File operation error"),
+                          tr("<b>Unable to download the file:</b><ul><li>%1</li></ul>").arg(clash.toHtmlEscaped()));
+        return;
+    }
     m_downloadPath = path;
     setControlsEnabled(false);
 

@@ -14,9 +14,11 @@ WidgetDeviceConfigInternal::WidgetDeviceConfigInternal(QWidget *parent)
     : StudioWidget<QWidget>(parent)
 {
     qRegisterMetaType<Device>("Device");
-    setMinimumSize(200, 100);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *layout = new QVBoxLayout(this);
+    // The page has its own padding; a frame around it would only take
+    // width from its values.
+    layout->setContentsMargins(0, 0, 0, 0);
     m_noticeLabel = new QLabel(tr("<br><h1>Device Configuration</h1>Only a single configuration window is allowed."),
                                this);
     m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
@@ -50,6 +52,13 @@ bool WidgetDeviceConfigInternal::event(QEvent *event)
         }
     }
     return StudioWidget<QWidget>::event(event);
+}
+
+QSize WidgetDeviceConfigInternal::minimumSizeHint() const
+{
+    const QSize least(200, 100);
+    // The notice may be cut; the page may not.
+    return m_page ? StudioWidget<QWidget>::minimumSizeHint().expandedTo(least) : least;
 }
 
 ErrorCode WidgetDeviceConfigInternal::loadProperties(JsonObject *)
@@ -91,6 +100,7 @@ void WidgetDeviceConfigInternal::addPage(WidgetExBusConfig *page)
 void WidgetDeviceConfigInternal::updateNotice()
 {
     m_noticeLabel->setVisible(!m_page);
+    updateGeometry();
 }
 
 void WidgetDeviceConfigInternal::deviceActivated(Device device, int code)

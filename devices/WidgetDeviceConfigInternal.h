@@ -30,6 +30,9 @@ public:
     void showDevice(const Device &device);
     WidgetExBusConfig *page() const { return m_page; }
     const Device &device() const { return m_device; }
+    // At least what the page needs for its tool bar and its values: the
+    // workspace never gives the dock less.
+    QSize minimumSizeHint() const override;
 
 signals:
     void sensorsReset();

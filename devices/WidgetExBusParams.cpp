@@ -5,6 +5,7 @@
 #include "ExBusTableModel.h"
 #include "ParamValue.h"
 #include "Prompts.h"
+#include "RecordedFile.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -141,10 +142,11 @@ void WidgetExBusParams::exportData()
         return;
     config->exportDir = path;
     const QString name = QString::fromUtf8(m_settings.name.text(), int(m_settings.name.length()));
-    if (m_settings.exportConfig(path, name) != ErrSuccess)
+    const QString clash = RecordedFile::clash(path);
+    if (!clash.isEmpty() || m_settings.exportConfig(path, name) != ErrSuccess)
         Prompts::critical(this, tr("Error"),
                           tr("<b>Unable to export device<br> configuration to a file:</b><ul><li>%1</li></ul>")
-                              .arg(path.toHtmlEscaped()));
+                              .arg((clash.isEmpty() ? path : clash).toHtmlEscaped()));
 }
 
 void WidgetExBusParams::importData()

@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "DatabaseManager.h"
 #include "Prompts.h"
+#include "RecordedFile.h"
 #include "VariableIcon.h"
 #include "WidgetManager.h"
 
@@ -221,7 +222,7 @@ void DialogExportExcel::accept()
     if (fileName.isEmpty())
         return;
     config->setOpenDir(fileName);
-    const QString clash = m_manager->telemetryData()->logOutputClash(fileName);
+    const QString clash = RecordedFile::clash(fileName);
     if (!clash.isEmpty()) {
         Prompts::critical(this, tr("Excel Export Error"),
                           tr("<b>Unable to export Excel file:</b><ul><li>%1</li></ul>").arg(clash.toHtmlEscaped()));

@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "KmlExporter.h"
 #include "Prompts.h"
+#include "RecordedFile.h"
 #include "Units.h"
 #include "VariableIcon.h"
 #include "WidgetManager.h"
@@ -159,7 +160,7 @@ void DialogKMLExport::exportTrack(WidgetManager *manager, QWidget *parent)
     if (path.isEmpty())
         return;
     config->setOpenDir(path);
-    const QString clash = manager->telemetryData()->logOutputClash(path);
+    const QString clash = RecordedFile::clash(path);
     if (!clash.isEmpty()) {
         Prompts::critical(parent, tr("KML Export Error"),
                           tr("<b>Unable to export KML file:</b><ul><li>%1</li></ul>").arg(clash.toHtmlEscaped()));

@@ -2,6 +2,7 @@
 
 #include "DeviceStruct.h"
 #include "internal/FileTransferPackets.h"
+#include "RecordedFile.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -40,7 +41,10 @@ struct FileTransferClient::LocalFile {
     }
     bool commit()
     {
-        if (!close() || fsRename(temp.c_str(), target.c_str()) != FsOk)
+        // A log being recorded there since the download began keeps its
+        // place.
+        if (!close() || RecordedFile::isRecorded(QFile::decodeName(target.c_str()))
+            || fsRename(temp.c_str(), target.c_str()) != FsOk)
             return false;
         temp.clear();
         return true;
@@ -116,7 +120,8 @@ int FileTransferClient::readFile(const char* name, const char* localPath, uint32
     // not after the whole download.
     FileFolder existing;
     if (!localPath || !*localPath
-        || (fsStat(localPath, existing) && (existing.isFolder() || access(localPath, W_OK) != 0)))
+        || (fsStat(localPath, existing) && (existing.isFolder() || access(localPath, W_OK) != 0))
+        || RecordedFile::isRecorded(QFile::decodeName(localPath)))
         return CannotOpen;
     std::unique_ptr<LocalFile> file(new LocalFile);
     if (!file->openTemp(localPath))

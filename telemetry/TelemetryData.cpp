@@ -183,15 +183,6 @@ bool TelemetryData::isLogOutput(const QString& path) const
 #endif
 }
 
-QString TelemetryData::logOutputClash(const QString& path) const
-{
-    // Written there, a file would take the recording's place, and what is
-    // recorded after would go to the removed file.
-    if (!isLogOutput(path))
-        return QString();
-    return tr("%1 is the log being recorded. Stop the recording, or choose another file.").arg(path);
-}
-
 #ifdef Q_OS_UNIX
 bool TelemetryData::isLogOutput(const struct stat& file) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogFileLoader.h"
+#include "RecordedFile.h"
 #include "SensorTable.h"
 #include "TelemetryDataPackage.h"
 
@@ -80,9 +81,6 @@ public:
     // Whether path leads to the open .log output's file, under whatever
     // name: a file written there would take the recording's place.
     bool isLogOutput(const QString& path) const;
-    // Why nothing may be written to path now (it is the log being
-    // recorded), as plain text; empty when it may.
-    QString logOutputClash(const QString& path) const;
 
 signals:
     // Devices or variables appeared, disappeared, were renamed or changed
@@ -142,7 +140,7 @@ private:
     int m_loggingPeriod = 0;
     bool m_exportExcel = false;
     qint64 m_lastWrittenTime = 0;
-    QFile m_logFile;
+    RecordedFile m_logFile;
     // Devices and variables whose definition lines the open .log holds
     // (device id << 8 | param, param 0 for the device itself) with the name
     // written there, and how many of the record's events it holds.

@@ -1,5 +1,7 @@
 #include "Workbook.h"
 
+#include "RecordedFile.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
@@ -152,9 +154,10 @@ bool Workbook::save()
                                                                 QString::fromUtf8(lxw_strerror(err)));
         return false;
     }
-    if (!replaceFile(m_tempPath, m_path)) {
+    const QString clash = RecordedFile::clash(m_path);
+    if (!clash.isEmpty() || !replaceFile(m_tempPath, m_path)) {
         QFile::remove(m_tempPath);
-        m_error = QStringLiteral("Unable to write %1").arg(QDir::toNativeSeparators(m_path));
+        m_error = !clash.isEmpty() ? clash : QStringLiteral("Unable to write %1").arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     return !m_writeFailed;

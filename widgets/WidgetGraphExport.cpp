@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Prompts.h"
+#include "RecordedFile.h"
 #include "WidgetGraph.h"
 #include "WholeFile.h"
 
@@ -102,6 +103,12 @@ void WidgetGraphExport::accept()
 
     Config *config = Config::instance();
     config->setBitmapExport(path, index);
+    const QString clash = RecordedFile::clash(path);
+    if (!clash.isEmpty()) {
+        Prompts::critical(this, tr("Export PNG image"),
+                          tr("<b>Unable to export the image:</b><ul><li>%1</li></ul>").arg(clash.toHtmlEscaped()));
+        return;
+    }
     if (QFileInfo::exists(path)
         && Prompts::question(this, tr("File exists"), tr("File exists. Overwrite?"),
                              QMessageBox::Yes | QMessageBox::No)

@@ -6,6 +6,7 @@
 #include "TelemetryDrag.h"
 #include "Units.h"
 #include "WidgetManager.h"
+#include "internal/ValueButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,43 +20,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace {
 
 const char iconFolder[] = ":/Icons/Program/Resources/";
 
-// The unit button names the chosen variable and its value, which may be
-// long: narrower than its text, it shows the start with an ellipsis, and
-// its minimum is the ellipsis alone.
-class ElidingButton : public QPushButton
+ValueButton *valueButton(QPushButton *button)
 {
-public:
-    using QPushButton::QPushButton;
-
-    QSize minimumSizeHint() const override
-    {
-        const QSize full = sizeHint();
-        const int frame = full.width() - fontMetrics().horizontalAdvance(text());
-        return QSize(qMin(full.width(), frame + fontMetrics().horizontalAdvance(QStringLiteral("\u2026"))),
-                     full.height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const int missing = sizeHint().width() - width();
-        if (missing > 0) {
-            const QFontMetrics metrics = fontMetrics();
-            option.text = metrics.elidedText(text(), Qt::ElideRight, metrics.horizontalAdvance(text()) - missing);
-        }
-        painter.drawControl(QStyle::CE_PushButton, option);
-    }
-};
+    return static_cast<ValueButton *>(button);
+}
 
 QIcon programIcon(const char *name)
 {
@@ -105,7 +78,7 @@ void WidgetLogSensors::addToolButtons(QWidget *headerBar)
 {
     QLayout *layout = headerBar->layout();
 
-    m_unitButton = new ElidingButton(tr("Unit"), headerBar);
+    m_unitButton = new ValueButton(tr("Unit"), headerBar);
     m_unitButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_unitButton->setProperty(ILeafWidget::ElasticHeaderButton, true);
     m_unitButton->hide();
@@ -187,23 +160,28 @@ void WidgetLogSensors::updateValueButton()
     const TelemetryVar *var = nullptr;
     if (m_hub && m_hub->telemetryData())
         var = m_hub->telemetryData()->record.findVariable(m_selected.deviceId, m_selected.param);
-    QString text;
+    QString value;
     if (var) {
-        if (!var->label().isEmpty())
-            text = var->label() + QStringLiteral(": ");
         const QVector<TelemetryValue> &samples = var->values();
         if (samples.isEmpty()) {
-            text += QLatin1Char('-');
+            value = QStringLiteral("-");
         } else if (m_loggingButton && m_loggingButton->isChecked()) {
-            text += formatTelemetryValue(samples.constLast(), *var, true);
+            value = formatTelemetryValue(samples.constLast(), *var, true);
         } else {
             const int i = var->indexAtTimestamp(m_model.getExtTimestamp());
-            text += i < 0 ? QStringLiteral("-") : formatTelemetryValue(samples.at(i), *var, true);
+            value = i < 0 ? QStringLiteral("-") : formatTelemetryValue(samples.at(i), *var, true);
         }
     }
 
-    if (m_unitButton)
-        m_unitButton->setText(text);
+    if (m_unitButton) {
+        valueButton(m_unitButton)->setNameAndValue(var ? var->label() : QString(), value);
+        // Its variable gone (another record), the button waits for a row
+        // to be chosen.
+        if (!var) {
+            m_selected = TelemetrySimplePair{};
+            m_unitButton->hide();
+        }
+    }
     resizeColumnToContents(0);
     if (m_unitButton)
         m_unitButton->parentWidget()->updateGeometry();
@@ -216,13 +194,12 @@ void WidgetLogSensors::onActivated(QModelIndex index, QModelIndex)
         return;
 
     const QStringList units = unitNames(var->unit());
-    const QString text = var->label() + QStringLiteral(": ")
-        + m_model.index(index.row(), SensorsModel::ValueColumn, index.parent()).data().toString();
+    const QString value = m_model.index(index.row(), SensorsModel::ValueColumn, index.parent()).data().toString();
     m_selected.deviceId = var->deviceId();
     m_selected.param = var->paramId();
     if (!m_unitButton)
         return;
-    m_unitButton->setText(text);
+    valueButton(m_unitButton)->setNameAndValue(var->label(), value, true);
 
     QMenu *menu = m_unitButton->menu();
     if (menu)

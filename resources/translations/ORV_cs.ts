@@ -338,11 +338,11 @@
     </message>
     <message>
         <source>Throttle in</source>
-        <translation>Plyn vstup</translation>
+        <translation>Vstup plynu</translation>
     </message>
     <message>
         <source>Throttle out</source>
-        <translation>Plyn výstup</translation>
+        <translation>Výstup plynu</translation>
     </message>
     <message>
         <source>Noise</source>
@@ -374,7 +374,7 @@
     </message>
     <message>
         <source>Motor time</source>
-        <translation>Doba motoru</translation>
+        <translation>Doba chodu motoru</translation>
     </message>
     <message>
         <source>Motor task time</source>
@@ -726,7 +726,7 @@
     </message>
     <message>
         <source>Start/Stop</source>
-        <translation>Start/Stop</translation>
+        <translation>Spustit/zastavit</translation>
     </message>
 </context>
 <context>
@@ -1272,11 +1272,11 @@
     </message>
     <message>
         <source>Reset default</source>
-        <translation>Výchozí nastavení</translation>
+        <translation>Resetovat</translation>
     </message>
     <message>
         <source>Really reset %1 to factory defaults?</source>
-        <translation>Opravdu obnovit tovární nastavení zařízení %1?</translation>
+        <translation>Opravdu resetovat zařízení %1 do továrního nastavení?</translation>
     </message>
     <message>
         <source>Reboot</source>
@@ -1304,7 +1304,7 @@
     </message>
     <message>
         <source>Refresh device configuration.</source>
-        <translation>Znovu načíst nastavení zařízení.</translation>
+        <translation>Obnovit nastavení ze zařízení.</translation>
     </message>
     <message>
         <source>Import</source>
@@ -1328,7 +1328,7 @@
     </message>
     <message>
         <source>Reset device to factory defaults.</source>
-        <translation>Obnovit tovární nastavení zařízení.</translation>
+        <translation>Resetovat zařízení do továrního nastavení.</translation>
     </message>
     <message>
         <source>Device Configuration</source>
@@ -1414,7 +1414,7 @@
     <name>DevicePage</name>
     <message>
         <source>Device defaults have been set.</source>
-        <translation>Výchozí nastavení zařízení bylo obnoveno.</translation>
+        <translation>Zařízení bylo resetováno do továrního nastavení.</translation>
     </message>
     <message>
         <source>Device</source>
@@ -1618,7 +1618,7 @@
     </message>
     <message>
         <source>ORV Manager License</source>
-        <translation>Licence ORV Manager</translation>
+        <translation>Licence ORV Manageru</translation>
     </message>
     <message>
         <source>Qt License</source>
@@ -1739,6 +1739,10 @@
         <source>Open log file?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</source>
         <translation>Otevřít záznam?&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Unable to download the file:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Soubor nelze stáhnout:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
 </context>
 <context>
     <name>DialogExportExcel</name>
@@ -1748,7 +1752,7 @@
     </message>
     <message>
         <source>Export to Excel</source>
-        <translation>Export do Excelu</translation>
+        <translation>Exportovat do Excelu</translation>
     </message>
     <message>
         <source>Export settings</source>
@@ -2894,7 +2898,7 @@
     </message>
     <message>
         <source>Manual endpoints</source>
-        <translation>Ruční koncové body</translation>
+        <translation>Ruční koncové polohy</translation>
     </message>
     <message>
         <source>Motor start</source>
@@ -3217,7 +3221,7 @@
     </message>
     <message>
         <source>Manual endpoints</source>
-        <translation>Ruční koncové body</translation>
+        <translation>Ruční koncové polohy</translation>
     </message>
     <message>
         <source>Motor start</source>
@@ -4519,7 +4523,7 @@
     </message>
     <message>
         <source>Start Height time: %1s, altitude: %2m</source>
-        <translation>Startovní výška: %1 s, výška: %2 m</translation>
+        <translation>Čas startovní výšky: %1 s, výška: %2 m</translation>
     </message>
     <message>
         <source>Motor off time invalid</source>
@@ -4581,7 +4585,7 @@
     </message>
     <message>
         <source>Export to Excel</source>
-        <translation>Export do Excelu</translation>
+        <translation>Exportovat do Excelu</translation>
     </message>
     <message>
         <source>Default layout</source>
@@ -4721,7 +4725,7 @@
     </message>
     <message>
         <source>ORV Manager Update</source>
-        <translation>Aktualizace ORV Manager</translation>
+        <translation>Aktualizace ORV Manageru</translation>
     </message>
     <message>
         <source>New definition of device updates from &lt;b&gt;%1&lt;/b&gt; is available.&lt;br&gt;&lt;br&gt;Download the definition?</source>
@@ -5417,7 +5421,7 @@
     </message>
     <message>
         <source>Manual endpoints</source>
-        <translation>Ruční koncové body</translation>
+        <translation>Ruční koncové polohy</translation>
     </message>
     <message>
         <source>Motor start</source>
@@ -5713,6 +5717,13 @@
     </message>
 </context>
 <context>
+    <name>RecordedFile</name>
+    <message>
+        <source>%1 is the log being recorded. Stop the recording, or choose another file.</source>
+        <translation>Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.</translation>
+    </message>
+</context>
+<context>
     <name>SDLJoystick</name>
     <message>
         <source>Not connected (%1)</source>
@@ -5812,10 +5823,6 @@ Chyba: %1</translation>
 <context>
     <name>TelemetryData</name>
     <message>
-        <source>%1 is the log being recorded. Stop the recording, or choose another file.</source>
-        <translation>Do souboru %1 se právě zapisuje záznam. Zastavte záznam, nebo zvolte jiný soubor.</translation>
-    </message>
-    <message>
         <source>Unknown sensor</source>
         <translation>Neznámý senzor</translation>
     </message>
@@ -5871,15 +5878,15 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Motor time</source>
-        <translation>Doba motoru</translation>
+        <translation>Doba chodu motoru</translation>
     </message>
     <message>
         <source>Throttle in</source>
-        <translation>Plyn vstup</translation>
+        <translation>Vstup plynu</translation>
     </message>
     <message>
         <source>Throttle out</source>
-        <translation>Plyn výstup</translation>
+        <translation>Výstup plynu</translation>
     </message>
     <message>
         <source>Relative altitude</source>
@@ -5968,15 +5975,15 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Throttle in</source>
-        <translation>Plyn vstup</translation>
+        <translation>Vstup plynu</translation>
     </message>
     <message>
         <source>Throttle out</source>
-        <translation>Plyn výstup</translation>
+        <translation>Výstup plynu</translation>
     </message>
     <message>
         <source>Motor time</source>
-        <translation>Doba motoru</translation>
+        <translation>Doba chodu motoru</translation>
     </message>
 </context>
 <context>
@@ -6144,7 +6151,7 @@ Chyba: %1</translation>
     <name>WidgetExBusConfig</name>
     <message>
         <source>%1: Device Properties</source>
-        <translation>%1: Vlastnosti zařízení</translation>
+        <translation>%1: Nastavení zařízení</translation>
     </message>
     <message>
         <source>Error executing command</source>
@@ -6281,7 +6288,7 @@ Chyba: %1</translation>
     </message>
     <message>
         <source>Reset view</source>
-        <translation>Obnovit zobrazení</translation>
+        <translation>Resetovat zobrazení</translation>
     </message>
     <message>
         <source>Set theme &amp; background</source>
@@ -6317,6 +6324,10 @@ Chyba: %1</translation>
     <message>
         <source>Cannot write %1</source>
         <translation>Nelze zapsat %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Unable to export the image:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;b&gt;Obrázek nelze exportovat:&lt;/b&gt;&lt;ul&gt;&lt;li&gt;%1&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>

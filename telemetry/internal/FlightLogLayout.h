@@ -26,7 +26,11 @@ struct FlightLogLayout {
     QString deviceName() const { return head.at(1); }
     QString altitudeLabel() const { return head.at(2); }
     // Read like the decimals of any other log.
-    int decimals() const { return boundedDecimals(head.at(3).toInt()); }
+    int decimals() const
+    {
+        const QByteArray text = head.at(3).toLatin1();
+        return boundedDecimals(text.constBegin(), text.constEnd());
+    }
     QString deviceIdText() const { return head.at(4); }
 };
 

@@ -261,7 +261,8 @@ void parseLine(Field text, Line& out)
         const int type = f.nextInt();
         if (!f.hasNext())
             return;
-        const int decimals = boundedDecimals(f.nextInt());
+        const Field decimalsField = f.next();
+        const int decimals = boundedDecimals(decimalsField.begin, decimalsField.end);
         if (!f.hasNext())
             return;
         if (type == 16) {

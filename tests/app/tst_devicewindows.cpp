@@ -14,8 +14,11 @@
 #include "SerialComboBox.h"
 #include "SerialParameters.h"
 #include "SerialPortWrapper.h"
+#include "SimCatalogue.h"
 #include "Translations.h"
 #include "UnitSimulator.h"
+#include "WidgetContainer.h"
+#include "WidgetDeviceTree.h"
 #include "WidgetDeviceConfigInternal.h"
 #include "WidgetExBusConfig.h"
 #include "WidgetExBusParams.h"
@@ -24,8 +27,13 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QPushButton>
 #include <QPointer>
 #include <QProgressBar>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -453,6 +461,113 @@ private slots:
         emit store->statusChanged(QStringLiteral("Low voltage"));
         QCOMPARE(model->message(), QStringLiteral("Low voltage"));
         delete page;
+    }
+
+    // The configuration dock added to the right of the device tree of the
+    // default layout, as a user adds it, in English and Czech, in a large
+    // and a small window: the workspace gives the dock what its page needs,
+    // so every tool-bar button and the value of every row of the unit's
+    // home page are in view, and the window keeps its size.
+    void dockBesideTheDeviceTree_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char *language : {"en", "cs"}) {
+            for (const QSize &size : {QSize(1400, 900), QSize(1000, 600)})
+                QTest::addRow("%s %dx%d", language, size.width(), size.height())
+                    << QString::fromLatin1(language) << size;
+        }
+    }
+
+    void dockBesideTheDeviceTree()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        // The unit with the registers of its kind, so that its page loads.
+        m_sim.withUnit(unitSerial, [](unitsim::SimUnit &u) { defineRegisters(u, *catalogueRecord("Kor6")); });
+        setLanguage(language == QLatin1String("cs") ? "-lcs" : "-len");
+        MainWindow w;
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSignalSpy lists(w.widgetManager(), &WidgetManager::deviceAddedRequest);
+        Config::instance()->setSerialPort(m_sim.portName());
+        QTRY_VERIFY_WITH_TIMEOUT(link()->isOpen(), kEventuallyMs);
+        Device unit;
+        QTRY_VERIFY_WITH_TIMEOUT(findUnit(lists, &unit, DeviceStateOnline), kEventuallyMs);
+
+        WidgetContainer *devices = nullptr;
+        for (QWidget *p = w.findChild<WidgetDeviceTree *>(); p && !devices; p = p->parentWidget())
+            devices = qobject_cast<WidgetContainer *>(p);
+        QVERIFY(devices);
+        // "Add to the right", "Device Config".
+        QTimer::singleShot(0, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (action->data().toString() == QLatin1String("DevConfig"))
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            }
+            if (menu->isVisible())
+                menu->close();
+        });
+        devices->findChild<QPushButton *>(QStringLiteral("addHorizontalButton"), Qt::FindDirectChildrenOnly)->click();
+        auto *dock = w.findChild<WidgetDeviceConfigInternal *>();
+        QVERIFY(dock && dock->page());
+        w.widgetManager()->deviceActivated(unit, 0);
+        WidgetExBusConfig *page = dock->page();
+        QCOMPARE(page->device().id, unitSerial);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
+
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const auto find = [&](const QString &name) {
+            QList<QQuickItem *> found;
+            QList<QQuickItem *> todo{page->rootObject()};
+            while (!todo.isEmpty()) {
+                QQuickItem *item = todo.takeFirst();
+                if (item->objectName().startsWith(name) && item->isVisible())
+                    found << item;
+                todo << item->childItems();
+            }
+            return found;
+        };
+        // Empty when the page shows what it must, else what is wrong.
+        const auto fault = [&]() -> QString {
+            if (page->width() < page->minimumWidth())
+                return QStringLiteral("page %1 px wide").arg(page->width());
+            if (!w.rect().contains(QRect(page->mapTo(&w, QPoint(0, 0)), page->size())))
+                return QStringLiteral("page out of the window");
+            const QRectF pageRect(QPointF(0, 0), QSizeF(page->size()));
+            for (const char *button : {"refreshButton", "importButton", "exportButton", "rebootButton", "resetButton",
+                                       "nameLabel"}) {
+                const QList<QQuickItem *> items = find(QLatin1String(button));
+                if (items.isEmpty() || !pageRect.contains(sceneRect(items.first())))
+                    return QString::fromLatin1(button) + QStringLiteral(" out of view");
+            }
+            if (find(QStringLiteral("nameLabel")).first()->property("truncated").toBool())
+                return QStringLiteral("name cut");
+            const QList<QQuickItem *> values = find(QStringLiteral("value_"));
+            if (values.size() < 3)
+                return QStringLiteral("values missing");
+            for (QQuickItem *value : values) {
+                const QRectF r = sceneRect(value);
+                if (r.left() < -0.5 || r.right() > pageRect.right() + 0.5)
+                    return value->objectName() + QStringLiteral(" out of view");
+            }
+            return QString();
+        };
+        QString wrong;
+        QVERIFY2(QTest::qWaitFor([&] { return (wrong = fault()).isEmpty(); }, kEventuallyMs), qPrintable(wrong));
+        QCOMPARE(w.size(), size);
+        QVERIFY(!saveScreenshot(&w, QStringLiteral("devconfig-dock-beside-devices-%1x%2-%3")
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(language))
+                     .isEmpty());
+        setLanguage("-len");
     }
 
     void czechStatusBar()

@@ -1,9 +1,12 @@
 // The header of every pane shows the buttons its leaf always has, whole,
 // in view and within reach of the mouse, however many curves a chart holds
-// or however long the value on the telemetry tree's unit button; those
-// buttons that grow with the data give way in their own place (the unit
-// button elides its text, curve buttons leave the row and scroll under the
-// mouse wheel), and the main window keeps its size.
+// or however long the value on the telemetry tree's unit button, at every
+// width the pane can have and in English and Czech. The buttons that grow
+// with the data give way in their own place, and at least one of them is
+// always in view: the unit button elides the variable's name and keeps the
+// value whole, curve buttons leave the row and scroll under the mouse
+// wheel. The pane's title gives way too, and the main window keeps its
+// size.
 #include "Config.h"
 #include "FakePrompts.h"
 #include "ILeafWidget.h"
@@ -15,6 +18,7 @@
 #include "WidgetLogSensors.h"
 #include "WidgetManager.h"
 #include "WidgetSplitter.h"
+#include "internal/ValueButton.h"
 
 #include <QLayout>
 #include <QPushButton>
@@ -141,6 +145,28 @@ QPushButton *unitButton(WidgetContainer *pane)
     return nullptr;
 }
 
+// What the unit button paints now.
+QString paintedText(QPushButton *unit)
+{
+    return static_cast<ValueButton *>(unit)->shownText();
+}
+
+// Empty when the unit button shows its value whole after the variable's
+// name (or an elided start of it), else what is wrong.
+QString valueProblems(QPushButton *unit, const QString &value)
+{
+    const QString painted = paintedText(unit);
+    if (!painted.endsWith(QStringLiteral(": ") + value))
+        return QStringLiteral("painted \"%1\"").arg(painted);
+    const QString name = unit->text().left(unit->text().size() - value.size() - 2);
+    const QString shownName = painted.left(painted.size() - value.size() - 2);
+    if (shownName != name && (!shownName.endsWith(QStringLiteral("\u2026")) || !name.startsWith(shownName.chopped(1))))
+        return QStringLiteral("name painted as \"%1\"").arg(shownName);
+    if (unit->width() < unit->minimumSizeHint().width())
+        return QStringLiteral("narrower than its minimum");
+    return QString();
+}
+
 void wheel(QWidget *bar, int delta)
 {
     const QPoint at(bar->width() / 2, bar->height() / 2);
@@ -211,10 +237,13 @@ class TestHeaderWidth : public QObject
         settle(w);
     }
 
+    // Layout requests climb one level of the workspace per round.
     static void settle(MainWindow &w)
     {
-        QCoreApplication::processEvents();
-        w.layout()->activate();
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            w.layout()->activate();
+        }
         QCoreApplication::processEvents();
     }
 
@@ -236,24 +265,36 @@ private slots:
         m_prompts = nullptr;
     }
 
+    // Curves added to a chart do not raise its pane's minimum beyond the
+    // room of one curve button and the marks of those out of view, and the
+    // window keeps its width when the tree's value comes.
     void windowKeepsItsWidth()
     {
         MainWindow w;
         QVERIFY(showWithRecord(w, QSize(1000, 600)));
+        auto *chart = w.findChild<WidgetGraph *>();
+        WidgetManager *hub = w.widgetManager();
+        hub->setFocusedWidget(chart);
+        for (int p = 1; p <= 2; ++p)
+            hub->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, p));
         settle(w);
         const int minimum = w.centralWidget()->minimumSizeHint().width();
         QVERIFY2(minimum <= 1000, qPrintable(QString::number(minimum)));
-        const QList<int> sizes = rootSplitter(w)->sizes();
 
-        fillHeaders(w);
-        QPushButton *unit = unitButton(paneOf(w.findChild<WidgetLogSensors *>()));
-        QVERIFY(unit && unit->isVisible());
-        QVERIFY(unit->text().startsWith(QStringLiteral("Exhaust gas temperature 20: ")));
-
+        for (int p = 3; p <= 20; ++p)
+            hub->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, p));
+        QCOMPARE(chart->boundVariables().size(), 20);
+        settle(w);
         QCOMPARE(w.centralWidget()->minimumSizeHint().width(), minimum);
+
+        chooseLastRow(w.findChild<WidgetLogSensors *>());
+        settle(w);
+        QPushButton *unit = unitButton(paneOf(w.findChild<WidgetLogSensors *>()));
+        QVERIFY(unit && isShown(unit));
+        QVERIFY(unit->text().startsWith(QStringLiteral("Exhaust gas temperature 20: ")));
+        const QString problems = valueProblems(unit, QStringLiteral("125.4 °C"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
         QCOMPARE(w.width(), 1000);
-        // The panes stay where they were under the pointer.
-        QCOMPARE(rootSplitter(w)->sizes(), sizes);
     }
 
     // Every leaf that puts buttons in its header, in the upper left pane
@@ -304,13 +345,13 @@ private slots:
         const QString problems = headerProblems(pane);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         QCOMPARE(w.width(), 1400);
-        if (type == QLatin1String("Sensors") && !narrowest) {
-            // The value gives way in its own place: elided, not pushed out.
-            // (A pane at its narrowest has room for the fixed buttons only.)
+        if (type == QLatin1String("Sensors")) {
+            // The name gives way in its own place, the value stays whole.
             QPushButton *unit = unitButton(pane);
             QVERIFY(unit && isShown(unit));
             QVERIFY(unit->width() < unit->sizeHint().width());
-            QVERIFY(unit->text().endsWith(QStringLiteral("°C")));
+            const QString problems = valueProblems(unit, QStringLiteral("125.4 °C"));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
         if (type == QLatin1String("Graph") && !narrowest) {
             // Some curves are in view, from the first; the others wait.
@@ -318,6 +359,111 @@ private slots:
             QVERIFY(isShown(row.first()));
             QVERIFY(!isShown(row.at(19)));
         }
+    }
+
+    // Every leaf in the upper left pane of the default layout, at every
+    // width from the pane's minimum on, in English and Czech: the fixed
+    // buttons whole and in reach, at least one growing button in view and
+    // each of them brought into view by the wheel, the tree's value painted
+    // whole.
+    void everyWidthFromTheMinimum_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("type");
+        for (const char *language : {"en", "cs"}) {
+            for (const char *type : {"Graph", "Sensors", "Maps", "Devices", "Values", "DevConfig"})
+                QTest::addRow("%s %s", language, type) << QString::fromLatin1(language) << QString::fromLatin1(type);
+        }
+    }
+
+    void everyWidthFromTheMinimum()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, type);
+        PictureLanguage texts(language);
+        QVERIFY(texts.isLoaded());
+        MainWindow w;
+        QVERIFY(showWithRecord(w, QSize(1400, 900)));
+        WidgetContainer *pane = paneOf(w.findChild<WidgetLogSensors *>());
+        QVERIFY(pane);
+        ILeafWidget *leaf = pane->createWidget(type);
+        QVERIFY(leaf);
+        // The title in the language in use, whichever came first.
+        const QHash<QString, const char *> names{{"Graph", "Chart"},     {"Sensors", "Telemetry"},
+                                                 {"Maps", "GPS map"},    {"Devices", "Devices"},
+                                                 {"Values", "Actual values"}, {"DevConfig", "Device Config"}};
+        const QString title = QCoreApplication::translate("WidgetFactory", names.value(type));
+        QCOMPARE(pane->title(), title);
+        QCOMPARE(title == QLatin1String(names.value(type)), language == QLatin1String("en"));
+        if (auto *chart = qobject_cast<WidgetGraph *>(leaf->widget()))
+            addEveryCurve(w, chart);
+        if (auto *tree = qobject_cast<WidgetLogSensors *>(leaf->widget()))
+            chooseLastRow(tree);
+        const QString value = language == QLatin1String("cs") ? QStringLiteral("125,4 °C") : QStringLiteral("125.4 °C");
+        WidgetSplitter *root = rootSplitter(w);
+        const int total = root->sizes().value(0) + root->sizes().value(1);
+        root->setSizes({0, total});
+        settle(w);
+        const int least = pane->width();
+        QVERIFY(least > 0);
+        int checked = 0;
+        for (int width = least; width <= least + 500; width += 7) {
+            root->setSizes({width, total - width});
+            settle(w);
+            if (pane->width() != width)
+                break; // the chart beside it at its own minimum
+            ++checked;
+            const QString at = QStringLiteral(" at %1 px").arg(width);
+            QString problems = headerProblems(pane);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems + at));
+            QList<QPushButton *> growing;
+            for (QPushButton *button : rowButtons(pane)) {
+                if (isElastic(button) && !button->isHidden())
+                    growing << button;
+            }
+            if (type == QLatin1String("Graph"))
+                QCOMPARE(growing.size(), 20);
+            if (type == QLatin1String("Sensors")) {
+                QCOMPARE(growing.size(), 1);
+                QVERIFY2(isShown(growing.first()), qPrintable(QStringLiteral("unit button out of view") + at));
+                problems = valueProblems(growing.first(), value);
+                QVERIFY2(problems.isEmpty(), qPrintable(problems + at));
+            }
+            if (growing.isEmpty())
+                continue;
+            // The wheel down to the last and back: each one in view on the
+            // way, never none.
+            QSet<QPushButton *> seen;
+            for (int notch = 0; notch <= growing.size(); ++notch) {
+                int shown = 0;
+                for (QPushButton *button : growing) {
+                    if (isShown(button)) {
+                        seen.insert(button);
+                        ++shown;
+                    }
+                }
+                QVERIFY2(shown > 0, qPrintable(QStringLiteral("no growing button in view") + at));
+                // Those out of view are marked on their side.
+                int firstShown = -1, lastShown = -1;
+                for (int k = 0; k < growing.size(); ++k) {
+                    if (isShown(growing[k])) {
+                        if (firstShown < 0)
+                            firstShown = k;
+                        lastShown = k;
+                    }
+                }
+                QCOMPARE(pane->headerBar()->property("hiddenBefore").toBool(), firstShown > 0);
+                QCOMPARE(pane->headerBar()->property("hiddenAfter").toBool(), lastShown < growing.size() - 1);
+                problems = headerProblems(pane);
+                QVERIFY2(problems.isEmpty(), qPrintable(problems + at));
+                wheel(pane->headerBar(), -120);
+            }
+            QVERIFY2(seen.size() == growing.size(), qPrintable(QStringLiteral("%1 of %2 reached").arg(seen.size()).arg(growing.size()) + at));
+            for (int notch = 0; notch <= growing.size(); ++notch)
+                wheel(pane->headerBar(), 120);
+        }
+        QVERIFY(checked > 20);
+        QCOMPARE(w.size(), QSize(1400, 900));
     }
 
     // The curve buttons that do not fit leave the row; the wheel over the
@@ -413,12 +559,12 @@ private slots:
                                      .arg(size.height())
                                      .arg(language);
             QVERIFY(!saveScreenshot(&w, name).isEmpty());
-            // The value, elided; a tree pane at its narrowest (the small
-            // window) has room for the fixed buttons only.
+            // The value whole, the name elided.
             QPushButton *unit = unitButton(paneOf(w.findChild<WidgetLogSensors *>()));
-            QVERIFY(unit);
-            if (size.width() == 1400)
-                QVERIFY(isShown(unit) && unit->width() < unit->sizeHint().width());
+            QVERIFY(unit && isShown(unit) && unit->width() < unit->sizeHint().width());
+            const QString problems = valueProblems(unit, language == QLatin1String("cs") ? QStringLiteral("125,4 °C")
+                                                                                           : QStringLiteral("125.4 °C"));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
             WidgetContainer *chart = paneOf(w.findChild<WidgetGraph *>());
             if (!isShown(rowButtons(chart).at(19))) {
                 for (int i = 0; i < 20; ++i)

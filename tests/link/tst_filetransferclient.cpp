@@ -3,6 +3,7 @@
 // and the silence budget can be checked exactly.
 #include "DeviceStruct.h"
 #include "FileTransferClient.h"
+#include "RecordedFile.h"
 #include "UnitSimulator.h"
 
 #include "TestFiles.h"
@@ -426,6 +427,33 @@ private slots:
         // blocks: only the closing answer names it.)
         if (FailureMode(mode) != FailureMode::WrongSerial)
             QVERIFY(!w.unit.files.contains("up"));
+    }
+
+    // A log being recorded at the chosen place keeps it: a download there
+    // is refused up front, and one begun before the recording ends without
+    // taking the log's place.
+    void recordedTargetKeepsItsPlace()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("rec.log");
+        Wire w;
+        w.unit.files.addFile("rec.log", testPattern(800));
+        QCOMPARE(w.client.readFile("rec.log", local(target).constData(), kUnit, 800), 0);
+        w.step();
+        RecordedFile recording(target);
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        QCOMPARE(recording.write("recorded"), qint64(8));
+        QVERIFY(recording.flush());
+        QVERIFY(!w.finish());
+        QCOMPARE(readTestFile(target), QByteArray("recorded"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"rec.log"});
+
+        w.client.reset();
+        QCOMPARE(w.client.readFile("rec.log", local(target).constData(), kUnit, 800), 5);
+        recording.close();
+        QCOMPARE(w.client.readFile("rec.log", local(target).constData(), kUnit, 800), 0);
+        QVERIFY(w.finish());
+        QCOMPARE(readTestFile(target), testPattern(800));
     }
 
     // A unit that stops answering mid-transfer stays on the list (its pings

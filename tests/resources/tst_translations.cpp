@@ -80,6 +80,21 @@ private slots:
         QTest::newRow("sensor") << R"(\bsensors?\b)" << "senzor" << "snímač|čidl"
                                 << R"(\bO2 sensor\b)"; // an oxygen probe: "sonda"
         QTest::newRow("info") << "^info$" << "^informace$" << "" << "";
+        QTest::newRow("throttle in and out") << "^throttle (in|out)(put)?$" << "^(vstup|výstup) plynu$" << "" << "";
+        QTest::newRow("start and stop") << "^start/stop$" << "^spustit/zastavit$" << "" << "";
+        // The File menu's exports, each named by the verb.
+        QTest::newRow("export actions") << "^export (to excel|log file|to kml)" << "^exportovat" << "" << "";
+        // Refresh and reset sit in one tool bar: two verbs.
+        QTest::newRow("refresh") << R"(^refresh\b)" << "obnov" << "načíst|reset" << "";
+        QTest::newRow("reset") << R"(^(really )?reset\b)" << "reset" << "obnov|^výchozí nastavení$"
+                               << "statistics";
+        QTest::newRow("configuration page") << "^(%1: device properties|device config)$"
+                                            << "^(%1: )?nastavení zařízení$" << "" << "";
+        QTest::newRow("program name after a noun") << "^ORV Manager (update|license)$" << "ORV Manageru$" << ""
+                                                   << "";
+        QTest::newRow("start height time") << "start height time" << "čas startovní výšky" << "" << "";
+        QTest::newRow("motor time") << "^motor(-on)? time$" << "^doba chodu motoru$" << "" << "";
+        QTest::newRow("endpoints") << "endpoints" << "koncové polohy" << "koncové body" << "";
     }
 
     void oneWordPerIdea()

@@ -704,6 +704,9 @@ void TestLogFiles::flightLogDecimalsAreBounded_data()
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<int>("decimals");
     QTest::newRow("a hundred million") << QByteArray("100000000") << 9;
+    QTest::newRow("past the int range") << QByteArray("4294967296") << 9;
+    QTest::newRow("past any integer") << QByteArray("12345678901234567890") << 9;
+    QTest::newRow("far below") << QByteArray("-99999999999") << 0;
     QTest::newRow("just past 9") << QByteArray("10") << 9;
     QTest::newRow("9") << QByteArray("9") << 9;
     QTest::newRow("negative") << QByteArray("-3") << 0;

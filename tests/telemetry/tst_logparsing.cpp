@@ -233,6 +233,13 @@ void TestLogParsing::lineKinds()
     QCOMPARE(l.values[0].decimals, 9);
     QCOMPARE(l.values[1].param, 3);
     QCOMPARE(l.values[1].decimals, 0);
+    // Past the range of an int, or of any integer, still the nearer end.
+    l = parse("5;1;1;1;4294967296;7;2;1;99999999999999999999999;8;3;1;-4294967296;9;4;1;x;1");
+    QCOMPARE(int(l.values.size()), 4);
+    QCOMPARE(l.values[0].decimals, 9);
+    QCOMPARE(l.values[1].decimals, 9);
+    QCOMPARE(l.values[2].decimals, 0);
+    QCOMPARE(l.values[3].decimals, 0);
 }
 
 void TestLogParsing::headers()

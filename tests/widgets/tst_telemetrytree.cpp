@@ -414,8 +414,10 @@ private slots:
     {
         fillRecord();
         // No other unit in the family: no menu, no tips, still shown.
+        m_hub->mouseOverTimestampMoved(2500, true);
+        QVERIFY(m_unitButton->isHidden());
         m_tree->setCurrentIndex(rowOf(Rx, 1));
-        QCOMPARE(m_unitButton->text(), QStringLiteral("Voltage: 5.0 V"));
+        QCOMPARE(m_unitButton->text(), QStringLiteral("Voltage: 4.9 V"));
         QVERIFY(m_unitButton->isVisible());
         QVERIFY(!m_unitButton->isEnabled());
         QVERIFY(!m_unitButton->menu());
@@ -432,14 +434,21 @@ private slots:
         QCOMPARE(rowOf(Rx, 1).siblingAtColumn(1).data().toString(), QString());
         QVERIFY(m_tree->isExpanded(rowOf(Rx)));
 
-        // A record without the variable leaves no text.
+        // A record without the variable (another log) hides the button
+        // until a row is chosen; the variable coming back or a device row
+        // changes nothing.
         record().clear();
         publish();
         QCOMPARE(m_unitButton->text(), QString());
-        // A device row changes nothing.
+        QVERIFY(m_unitButton->isHidden());
         fillRecord();
         m_tree->setCurrentIndex(rowOf(Gps));
-        QCOMPARE(m_unitButton->text(), QStringLiteral("Voltage: -"));
+        QVERIFY(m_unitButton->isHidden());
+        m_hub->mouseOverTimestampMoved(2500, true);
+        QVERIFY(m_unitButton->isHidden());
+        m_tree->setCurrentIndex(rowOf(Rx, 1));
+        QCOMPARE(m_unitButton->text(), QStringLiteral("Voltage: 4.9 V"));
+        QVERIFY(m_unitButton->isVisible());
     }
 
     void recordingButtons()
