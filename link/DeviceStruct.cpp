@@ -580,6 +580,7 @@ void DeviceStruct::reset(bool clearList)
     taggedAnswerReady_ = false;
     unsolicited_.state = PacketSlot::Free;
     unsolicited_.length = 0;
+    ++resetCount_;
     emit deviceAdded(devices_);
 }
 

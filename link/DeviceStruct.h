@@ -67,6 +67,9 @@ public:
     bool takeTelemetry(uint8_t* out, int outSize, int* outLength, bool* failed);
     void poll(int elapsedMs);
     void reset(bool clearList);
+    // How often reset emptied the queue: a request queued before the count
+    // changed is gone, and its answer never comes.
+    uint32_t resetCount() const { return resetCount_; }
     int deviceState(uint32_t serial) const;
 
     // Tagged answers, the unsolicited packet, counters and look-ups.
@@ -138,6 +141,7 @@ private:
     bool telemetryToggle_ = false;
     PacketSlot unsolicited_;
     uint32_t confirmedSpeed_ = 0;
+    uint32_t resetCount_ = 0;
     bool siliconLabs_ = false;
     Clock clock_;
 };

@@ -16,7 +16,7 @@ bool has(const DevParam& p, uint8_t bits) { return (p.flags & bits) == bits; }
 
 } // namespace
 
-ParamExchange::ParamExchange(DeviceStruct* bus) : bus_(bus) {}
+ParamExchange::ParamExchange(DeviceStruct* bus) : bus_(bus), busResets_(bus->resetCount()) {}
 
 void ParamExchange::setProgress(int percent)
 {
@@ -27,6 +27,9 @@ void ParamExchange::setProgress(int percent)
 void ParamExchange::setActiveDevice(const DeviceSettings& properties)
 {
     const uint32_t unit = properties.deviceId;
+    // The commands awaited were the page's former unit's: the page ends them.
+    if (unit != pageUnit_)
+        commands_.clear();
     if (activeDeviceId_ != pageUnit_ && unit != activeDeviceId_) {
         // The file transfer has the link on another unit: what the page
         // gives waits for the link to come back, and the transfer goes on
@@ -127,18 +130,52 @@ int ParamExchange::execCommand(int address, int value, int size)
     // another unit than the one it was given for.
     if (!activeDeviceId_ || activeDeviceId_ != pageUnit_ || address < 0 || address > 0xFFFF || (size != 1 && size != 2 && size != 4))
         return 1;
-    uint8_t data[RunHeader + 4];
-    data[0] = uint8_t(address & 0xFF);
-    data[1] = uint8_t(address >> 8);
-    data[2] = uint8_t(size);
-    writeValue(uint32_t(value), size, data + RunHeader);
-    if (!bus_->queueWrite(data, RunHeader + size, activeDeviceId_, RepeatLimit, WriteOption)) {
+    // The commands given before it go first, also those going again.
+    noteBusResets();
+    Command command;
+    command.address = address;
+    command.value = uint32_t(value);
+    command.size = size;
+    if (!resendCommands() || !queueCommand(command)) {
         holdForCommand(activeDeviceId_);
         return 1;
     }
+    command.onBus = true;
+    commands_.append(command);
     commandWaitMs_ = 0;
     countdown_ = 0;
     return 0;
+}
+
+bool ParamExchange::queueCommand(const Command& command)
+{
+    uint8_t data[RunHeader + 4];
+    data[0] = uint8_t(command.address & 0xFF);
+    data[1] = uint8_t(command.address >> 8);
+    data[2] = uint8_t(command.size);
+    writeValue(command.value, command.size, data + RunHeader);
+    return bus_->queueWrite(data, RunHeader + command.size, activeDeviceId_, RepeatLimit, WriteOption);
+}
+
+void ParamExchange::noteBusResets()
+{
+    if (bus_->resetCount() == busResets_)
+        return;
+    busResets_ = bus_->resetCount();
+    for (Command& c : commands_)
+        c.onBus = false;
+}
+
+bool ParamExchange::resendCommands()
+{
+    for (Command& c : commands_) {
+        if (c.onBus)
+            continue;
+        if (!queueCommand(c))
+            return false;
+        c.onBus = true;
+    }
+    return true;
 }
 
 int ParamExchange::reboot(uint32_t deviceId, int level)
@@ -193,6 +230,7 @@ void ParamExchange::step(int elapsedMs)
 {
     if (!activeDeviceId_)
         return;
+    noteBusResets();
     const char* err = nullptr;
     if (bus_->deviceState(activeDeviceId_) != DeviceStateOnline)
         err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Device disconnected");
@@ -221,6 +259,9 @@ void ParamExchange::step(int elapsedMs)
         }
     }
 
+    // What the page's unit was given before goes before anything newer.
+    if (activeDeviceId_ == pageUnit_)
+        resendCommands();
     commandWaitMs_ = qMax(0, commandWaitMs_ - elapsedMs);
     if (settings_.refreshDue(elapsedMs) || countdown_ <= 0) {
         if (commandWaitMs_ > 0) {
@@ -249,6 +290,7 @@ void ParamExchange::stop(const char* text)
     activeDeviceId_ = 0;
     pageUnit_ = 0;
     commandWaitMs_ = 0;
+    commands_.clear();
     if (events_.error)
         events_.error(QCoreApplication::translate("SerialPortWrapper", text));
 }
@@ -265,6 +307,11 @@ void ParamExchange::applyAnswer(const uint8_t* data, int length, bool isWrite)
             DevParam* p = settings_.findParam(uint16_t(address));
             if (!p) {
                 // A command's register is in no table: its echo confirms it.
+                for (int i = 0; i < commands_.size(); ++i)
+                    if (commands_[i].address == int(address)) {
+                        commands_.remove(i);
+                        break;
+                    }
                 if (events_.commandConfirmed)
                     events_.commandConfirmed(int(address));
                 goto done;

@@ -9,6 +9,7 @@
 #include "DeviceSettings.h"
 
 #include <QString>
+#include <QVector>
 #include <cstdint>
 #include <functional>
 
@@ -47,13 +48,17 @@ public:
     void write(const DevParamVector& params);
     void refresh(const DevParamVector& params);
     // 0 when queued, 1 when refused (also while useUnit keeps the link on
-    // another unit than the page's).
+    // another unit than the page's, and while an earlier command waits to
+    // go again). A command the unit has not answered when a reset of the
+    // bus drops its request goes again once the link is on the page's
+    // unit, so that its confirmation still comes.
     int execCommand(int address, int value, int size);
     int reboot(uint32_t deviceId, int level);
     // Makes `serial` the active unit for another client of the unit (the
     // file transfer): when it is another unit, the bus's pending requests
-    // are dropped and the page's table is put aside until the link comes
-    // back to the page's unit (then it is taken up again as it was).
+    // are dropped and the page's table, with the page's commands not yet
+    // answered, is put aside until the link comes back to the page's unit
+    // (then it is taken up again as it was, and those commands go again).
     void useUnit(uint32_t serial);
     // The other client is done: the link goes back to the page's unit (or
     // to none when no page gave one).
@@ -78,6 +83,19 @@ private:
     // requests while a request of ours is still on its way.
     void holdForCommand(uint32_t serial);
 
+    // A command for the page's unit that the unit has not answered yet.
+    struct Command {
+        int address = 0;
+        uint32_t value = 0;
+        int size = 0;
+        bool onBus = false; // false: a reset of the bus dropped its request
+    };
+    bool queueCommand(const Command& command);
+    void noteBusResets();
+    // Queues the dropped commands again, oldest first; false while one of
+    // them still waits (the unit takes one request at a time).
+    bool resendCommands();
+
     // The page's table: the one in use while the link is on the page's
     // unit, the one put aside while another client has the link.
     DeviceSettings& pageTable() { return activeDeviceId_ == pageUnit_ ? settings_ : pageSettings_; }
@@ -92,4 +110,7 @@ private:
     int countdown_ = 0;
     bool writeBusy_ = false;
     int commandWaitMs_ = 0;
+    // Oldest first, as their confirmations come.
+    QVector<Command> commands_;
+    uint32_t busResets_ = 0;
 };

@@ -132,14 +132,16 @@ private slots:
     // whatever the transfer did before; the docked override's set-points
     // and the page's live values go on after a transfer on another unit
     // (the page shows the transfer's progress meanwhile, so it sends none),
-    // and the transfer is not disturbed by the page.
+    // and the transfer is not disturbed by the page. A stop still on its
+    // way to the unit when the transfer takes the link to another unit
+    // reaches the unit when the link is back and is confirmed once.
     void pageCommandsBesideTheFileTransfer_data()
     {
         QTest::addColumn<bool>("docked");
         QTest::addColumn<QString>("before");   // the unit whose page shows before the transfer, or none
         QTest::addColumn<bool>("overrideOn");  // the override drives the engine during the transfer
         QTest::addColumn<QString>("transfer"); // "list <unit>" or "read <unit>"
-        QTest::addColumn<QString>("outcome");  // "stop" or "set-points"
+        QTest::addColumn<QString>("outcome");  // "stop", "set-points" or "stop on its way"
         QTest::newRow("files of the unit, then its page")
             << false << "" << false << "list KALVIX" << "stop";
         QTest::newRow("files of the unit, then the dock switched to it")
@@ -150,6 +152,10 @@ private slots:
             << true << "KALVIX" << true << "list Kor6" << "set-points";
         QTest::newRow("a download from another unit under the docked override")
             << true << "KALVIX" << true << "read Kor6" << "set-points";
+        QTest::newRow("files of another unit with a stop on its way, dock")
+            << true << "KALVIX" << false << "list Kor6" << "stop on its way";
+        QTest::newRow("a download from another unit with a stop on its way, window")
+            << false << "KALVIX" << false << "read Kor6" << "stop on its way";
     }
     void pageCommandsBesideTheFileTransfer()
     {
@@ -192,6 +198,29 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) > setPoints, kEventuallyMs);
         }
 
+        std::unique_ptr<QSignalSpy> executed, dropped;
+        int stops = 0;
+        if (outcome == QLatin1String("stop on its way")) {
+            executed.reset(new QSignalSpy(page->model(), &DeviceModel::commandExecuted));
+            dropped.reset(new QSignalSpy(page->model(), &DeviceModel::commandDropped));
+            bool onItsWay = false;
+            while (stops < 20 && !onItsWay) {
+                QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked");
+                ++stops;
+                onItsWay = page->pendingCommand().addr == 2202;
+                // Refused at first (a live read was on its way): it goes
+                // out on a retry; the next one is tried once it ended.
+                if (!onItsWay)
+                    QTRY_COMPARE_WITH_TIMEOUT(executed->size(), stops, kEventuallyMs);
+            }
+            QVERIFY2(onItsWay, "the link never took a stop at once");
+            // The unit answers late from now on, so that the stop the link
+            // took is still unanswered when the transfer starts right
+            // after it.
+            link.sim.withUnit(kKalvix, [](SimUnit &u) { u.lateMs = 300; });
+            link.sim.setFailure(FailureMode::LateAnswers, kKalvix);
+        }
+
         const quint32 transferUnit = serialOf(transfer.section(' ', 1));
         const Device unit = *link.device(transferUnit);
         if (transfer.startsWith(QLatin1String("list"))) {
@@ -220,6 +249,14 @@ private slots:
             QVERIFY(overrideSwitch->property("checked").toBool());
             QVERIFY(errorSpy->isEmpty());
             overrideSwitch->setProperty("checked", false);
+        } else if (outcome == QLatin1String("stop on its way")) {
+            QTRY_COMPARE_WITH_TIMEOUT(executed->size(), stops, kEventuallyMs);
+            QCOMPARE(executed->last()[0].toInt(), 2202);
+            QVERIFY(commandsTo(link, kKalvix, 2202) >= stops);
+            QVERIFY(dropped->isEmpty());
+            QVERIFY(errorSpy->isEmpty());
+            QCOMPARE(page->pendingCommand().addr, 0);
+            link.sim.setFailure(FailureMode::None, kKalvix);
         } else {
             if (!page || page->device().id != kKalvix)
                 page = openTelemetry(link, kKalvix, dock.get());

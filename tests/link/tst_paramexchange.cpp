@@ -13,6 +13,8 @@
 namespace {
 
 const uint32_t kUnit = 0x3001A401;
+// As often as a page tries a command the link refuses.
+const int kPageTries = 10;
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
@@ -397,7 +399,9 @@ private slots:
     // gave whenever the link is on that unit, whatever the transfer did
     // before; it is refused only while the link is on another unit. The
     // page's table is put aside meanwhile and comes back as it was, with
-    // what the page changed while it was away.
+    // what the page changed while it was away. A command still on its way
+    // when the bus is reset reaches the page's unit once the link is back
+    // on it, before any newer one, and is confirmed once.
     void commandsGoToThePagesUnitWheneverTheLinkIsOnIt_data()
     {
         QTest::addColumn<QString>("steps");
@@ -406,7 +410,11 @@ private slots:
         // one or none; release: the transfer is done; write: the page
         // changes register 0 to 7 (it reaches the unit when the link is
         // back); cmd/refused: a command accepted or refused; still: the
-        // link stays with the transfer on the other unit.
+        // link stays with the transfer on the other unit; queued/sent: a
+        // command accepted, still queued or sent and not yet answered;
+        // reset: the bus is reset under the page (the link's watchdog, a
+        // cancelled transfer); done: the link runs on; later: a newer
+        // command, tried again as the page does until it is taken.
         QTest::newRow("files of the page's unit, then its page")
             << "page0 use page cmd";
         QTest::newRow("files of the page's unit, released, then its page")
@@ -425,6 +433,16 @@ private slots:
             << "page useOther page0 still release refused";
         QTest::newRow("files of another unit, the page given meanwhile")
             << "page0 useOther page still refused release cmd";
+        QTest::newRow("a command on its way, files of another unit, then back")
+            << "page sent useOther refused release done";
+        QTest::newRow("a command queued, files of another unit, then back")
+            << "page queued useOther release done";
+        QTest::newRow("a command on its way, the bus reset under the page")
+            << "page sent reset done";
+        QTest::newRow("a command on its way, files of another unit, back and a newer one")
+            << "page sent useOther release later";
+        QTest::newRow("a command on its way, files of another unit, the page let go meanwhile")
+            << "page sent useOther page0 release refused done";
     }
     void commandsGoToThePagesUnitWheneverTheLinkIsOnIt()
     {
@@ -436,6 +454,23 @@ private slots:
         x.unit.setInt(0, 5);
         x.unit.setCommandArea(2200, 100);
         bool wrote = false;
+        // The values of the commands the unit should get, in order, and of
+        // those accepted and not yet answered.
+        QVector<int> reaching, awaited;
+        const auto commandValues = [&x] {
+            QVector<int> values;
+            for (const auto& c : x.unit.commands)
+                if (c.address == 2203)
+                    values.append(c.value);
+            return values;
+        };
+        const auto runOn = [&] {
+            for (const QByteArray& r : x.run())
+                if (r[1] == 'T')
+                    QCOMPARE(r.mid(3, 4).toHex(), QByteArray("01a40130"));
+            reaching += awaited;
+            awaited.clear();
+        };
         for (const QString& step : steps.split(' ')) {
             if (step == QLatin1String("page")) {
                 x.activate({param(0, 2, 3)});
@@ -446,6 +481,7 @@ private slots:
                 QCOMPARE(x.ex.activeDeviceId(), other);
             } else if (step == QLatin1String("page0")) {
                 x.ex.setActiveDevice(DeviceSettings());
+                awaited.clear(); // the page ends them itself
             } else if (step == QLatin1String("use")) {
                 x.ex.useUnit(kUnit);
             } else if (step == QLatin1String("useOther")) {
@@ -464,6 +500,28 @@ private slots:
                 QCOMPARE(x.serve().mid(1, 6).toHex(' '), hex("54" "0A" "01A40130").toHex(' '));
                 x.run();
                 QCOMPARE(x.confirmed.last(), 2203);
+                reaching.append(400);
+            } else if (step == QLatin1String("queued") || step == QLatin1String("sent")) {
+                const int value = 300 + awaited.size();
+                QCOMPARE(x.ex.execCommand(2203, value, 2), 0);
+                awaited.append(value);
+                if (step == QLatin1String("sent")) {
+                    x.ex.step(20);
+                    QCOMPARE(x.next()[1], 'T');
+                }
+            } else if (step == QLatin1String("reset")) {
+                x.bus.reset(false);
+            } else if (step == QLatin1String("done")) {
+                runOn();
+            } else if (step == QLatin1String("later")) {
+                int tries = 0;
+                while (x.ex.execCommand(2203, 401, 2) != 0 && ++tries < kPageTries) {
+                    x.ex.step(20);
+                    x.serve();
+                }
+                QVERIFY(tries < kPageTries);
+                awaited.append(401);
+                runOn();
             } else {
                 QCOMPARE(step, QStringLiteral("refused"));
                 QCOMPARE(x.ex.execCommand(2203, 400, 2), 1);
@@ -475,6 +533,8 @@ private slots:
         }
         QCOMPARE(x.unit.intValue(0), wrote ? 7 : 5);
         QVERIFY(x.errors.isEmpty());
+        QCOMPARE(commandValues(), reaching);
+        QCOMPARE(int(x.confirmed.count(2203)), reaching.size());
         if (x.ex.pageUnit() != 0) {
             // The page's table came back whole, its value read.
             QVERIFY(x.table(0));
