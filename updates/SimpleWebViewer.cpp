@@ -64,10 +64,17 @@ bool SimpleWebViewer::pageIsRemote() const
     return isWeb(m_page);
 }
 
-QVariant SimpleWebViewer::blank(int)
+QVariant SimpleWebViewer::blank(int type)
 {
-    // Not null, so the text engine does not go and read or decode the
-    // resource itself; it decodes to nothing, shown as a missing picture.
+    // Never a null answer: the text engine would then read or decode the
+    // resource itself, and for a picture that does not decode it even
+    // loads a local file of that name. A picture's blank is one clear
+    // pixel, which decodes; anything else gets no bytes.
+    if (type == QTextDocument::ImageResource) {
+        QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(Qt::transparent);
+        return clear;
+    }
     return QVariant(QByteArray(""));
 }
 

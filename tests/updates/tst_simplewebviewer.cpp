@@ -87,7 +87,8 @@ private:
             n += r.path.startsWith(prefix) ? 1 : 0;
         return n;
     }
-    // Pictures the document holds, decoded.
+    // Pictures the document holds, decoded (a refused one is a single clear
+    // pixel).
     int picturesShown(SimpleWebViewer &viewer) const
     {
         int n = 0;
@@ -98,7 +99,7 @@ private:
                     continue;
                 const QVariant r = viewer.document()->resource(QTextDocument::ImageResource,
                                                                QUrl(f.toImageFormat().name()));
-                n += r.canConvert<QPixmap>() && !r.value<QPixmap>().isNull() ? 1 : 0;
+                n += r.canConvert<QPixmap>() && r.value<QPixmap>().width() > 1 ? 1 : 0;
             }
         }
         return n;
@@ -465,6 +466,8 @@ void TestSimpleWebViewer::hostileAnswers()
         out.close();
         html += "<img src=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">";
         html += "<img src=\"file:local.png\">";
+        // Not on the server either: a failed fetch must not end on disk.
+        html += "<img src=\"local.png\">";
         html += "<img src=\"" + QFile::encodeName(file) + "\">";
         html += "<img src=\"qrc:/Icons/Program/Resources/favicon.png\">";
         QDir::setCurrent(local.path());
@@ -529,6 +532,16 @@ void TestSimpleWebViewer::hostileAnswers()
     }
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Notes")));
     QCOMPARE(pictures, shown);
+    if (kind == QLatin1String("local")) {
+        // Not drawn either: the text engine loads no file of its own.
+        const QImage drawn = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int blue = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                blue += drawn.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+        QCOMPARE(blue, 0);
+        QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-local-pictures-refused")).isEmpty());
+    }
     QVERIFY(viewer.pagePixels() <= viewer.maximumPagePixels());
 }
 
