@@ -38,6 +38,14 @@ SimpleWebViewer::SimpleWebViewer(QWidget *parent)
     : QTextBrowser(parent)
 {
     setOpenExternalLinks(true);
+    // Links the system's browser does not take are followed here, except
+    // from a page of the network to anything that is not on the network.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        if (pageIsRemote() && !isWeb(m_page.resolved(link)))
+            return;
+        setSource(link);
+    });
 }
 
 // The transfers are children: they end with us, without a signal.

@@ -219,14 +219,27 @@ void TestSimpleWebViewer::localPageStaysOffTheNetwork()
     pic.close();
     QFile html(dir.filePath(QStringLiteral("notes.html")));
     QVERIFY(html.open(QIODevice::WriteOnly));
-    html.write(page("Local notes", 1));
+    html.write(page("Local notes", 1).replace("</body>", "<p><a href=\"older.html\">older notes</a></p></body>"));
     html.close();
+    QFile older(dir.filePath(QStringLiteral("older.html")));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(page("Older notes"));
+    older.close();
 
     SimpleWebViewer viewer;
     viewer.setSource(QUrl::fromLocalFile(html.fileName()));
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Local notes")));
     QCOMPARE(picturesShown(viewer), 1);
     QCOMPARE(viewer.pendingCount(), 0);
+
+    // Its links are followed.
+    viewer.resize(600, 400);
+    viewer.show();
+    QVERIFY(viewer.find(QStringLiteral("older notes")));
+    QTextCursor inside = viewer.textCursor();
+    inside.setPosition(inside.selectionStart() + 3);
+    QTest::mouseClick(viewer.viewport(), Qt::LeftButton, Qt::NoModifier, viewer.cursorRect(inside).center());
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("Older notes")), kEventuallyMs);
     QTest::qWait(50);
     QVERIFY(m_server->requests().isEmpty());
 }
@@ -462,7 +475,7 @@ void TestSimpleWebViewer::hostileAnswers()
         const QString file = local.filePath(QStringLiteral("local.png"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(png(Qt::blue));
+        out.write(png(QColor(13, 177, 201)));
         out.close();
         html += "<img src=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">";
         html += "<img src=\"file:local.png\">";
@@ -470,6 +483,7 @@ void TestSimpleWebViewer::hostileAnswers()
         html += "<img src=\"local.png\">";
         html += "<img src=\"" + QFile::encodeName(file) + "\">";
         html += "<img src=\"qrc:/Icons/Program/Resources/favicon.png\">";
+        html += "<p><a href=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">a local link</a></p>";
         QDir::setCurrent(local.path());
     } else if (kind == QLatin1String("many")) {
         // Each 4096 x 4096, some 65 KiB; all together 1.5 GiB decoded.
@@ -533,13 +547,23 @@ void TestSimpleWebViewer::hostileAnswers()
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Notes")));
     QCOMPARE(pictures, shown);
     if (kind == QLatin1String("local")) {
+        // A link to a local file is not followed from there.
+        const QUrl page = viewer.source();
+        QVERIFY(viewer.find(QStringLiteral("local link")));
+        QTextCursor inside = viewer.textCursor();
+        inside.setPosition(inside.selectionStart() + 3);
+        const QPoint at = viewer.cursorRect(inside).center();
+        QTest::mouseClick(viewer.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QCOMPARE(viewer.source(), page);
+        QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Notes")));
         // Not drawn either: the text engine loads no file of its own.
         const QImage drawn = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int blue = 0;
+        int localColour = 0;
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
-                blue += drawn.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
-        QCOMPARE(blue, 0);
+                localColour += drawn.pixel(x, y) == qRgb(13, 177, 201) ? 1 : 0;
+        QCOMPARE(localColour, 0);
         QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-local-pictures-refused")).isEmpty());
     }
     QVERIFY(viewer.pagePixels() <= viewer.maximumPagePixels());
