@@ -130,7 +130,7 @@ struct HttpTransfer::Curl
         const size_t n = size * count;
         if (qint64(n) > t->m_maximumSize - t->m_received) {
             t->m_tooLarge = true;
-            return n == 0 ? 1 : 0; // anything but n ends the transfer
+            return 0; // anything but n ends the transfer
         }
         if (t->m_body.size() >= kHighWater) {
             t->m_paused = true;

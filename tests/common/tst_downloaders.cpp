@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -155,6 +156,7 @@ private slots:
     void framingKeepsMemoryNearTheLimit_data();
     void framingKeepsMemoryNearTheLimit();
     void totalTimeEndsADrip();
+    void proxyOfTheToolkit();
 
 private:
     std::unique_ptr<HttpTestServer> m_server;
@@ -1149,6 +1151,42 @@ void TestDownloaders::totalTimeEndsADrip()
     QVERIFY(clock.elapsed() >= 650);
     QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QCOMPARE(d.buffer()->data().capacity(), 0);
+}
+
+// The proxy is the one the toolkit chooses for the address, and only that:
+// a proxy named in the environment is not taken behind its back.
+void TestDownloaders::proxyOfTheToolkit()
+{
+    HttpTestServer::Route r;
+    r.body = "through the proxy";
+    m_server->route("http://updates.invalid/doc", r);
+    HttpTestServer::Route direct;
+    direct.body = "straight";
+    m_server->route("/doc", direct);
+    const QUrl server = m_server->url(QString());
+
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.host(), quint16(server.port())));
+    FileDownloader proxied(QUrl(QStringLiteral("http://updates.invalid/doc")));
+    Recorder rec(&proxied);
+    proxied.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QCOMPARE(proxied.buffer()->data(), QByteArray("through the proxy"));
+
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:9");
+    FileDownloader plain(m_server->url(QStringLiteral("/doc")));
+    Recorder plainRec(&plain);
+    plain.start();
+    QTRY_COMPARE_WITH_TIMEOUT(plainRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+    QVERIFY2(plainRec.succeededOnce(), qPrintable(plainRec.events.join(QLatin1Char('|'))));
+    QCOMPARE(plain.buffer()->data(), QByteArray("straight"));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
 }
 
 QTEST_GUILESS_MAIN(TestDownloaders)
