@@ -17,14 +17,3 @@ function(orv_tx_app_is_placeholder dir out)
     set(${out} FALSE PARENT_SCOPE)
   endif()
 endfunction()
-
-# As a script it answers for one tree on standard output, "placeholder" or
-# "app":  cmake -DORV_TX_APP_DIR=<dir> -P cmake/TxApp.cmake
-if(CMAKE_SCRIPT_MODE_FILE AND CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  orv_tx_app_is_placeholder("${ORV_TX_APP_DIR}" placeholder)
-  if(placeholder)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E echo placeholder)
-  else()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E echo app)
-  endif()
-endif()

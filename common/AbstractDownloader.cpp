@@ -1,36 +1,10 @@
 #include "AbstractDownloader.h"
 
-#include "HttpEncoding.h"
+#include "HttpTransfer.h"
 
 #include <QIODevice>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QThread>
-
-namespace {
-
-QPointer<QNetworkAccessManager> &shared()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    return manager;
-}
-
-// Bounds what the network stack buffers ahead of a slow output.
-constexpr qint64 kReadBufferSize = 1024 * 1024;
-
-} // namespace
-
-void AbstractDownloader::setSharedManager(QNetworkAccessManager *manager)
-{
-    shared() = manager;
-}
-
-QNetworkAccessManager *AbstractDownloader::sharedManager()
-{
-    return shared().data();
-}
 
 // Counts the reports under way. A start() asked inside one is carried out
 // when the outermost has ended, so it never meets a half-ended run: the
@@ -63,38 +37,35 @@ private:
 AbstractDownloader::AbstractDownloader(const QUrl &url, qint64 maximumSize, QObject *parent)
     : QObject(parent)
     , m_url(url)
+    , m_transfer(new HttpTransfer(this))
     , m_maximumSize(qMax<qint64>(1, maximumSize))
 {
-    QNetworkAccessManager *common = shared().data();
-    if (common && common->thread() == QThread::currentThread())
-        m_manager = common;
-    else
-        m_manager = new QNetworkAccessManager(this);
     m_inactivityTimer.setInterval(DefaultInactivityTimeout);
     m_inactivityTimer.setSingleShot(true);
     connect(&m_inactivityTimer, &QTimer::timeout, this, &AbstractDownloader::onInactivity);
+    connect(m_transfer, &HttpTransfer::headersReceived, this, &AbstractDownloader::onHeaders);
+    connect(m_transfer, &HttpTransfer::readyRead, this, &AbstractDownloader::dataReady);
+    connect(m_transfer, &HttpTransfer::finished, this, &AbstractDownloader::onTransferFinished);
 }
 
 AbstractDownloader::~AbstractDownloader()
 {
+    // Normally done by the subclass; here without its clean-up. No signal
+    // goes out: a handler that deletes its sender would delete it twice.
     m_destroying = true;
-    // Normally done by the subclass; without its clean-up here.
-    if (m_running) {
-        dropReply();
-        fail(tr("The download was cancelled."), false);
-        endRun();
-    }
-    releaseReply();
+    m_transfer->stop();
+    m_running = false;
 }
 
 void AbstractDownloader::cancelForDestruction()
 {
     m_destroying = true;
+    m_inactivityTimer.stop();
     if (!m_running)
         return;
-    dropReply();
-    fail(tr("The download was cancelled."));
-    endRun();
+    m_transfer->stop();
+    m_running = false;
+    abortCleanup();
 }
 
 void AbstractDownloader::start()
@@ -113,9 +84,9 @@ void AbstractDownloader::start()
 
 bool AbstractDownloader::cutOff()
 {
-    // The earlier start still owes its error() and finished(); its reply is
-    // cut off first so that nothing of it reaches the new run.
-    dropReply();
+    // The earlier start still owes its error() and finished(); its transfer
+    // is cut off first so that nothing of it reaches the new run.
+    m_transfer->stop();
     m_inactivityTimer.stop();
     if (!fail(tr("The download was restarted.")) || !endRun())
         return false;
@@ -126,9 +97,7 @@ bool AbstractDownloader::cutOff()
 
 void AbstractDownloader::begin()
 {
-    dropReply();
-    releaseReply();
-
+    m_transfer->stop();
     QIODevice *out = outputDevice();
     if (out->isOpen())
         out->close();
@@ -136,38 +105,22 @@ void AbstractDownloader::begin()
     m_failed = false;
     m_isFinished = false;
     m_percent = 0;
-    m_received = 0;
+    m_status = 0;
+    m_reason.clear();
     m_errorText.clear();
     if (!openOutput() || !out->seek(0)) {
         if (fail(openErrorText(), false))
             endRun();
         return;
     }
-    if (!m_manager) {
-        if (fail(tr("The network access is no longer available.")))
-            endRun();
-        return;
-    }
 
     m_inactivityTimer.start();
-
-    QNetworkRequest request(m_url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("ORVManager/1.0 (Orvatek; Qt)"));
-    // A redirect is reported, never followed, whatever the manager's policy.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    HttpEncoding::askForIdentity(request);
-    m_reply = m_manager->get(request);
-    m_reply->setReadBufferSize(kReadBufferSize);
-
-    if (m_reply->isFinished()) {
-        complete();
-        return;
-    }
-    connect(m_reply, &QNetworkReply::errorOccurred, this, &AbstractDownloader::onNetworkError);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &AbstractDownloader::onMetaData);
-    connect(m_reply, &QIODevice::readyRead, this, &AbstractDownloader::dataReady);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &AbstractDownloader::onProgress);
-    connect(m_reply, &QNetworkReply::finished, this, &AbstractDownloader::onNetworkReplyFinished);
+    // A redirect is reported, never followed; the body is asked for as
+    // stored (identity), and counted against the limit as it arrives.
+    m_transfer->setUserAgent(QByteArrayLiteral("ORVManager/1.0 (Orvatek; Qt)"));
+    m_transfer->setMaximumSize(m_maximumSize);
+    m_transfer->setTotalTimeout(m_totalTimeout);
+    m_transfer->start(m_url);
 }
 
 bool AbstractDownloader::openOutput()
@@ -195,77 +148,64 @@ bool AbstractDownloader::failTooLarge()
 
 bool AbstractDownloader::writeAvailable()
 {
-    const QByteArray data = m_reply->readAll();
+    const QByteArray data = m_transfer->readAll();
     if (m_failed)
         return false;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200)
-        return true; // the body of a refusal is not the resource
-    if (HttpEncoding::isEncoded(m_reply)) {
-        fail(tr("The server sent the download in an encoding that was not asked for."));
-        return false;
-    }
     if (data.isEmpty())
         return true;
-    if (data.size() > m_maximumSize - m_received) {
-        failTooLarge();
-        return false;
-    }
     QIODevice *out = outputDevice();
     if (out->write(data) != data.size()) {
         fail(tr("Unable to write the downloaded data: %1").arg(out->errorString()));
         return false;
     }
-    m_received += data.size();
     return true;
+}
+
+void AbstractDownloader::onHeaders()
+{
+    if (!m_running)
+        return;
+    Busy busy(this);
+    if (m_inactivityTimer.isActive())
+        m_inactivityTimer.start();
+    m_status = m_transfer->status();
+    m_reason = QString::fromLatin1(m_transfer->reasonPhrase());
+    // A refusal (a redirect too, never followed) ends the run at once: its
+    // body is not the resource. So does a body in a coding nobody asked
+    // for; it is never inflated here.
+    QString refusal;
+    if (m_status != 200)
+        refusal = tr("The server answered %1 %2.").arg(m_status).arg(m_reason);
+    else if (m_transfer->isEncoded())
+        refusal = tr("The server sent the download in an encoding that was not asked for.");
+    else
+        return;
+    m_transfer->stop();
+    if (fail(refusal) && m_running)
+        endRun();
 }
 
 void AbstractDownloader::dataReady()
 {
-    if (!m_reply || sender() != m_reply.data())
+    if (!m_running)
         return;
     QPointer<AbstractDownloader> self(this);
     Busy busy(this);
     if (m_inactivityTimer.isActive())
         m_inactivityTimer.start();
-    // An error() handler may have deleted us, or started anew.
-    if (!writeAvailable() && self && m_reply)
-        m_reply->abort(); // reports the end through onNetworkReplyFinished
-}
-
-void AbstractDownloader::onMetaData()
-{
-    if (!m_reply || sender() != m_reply.data())
-        return;
-    // An announced length past the limit ends the run before its body;
-    // the progress reports come too seldom to be the only check.
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!length.isValid() || length.toLongLong() <= m_maximumSize)
-        return;
-    QPointer<AbstractDownloader> self(this);
-    Busy busy(this);
-    if (failTooLarge() && self && m_reply)
-        m_reply->abort();
-}
-
-void AbstractDownloader::onProgress(qint64 received, qint64 total)
-{
-    if (!m_reply || sender() != m_reply.data())
-        return;
-    QPointer<AbstractDownloader> self(this);
-    Busy busy(this);
-    if (m_inactivityTimer.isActive())
-        m_inactivityTimer.start();
-    // Also a refusal's body, which is never stored, may not run on for ever.
-    if (received > m_maximumSize || total > m_maximumSize) {
-        if (failTooLarge() && self && m_reply)
-            m_reply->abort();
+    if (!writeAvailable()) {
+        // An error() handler may have deleted us.
+        if (self && m_running) {
+            m_transfer->stop();
+            endRun();
+        }
         return;
     }
-    if (total <= 0 || m_reply->isFinished())
+    const qint64 total = m_transfer->contentLength();
+    if (total <= 0)
         return;
     // 64-bit arithmetic: bodies beyond 2 GB must not wrap.
-    m_percent = int(qBound<qint64>(0, received * 100 / total, 100));
+    m_percent = int(qBound<qint64>(0, m_transfer->bytesReceived() * 100 / total, 100));
     emit downloadProgress(m_percent);
 }
 
@@ -273,47 +213,42 @@ void AbstractDownloader::onInactivity()
 {
     Busy busy(this);
     m_inactivityTimer.stop();
-    if (m_reply && m_running)
-        m_reply->abort();
+    if (!m_running)
+        return;
+    m_transfer->stop();
+    if (fail(tr("The download stalled: nothing arrived in time.")))
+        endRun();
 }
 
-void AbstractDownloader::onNetworkError(QNetworkReply::NetworkError)
+void AbstractDownloader::onTransferFinished()
 {
-    if (!m_reply || sender() != m_reply.data())
+    if (!m_running)
         return;
     Busy busy(this);
-    fail(m_reply->errorString());
-}
-
-void AbstractDownloader::onNetworkReplyFinished()
-{
-    if (!m_reply || sender() != m_reply.data())
-        return;
-    Busy busy(this);
-    complete();
-}
-
-void AbstractDownloader::complete()
-{
-    m_reply->disconnect(this);
-    m_inactivityTimer.stop();
     QPointer<AbstractDownloader> self(this);
+    m_inactivityTimer.stop();
+    m_status = m_transfer->status();
+    m_reason = QString::fromLatin1(m_transfer->reasonPhrase());
     if (!m_failed) {
-        if (m_reply->error() != QNetworkReply::NoError) {
-            fail(m_reply->errorString());
-        } else if (writeAvailable()) {
-            const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (status.toInt() != 200) {
-                const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-                fail(status.isValid() ? tr("The server answered %1 %2.").arg(status.toInt()).arg(reason)
-                                      : tr("The server gave no HTTP answer."));
+        switch (m_transfer->error()) {
+        case HttpTransfer::Error::None:
+            if (!writeAvailable())
+                break;
+            if (m_status != 200) {
+                fail(tr("The server gave no HTTP answer."));
             } else if (!finish()) {
                 // Nothing of a body that did not reach its place is kept.
                 fail(m_errorText);
             }
+            break;
+        case HttpTransfer::Error::TooLarge:
+            failTooLarge();
+            break;
+        default:
+            fail(m_transfer->errorString());
+            break;
         }
     }
-    // The reply stays for the owner to read until the next start.
     if (self)
         endRun();
 }
@@ -323,6 +258,7 @@ bool AbstractDownloader::endRun()
     QPointer<AbstractDownloader> self(this);
     m_running = false;
     m_isFinished = true;
+    m_inactivityTimer.stop();
     if (!m_failed) {
         emit downloaded();
         if (!self)
@@ -330,26 +266,4 @@ bool AbstractDownloader::endRun()
     }
     emit finished();
     return !self.isNull();
-}
-
-void AbstractDownloader::dropReply()
-{
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    // A reply that has already reported its error ends on its own; aborting
-    // it would report a second error inside the network stack.
-    if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError) {
-        qInfo("Aborting an active network reply!");
-        m_reply->abort();
-    }
-}
-
-void AbstractDownloader::releaseReply()
-{
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    m_reply->deleteLater();
-    m_reply = nullptr;
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
+class HttpTransfer;
 class QIODevice;
-class QNetworkAccessManager;
 
 // One HTTP GET into an output device, with progress, an inactivity limit
 // and a size limit. Every start() ends with exactly one finished(),
@@ -16,7 +15,10 @@ class QNetworkAccessManager;
 // or error(). A start() asked from a handler of these signals begins once
 // the run's finished() has gone out. The owner deletes the downloader
 // after finished(), or from any of its signals: nothing of it is touched
-// after the handler returns.
+// after the handler returns. Deleted while it runs, it ends without a
+// signal (the owner knows), leaving nothing of the body behind.
+// The bytes travel through HttpTransfer, so memory stays near the size
+// limit however the server frames the body.
 class AbstractDownloader : public QObject
 {
     Q_OBJECT
@@ -33,11 +35,10 @@ public:
     QString errorText() const { return m_errorText; }
     int percent() const { return m_percent; }
     bool isFinished() const { return m_isFinished; }
-    QNetworkAccessManager *manager() const { return m_manager.data(); }
-    // The reply of the last request (null when none was sent), kept after
-    // finished() until the next start or destruction so that its error can
-    // be read.
-    QNetworkReply *reply() const { return m_reply.data(); }
+    // The HTTP status of the last run's answer and its reason phrase, kept
+    // after finished() until the next start; 0 when no HTTP answer came.
+    int httpStatus() const { return m_status; }
+    QString reasonPhrase() const { return m_reason; }
 
     // Largest body accepted; a larger one, announced or arriving, ends the
     // download as an error and nothing of it is kept.
@@ -47,11 +48,10 @@ public:
     // Time without any data after which the download is given up.
     void setInactivityTimeout(int ms) { m_inactivityTimer.setInterval(ms); }
     int inactivityTimeout() const { return m_inactivityTimer.interval(); }
-
-    // The access manager shared by the GUI thread's downloads; downloaders
-    // created in another thread get one of their own.
-    static void setSharedManager(QNetworkAccessManager *manager);
-    static QNetworkAccessManager *sharedManager();
+    // Time for the whole download, however steadily bytes come; 0 (the
+    // default): none.
+    void setTotalTimeout(int ms) { m_totalTimeout = qMax(0, ms); }
+    int totalTimeout() const { return m_totalTimeout; }
 
 signals:
     void downloaded();
@@ -72,18 +72,17 @@ protected:
     // implementation has set the error text.
     virtual bool finish() = 0;
 
-    // Ends a running download as cancelled while the subclass still exists.
-    // Subclasses call it first in their destructor.
+    // Ends a running download without a signal while the subclass still
+    // exists, dropping what the output holds. Subclasses call it first in
+    // their destructor.
     void cancelForDestruction();
 
     QString m_errorText;
 
 private slots:
-    void onNetworkError(QNetworkReply::NetworkError err);
-    void onNetworkReplyFinished();
+    void onHeaders();
     void dataReady();
-    void onMetaData();
-    void onProgress(qint64 received, qint64 total);
+    void onTransferFinished();
     void onInactivity();
 
 private:
@@ -95,25 +94,21 @@ private:
     bool fail(const QString &text, bool cleanup = true);
     bool failTooLarge();
     bool writeAvailable();
-    void complete();
     bool endRun();
-    void releaseReply();
-    // Detaches the reply from this downloader and stops it if it is still
-    // under way.
-    void dropReply();
 
     QUrl m_url;
-    QPointer<QNetworkAccessManager> m_manager; // the shared one may go first
-    QPointer<QNetworkReply> m_reply;
+    HttpTransfer *m_transfer;
     QTimer m_inactivityTimer;
+    int m_totalTimeout = 0;
+    int m_status = 0;
+    QString m_reason;
     int m_percent = 0;
     bool m_isFinished = false;
     qint64 m_maximumSize;
-    qint64 m_received = 0; // body bytes written in this run
 
     bool m_running = false;   // started, finished() not yet sent
     bool m_failed = false;    // error() sent for this run
-    int m_busy = 0;           // inside a report of ours, or of the reply
+    int m_busy = 0;           // inside a report of ours, or of the transfer
     bool m_restartPending = false; // start() asked while busy
     bool m_destroying = false;
 };

@@ -7,18 +7,15 @@ namespace BoundedImage {
 
 namespace {
 
-// The formats of web pictures, whose header states the size the decoder
-// makes. Others may not: an icon states one size per picture but holds a
-// PNG of any size, and a compressed vector document is inflated whole
-// before its small stated size is looked at.
+// The formats whose header states the size the decoder makes, and that
+// hold no other picture: PNG and JPEG, what map services and web pages
+// serve. Others may not: a vector document states a small size and may
+// carry a picture of any size inside, an icon states one size per picture
+// but holds a PNG of any size, a compressed vector document is inflated
+// whole before its stated size is looked at.
 bool statesItsSize(const QByteArray &format)
 {
-    static const QByteArray known[] = {"png", "jpeg", "jpg", "gif", "webp", "bmp", "svg"};
-    for (const QByteArray &name : known) {
-        if (format == name)
-            return true;
-    }
-    return false;
+    return format == "png" || format == "jpeg" || format == "jpg";
 }
 
 // The format the data are read as, with the size its header states.

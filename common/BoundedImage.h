@@ -9,8 +9,9 @@
 // decoder allocate gigabytes.
 namespace BoundedImage {
 
-// The size the header states; invalid when the data are no web picture
-// (PNG, JPEG, GIF, WebP, BMP, SVG) or state no size.
+// The size the header states; invalid when the data are neither PNG nor
+// JPEG (the formats whose stated size bounds the decoding) or state no
+// size.
 QSize statedSize(const QByteArray &bytes);
 
 // The decoded image; null when the data do not decode, state no size, or

@@ -1,6 +1,5 @@
 #include "Config.h"
 
-#include "AbstractDownloader.h"
 #include "BTEADeviceProxy.h"
 #include "DatabaseManager.h"
 #include "GPSMapsCache.h"
@@ -144,8 +143,6 @@ Config::Config(QObject *parent)
     serialLink = new SerialPortWrapper;
     database = new DatabaseManager(this);
     network = new QNetworkAccessManager(this);
-    // Downloads started in the GUI thread go through this one manager.
-    AbstractDownloader::setSharedManager(network);
 
     exportDir = appDataLocation();
     title = tr("ORV Manager");

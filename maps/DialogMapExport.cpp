@@ -81,12 +81,7 @@ DialogMapExport::DialogMapExport(QWidget *parent)
 DialogMapExport::~DialogMapExport()
 {
     saveSettings();
-    // Downloaders report their end while they are destroyed; none may reach
-    // this half-destroyed view.
-    for (FileDownloader *downloader : findChildren<FileDownloader *>()) {
-        downloader->disconnect(this);
-        delete downloader;
-    }
+    // The downloaders are children: they end with the view, without a signal.
     m_pending.clear();
     delete ui;
 }
@@ -283,8 +278,10 @@ void DialogMapExport::planDownload(int zoom, int column, int row, const QString 
     const QString url = m_map->maps()->buildUrl(256, 256, centre, zoom);
     ++m_planned;
     auto *downloader = new FileDownloader(QUrl(url), this);
-    // The same answers as the map's own squares, under the same limit.
+    // The same answers as the map's own squares, under the same limits: a
+    // tile that drips bytes must not hold one of the two places for good.
     downloader->setMaximumSize(m_map->maps()->maximumImageSize());
+    downloader->setTotalTimeout(m_map->maps()->transferTimeout());
     connect(downloader, &AbstractDownloader::downloaded, this, [this, downloader] { m_fetched.insert(downloader); });
     connect(downloader, &AbstractDownloader::finished, this, &DialogMapExport::loadingFinished);
     TileDownload tile;
@@ -334,7 +331,8 @@ void DialogMapExport::loadingFinished()
 
     const TileDownload tile = m_pending.takeAt(index);
     // A tile cut short still decodes, its missing part made up: none is
-    // written to the transmitter for good.
+    // written to the transmitter for good. Bytes after a whole image's end
+    // do no harm.
     const QByteArray bytes = fetched ? downloader->buffer()->data() : QByteArray();
     const QImage image = GPSMaps::isWholeImage(bytes) ? GPSMaps::decodeImage(bytes) : QImage();
     if (image.isNull())

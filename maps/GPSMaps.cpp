@@ -3,7 +3,7 @@
 
 #include "BoundedImage.h"
 #include "Config.h"
-#include "HttpEncoding.h"
+#include "HttpTransfer.h"
 #include "WholeFile.h"
 
 #include <QCoreApplication>
@@ -11,11 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointF>
-#include <QtEndian>
 #include <QUrl>
 
 #include <cmath>
@@ -45,9 +41,6 @@ const Provider providers[GPSMaps::ProviderCount] = {
      "ImageryUrl", "ImageryKey"},
     {"OpenStreetMap", {QT_TRANSLATE_NOOP("GPSMaps", "Standard"), "", "", ""}, "TileUrl", nullptr},
 };
-
-// Bounds what the network stack holds ahead of collect().
-constexpr qint64 kReadBufferSize = 64 * 1024;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double two28 = 268435456.0; // 2^28: half the world at zoom 21
@@ -91,22 +84,10 @@ GPSMaps::GPSMaps(int provider, QObject *parent)
     : QObject(parent)
     , m_provider(isMapType(provider, 0) ? provider : 0)
 {
-    if (Config *config = Config::instance())
-        m_network = config->network;
 }
 
-GPSMaps::~GPSMaps()
-{
-    // Replies belong to the shared manager: stop them so none outlives us
-    // unhandled.
-    const QList<QNetworkReply *> replies = m_inflight.keys();
-    m_inflight.clear();
-    for (QNetworkReply *reply : replies) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-}
+// The transfers are children: they end with us, without a signal.
+GPSMaps::~GPSMaps() = default;
 
 bool GPSMaps::isMapType(int provider, int type)
 {
@@ -237,99 +218,70 @@ bool GPSMaps::request(int width, int height, GPSPoint centre, int zoom, int posX
         if (in.open(QIODevice::ReadOnly))
             m_bytes = in.readAll();
         const bool loaded = !m_bytes.isEmpty();
-        // The owner may ask for its next square from inside this signal.
+        // The owner may ask for its next square from inside this signal,
+        // or delete us: nothing of ours is touched afterwards.
         emit imageLoaded();
         return loaded;
     }
+    // A network answer never comes before this returns; a square without
+    // URL ends in connectionError(), whose handler may delete us.
     download(buildUrl(width, height, centre, zoom), square);
-    return !m_bytes.isEmpty();
+    return false;
 }
 
 void GPSMaps::download(const QString &url, const Square &square)
 {
     m_bytes.clear();
-    if (url.isEmpty() || !m_network) {
+    if (url.isEmpty()) {
         emit connectionError();
         return;
     }
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("ORVManager/1.0 (Orvatek; Qt)"));
-    // A redirect ends the request; it is never followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(TransferTimeoutMs);
-    HttpEncoding::askForIdentity(request);
-    QNetworkReply *reply = m_network->get(request);
-    reply->setReadBufferSize(kReadBufferSize);
-    m_inflight.insert(reply, Fetch{square, QByteArray()});
-    m_pending = reply;
-    connect(reply, &QNetworkReply::finished, this, qOverload<>(&GPSMaps::netManagerFinished));
-    connect(reply, &QIODevice::readyRead, this, [this, reply] { collect(reply); });
-    // An announced length past the limit ends the answer before its body.
-    const qint64 limit = m_maximumImageSize;
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit)
-            reply->abort();
-    });
-    if (reply->isFinished())
-        netManagerFinished(reply);
+    auto *transfer = new HttpTransfer(this);
+    transfer->setUserAgent(QByteArrayLiteral("ORVManager/1.0 (Orvatek; Qt)"));
+    // Counted as the bytes arrive: past the limit the answer ends at once.
+    transfer->setMaximumSize(m_maximumImageSize);
+    transfer->setTotalTimeout(m_transferTimeout);
+    m_inflight.insert(transfer, Fetch{square, QByteArray()});
+    m_pending = transfer;
+    connect(transfer, &HttpTransfer::readyRead, this, [this, transfer] { collect(transfer); });
+    connect(transfer, &HttpTransfer::finished, this, [this, transfer] { transferFinished(transfer); });
+    transfer->start(QUrl(url));
 }
 
-void GPSMaps::collect(QNetworkReply *reply)
+void GPSMaps::collect(HttpTransfer *transfer)
 {
-    // Counted where the bytes arrive: the progress reports come too seldom
-    // to stop a fast server near the limit.
-    auto it = m_inflight.find(reply);
+    auto it = m_inflight.find(transfer);
+    if (it != m_inflight.end())
+        it->body += transfer->readAll();
+}
+
+void GPSMaps::transferFinished(HttpTransfer *transfer)
+{
+    auto it = m_inflight.find(transfer);
     if (it == m_inflight.end())
-        return;
-    const QByteArray data = reply->readAll();
-    if (data.size() > m_maximumImageSize - it->body.size()) {
-        it->body = QByteArray();
-        reply->abort(); // reports the end as an error
-        return;
-    }
-    it->body += data;
-}
-
-void GPSMaps::netManagerFinished()
-{
-    netManagerFinished(qobject_cast<QNetworkReply *>(sender()));
-}
-
-void GPSMaps::netManagerFinished(QNetworkReply *reply)
-{
-    // A reply is handled once, whichever way it reports its end first.
-    auto it = m_inflight.find(reply);
-    if (!reply || it == m_inflight.end())
         return;
     const Square square = it->square;
     QByteArray body = std::move(it->body);
     m_inflight.erase(it);
-    const bool current = reply == m_pending;
+    const bool current = transfer == m_pending;
     if (current)
         m_pending = nullptr;
-    reply->disconnect(this);
-    reply->deleteLater();
+    transfer->deleteLater();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool redirected = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()
-        || (status >= 300 && status < 400);
-    if (reply->error() != QNetworkReply::NoError || redirected) {
+    // A redirect is never followed; a refusal, a cut-off, an answer past
+    // the size or the time limit all end the square as failed.
+    const int status = transfer->status();
+    if (transfer->error() != HttpTransfer::Error::None || status < 200 || status >= 300
+        || transfer->isEncoded()) {
         if (current)
             emit connectionError();
         return;
     }
-    const QByteArray rest = reply->readAll();
-    reply->close();
-    if (rest.size() > m_maximumImageSize - body.size())
-        body.clear();
-    else
-        body += rest;
+    body += transfer->readAll();
     // Only a whole image is kept: a portal's page, an error text or a
     // square cut short in a 200 answer would otherwise be served from the
-    // cache for good. Such an answer counts as an empty one. (A body short
-    // of its stated length already ends as a network error.)
-    if (body.size() > m_maximumImageSize || !isWholeImage(body) || decodeImage(body).isNull())
+    // cache for good. Such an answer counts as an empty one.
+    if (!isWholeImage(body) || decodeImage(body).isNull())
         body.clear();
     store(square, body);
     if (!current)
@@ -362,51 +314,74 @@ QImage GPSMaps::decodeImage(const QByteArray &bytes)
 
 namespace {
 
-// A GIF's blocks walked to its trailer: the trailer byte alone turns up
-// inside the picture data too.
-bool isWholeGif(const QByteArray &bytes)
+quint32 bigEndian32(const uchar *p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+// A PNG's chunks walked by their stated lengths to a whole IEND chunk.
+bool isWholePng(const QByteArray &bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qint64 n = bytes.size();
-    if (n < 13)
-        return false;
-    qint64 i = 13;
-    if (p[10] & 0x80)
-        i += 3ll << ((p[10] & 7) + 1); // global colour table
-    // Data sub-blocks up to their empty one.
-    const auto skipSubBlocks = [&] {
-        while (i < n) {
-            const int length = p[i++];
-            if (length == 0)
-                return true;
-            i += length;
-        }
-        return false;
-    };
-    while (i < n) {
-        switch (p[i]) {
-        case 0x3b:
-            return i + 1 == n;
-        case 0x21: // extension: label, then sub-blocks
-            i += 2;
-            if (!skipSubBlocks())
-                return false;
-            break;
-        case 0x2c: { // picture: descriptor, colour table, code size, sub-blocks
-            if (i + 10 > n)
-                return false;
-            const uchar flags = p[i + 9];
-            i += 10;
-            if (flags & 0x80)
-                i += 3ll << ((flags & 7) + 1);
-            i += 1;
-            if (!skipSubBlocks())
-                return false;
-            break;
-        }
-        default:
+    qint64 i = 8;
+    while (i + 12 <= n) {
+        const qint64 length = bigEndian32(p + i);
+        if (length > 0x7fffffff)
             return false;
+        const qint64 next = i + 12 + length; // length, type, data, checksum
+        if (next > n)
+            return false;
+        if (std::memcmp(p + i + 4, "IEND", 4) == 0)
+            return true;
+        i = next;
+    }
+    return false;
+}
+
+// A JPEG's segments walked by their stated lengths, and its coded data
+// scanned for the next marker, up to the end marker: one turns up inside
+// a segment too (a thumbnail in its header).
+bool isWholeJpeg(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 n = bytes.size();
+    qint64 i = 2;
+    bool coded = false; // inside the coded data that follows a scan header
+    while (i < n) {
+        if (coded) {
+            // Coded data: 0xFF 0x00 is a data byte, 0xFF 0xD0-0xD7 a restart.
+            if (p[i] != 0xff) {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n)
+                return false;
+            const uchar next = p[i + 1];
+            if (next == 0x00 || (next >= 0xd0 && next <= 0xd7) || next == 0xff) {
+                i += next == 0xff ? 1 : 2;
+                continue;
+            }
+            coded = false;
         }
+        if (p[i] != 0xff)
+            return false;
+        while (i < n && p[i] == 0xff)
+            ++i; // fill bytes
+        if (i >= n)
+            return false;
+        const uchar marker = p[i++];
+        if (marker == 0xd9)
+            return true;
+        if ((marker >= 0xd0 && marker <= 0xd7) || marker == 0x01)
+            continue; // no length follows
+        if (i + 2 > n)
+            return false;
+        const qint64 length = qint64(p[i]) << 8 | p[i + 1];
+        if (length < 2 || i + length > n)
+            return false;
+        i += length;
+        coded = marker == 0xda;
     }
     return false;
 }
@@ -415,20 +390,11 @@ bool isWholeGif(const QByteArray &bytes)
 
 bool GPSMaps::isWholeImage(const QByteArray &bytes)
 {
-    // Each format's own end: an IEND chunk, an EOI marker, the trailer
-    // after the last block, or the length the header states.
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return bytes.endsWith(QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12));
+        return isWholePng(bytes);
     if (bytes.startsWith("\xff\xd8"))
-        return bytes.size() >= 4 && bytes.endsWith("\xff\xd9");
-    if (bytes.startsWith("GIF8"))
-        return isWholeGif(bytes);
-    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
-        return qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)) + 8 == bytes.size();
-    // A bitmap's reader fills in rows it never got.
-    if (bytes.startsWith("BM"))
-        return bytes.size() >= 6 && qint64(qFromLittleEndian<quint32>(bytes.constData() + 2)) == bytes.size();
-    return true; // other formats: the decoder's word alone
+        return isWholeJpeg(bytes);
+    return false; // no other format is decoded
 }
 
 QPixmap GPSMaps::pixmap() const

@@ -13,8 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpTransfer;
 
 // Fetches square map images from one of three web map services and keeps
 // each one as a file in the cache folder, so that a square is asked from
@@ -23,8 +22,9 @@ class QNetworkReply;
 //
 // One request at a time: the owner waits for imageLoaded() or
 // connectionError() before it asks for the next square. A cache hit
-// answers inside request(). GUI thread only; replies travel through the
-// network manager Config owns.
+// answers inside request(). GUI thread only; each square travels through
+// an HttpTransfer of its own, so a body is counted against the limit as it
+// arrives however the server frames it.
 class GPSMaps : public QObject, public GPSMapsCache
 {
     Q_OBJECT
@@ -34,7 +34,8 @@ public:
     static constexpr int MapTypeCount = 4;
     static constexpr int MinZoom = 1;
     static constexpr int MaxZoom = 21;
-    // A stalled service must not hold the owner's queue for ever.
+    // A square ends, as failed, after this time in all: a service that
+    // stalls or drips bytes must not hold the owner's queue for ever.
     static constexpr int TransferTimeoutMs = 30000;
     // A square is 256 x 256 pixels and some ten KiB; an answer far beyond
     // that is no map square.
@@ -78,11 +79,17 @@ public:
     // Largest answer accepted; a larger one ends as connectionError().
     void setMaximumImageSize(qint64 bytes) { m_maximumImageSize = qMax<qint64>(1, bytes); }
     qint64 maximumImageSize() const { return m_maximumImageSize; }
-    // Bytes decoded by content, null when they are no image or would
-    // decode beyond MaxImagePixels.
+    // Time a square may take in all; a longer one ends as connectionError().
+    void setTransferTimeout(int ms) { m_transferTimeout = qMax(1, ms); }
+    int transferTimeout() const { return m_transferTimeout; }
+    // Bytes decoded by content (PNG or JPEG, whose stated size bounds the
+    // decoding), null when they are neither or would decode beyond
+    // MaxImagePixels.
     static QImage decodeImage(const QByteArray &bytes);
-    // False for a PNG, JPEG, GIF, WebP or BMP file that lacks its end: such
-    // a file still decodes, with the missing part made up.
+    // True for a PNG or JPEG whose end is there: a PNG's chunks walked to
+    // its IEND, a JPEG's segments to its end marker. Bytes after that end
+    // do no harm. A file cut short would still decode, with the missing
+    // part made up; any other format is never whole here.
     static bool isWholeImage(const QByteArray &bytes);
 
     // The bytes decoded by content; null without bytes.
@@ -117,10 +124,6 @@ signals:
     void imageLoaded();
     void connectionError();
 
-public slots:
-    void netManagerFinished(QNetworkReply *reply);
-    void netManagerFinished();
-
 private:
     struct Square
     {
@@ -147,18 +150,19 @@ private:
     };
 
     void download(const QString &url, const Square &square);
-    void collect(QNetworkReply *reply);
+    void collect(HttpTransfer *transfer);
+    void transferFinished(HttpTransfer *transfer);
     static void store(const Square &square, const QByteArray &bytes);
 
     QByteArray m_bytes;
     int m_provider = 0;
     int m_type = 0;
     LastRequest m_last;
-    QPointer<QNetworkAccessManager> m_network;
     qint64 m_maximumImageSize = DefaultMaximumImageSize;
-    // Replies under way with the square each was asked for: an answer is
+    int m_transferTimeout = TransferTimeoutMs;
+    // Transfers under way with the square each was asked for: an answer is
     // cached under its own request even after the map type changed.
-    QHash<QNetworkReply *, Fetch> m_inflight;
-    // The reply of the latest request; an older one is only cached.
-    QNetworkReply *m_pending = nullptr;
+    QHash<HttpTransfer *, Fetch> m_inflight;
+    // The transfer of the latest request; an older one is only cached.
+    HttpTransfer *m_pending = nullptr;
 };

@@ -1,25 +1,19 @@
 #include "SimpleWebViewer.h"
 
 #include "BoundedImage.h"
-#include "HttpEncoding.h"
+#include "HttpTransfer.h"
 
 #include <QImage>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 
 namespace {
 
 std::atomic<int> replyTimeoutMs{SimpleWebViewer::DefaultReplyTimeout};
-
-// Bounds what the network stack holds ahead of collect().
-constexpr qint64 kReadBufferSize = 64 * 1024;
 
 int scrollPosition(const QScrollBar *bar)
 {
@@ -32,20 +26,30 @@ void setScrollPosition(QScrollBar *bar, int value)
         bar->setValue(value);
 }
 
+bool isWeb(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 } // namespace
 
 SimpleWebViewer::SimpleWebViewer(QWidget *parent)
     : QTextBrowser(parent)
 {
-    connect(&m_network, &QNetworkAccessManager::finished, this, &SimpleWebViewer::onReplyFinished);
     setOpenExternalLinks(true);
+    // Links the system's browser does not take are followed here, except
+    // from a page of the network to anything that is not on the network.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        if (pageIsRemote() && !isWeb(m_page.resolved(link)))
+            return;
+        setSource(link);
+    });
 }
 
-SimpleWebViewer::~SimpleWebViewer()
-{
-    // The manager deletes its replies; nothing of them may reach us now.
-    m_network.disconnect(this);
-}
+// The transfers are children: they end with us, without a signal.
+SimpleWebViewer::~SimpleWebViewer() = default;
 
 int SimpleWebViewer::replyTimeout()
 {
@@ -63,130 +67,175 @@ QString SimpleWebViewer::fixedPage(const QString &heading)
         .arg(heading.toHtmlEscaped());
 }
 
+bool SimpleWebViewer::pageIsRemote() const
+{
+    return isWeb(m_page);
+}
+
+QVariant SimpleWebViewer::blank(int type)
+{
+    // Never a null answer: the text engine would then read or decode the
+    // resource itself, and for a picture that does not decode it even
+    // loads a local file of that name. A picture's blank is one clear
+    // pixel, which decodes; anything else gets no bytes.
+    if (type == QTextDocument::ImageResource) {
+        QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(Qt::transparent);
+        return clear;
+    }
+    return QVariant(QByteArray(""));
+}
+
 QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
 {
-    if (name.isLocalFile())
+    const bool document = type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource;
+    const bool navigation = document && name == m_page;
+    const QUrl url = name.isRelative() && m_page.isValid() ? m_page.resolved(name) : name;
+
+    if (url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        if (type == QTextDocument::ImageResource)
+            return inlinePicture(url);
+        if (pageIsRemote())
+            return blank(type);
         return QTextBrowser::loadResource(type, name);
+    }
+    if (!isWeb(url)) {
+        // A local file, or an address that is not fetched: a page from the
+        // network gets none of it.
+        if (pageIsRemote() && !navigation)
+            return blank(type);
+        return QTextBrowser::loadResource(type, name);
+    }
 
     QVariant answer;
-    auto cached = m_resourceCache.find(name);
+    auto cached = m_resourceCache.find(url);
     if (cached == m_resourceCache.end()) {
-        fetch(name);
+        fetch(url);
     } else {
         answer = cached.value();
         if (type == QTextDocument::ImageResource && answer.userType() == QMetaType::QByteArray) {
-            const QImage image = BoundedImage::decode(answer.toByteArray(), MaxPicturePixels);
-            // Pixmaps belong to the GUI thread.
-            const QVariant picture = QThread::currentThread() == thread() ? QVariant(QPixmap::fromImage(image))
-                                                                           : QVariant(image);
-            // Also an empty picture replaces the bytes: handed back, they would
-            // be decoded by the text engine itself, past the pixel limit.
-            answer = picture;
-            cached.value() = picture;
+            // Also a blank replaces the bytes: they would otherwise be
+            // decoded by the text engine itself, past every limit.
+            answer = picture(answer.toByteArray());
+            cached.value() = answer;
         }
     }
     if (type == QTextDocument::HtmlResource && m_resourceCache.size() == 1 && !answer.isValid())
         answer = fixedPage(tr("Loading..."));
+    if (!answer.isValid() && !document)
+        answer = blank(type);
+    return answer;
+}
+
+QVariant SimpleWebViewer::picture(const QByteArray &bytes)
+{
+    const QSize size = BoundedImage::statedSize(bytes);
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    if (pixels <= 0 || pixels > MaxPicturePixels || pixels > m_maximumPagePixels - m_pagePixels)
+        return blank(QTextDocument::ImageResource);
+    QImage image = BoundedImage::decode(bytes, MaxPicturePixels);
+    if (image.isNull())
+        return blank(QTextDocument::ImageResource);
+    m_pagePixels += qint64(image.width()) * image.height();
+    // Pixmaps belong to the GUI thread; the image's storage is reused
+    // where it can be, rather than copied.
+    if (QThread::currentThread() == thread())
+        return QPixmap::fromImage(std::move(image));
+    return image;
+}
+
+QVariant SimpleWebViewer::inlinePicture(const QUrl &url)
+{
+    auto cached = m_resourceCache.constFind(url);
+    if (cached != m_resourceCache.constEnd())
+        return cached.value();
+    // data:[<type>][;base64],<bytes>
+    const QByteArray text = url.path(QUrl::FullyEncoded).toLatin1();
+    const int comma = text.indexOf(',');
+    QVariant answer = blank(QTextDocument::ImageResource);
+    if (comma >= 0) {
+        const QByteArray head = text.left(comma).toLower();
+        QByteArray bytes = QByteArray::fromPercentEncoding(text.mid(comma + 1));
+        if (head.endsWith(";base64"))
+            bytes = QByteArray::fromBase64(bytes);
+        if (bytes.size() <= m_maximumReplySize)
+            answer = picture(bytes);
+    }
+    m_resourceCache.insert(url, answer);
     return answer;
 }
 
 void SimpleWebViewer::fetch(const QUrl &url)
 {
-    if (m_pendingReplies.size() >= MaxPending)
+    if (m_pending.size() >= MaxPending)
         return; // asked again at the next rendering
     m_resourceCache.insert(url, QVariant());
-    QNetworkRequest request(url);
-    HttpEncoding::askForIdentity(request);
-    QNetworkReply *reply = m_network.get(request);
-    reply->setReadBufferSize(kReadBufferSize);
-    m_pendingReplies.insert(reply);
-    connect(reply, &QIODevice::readyRead, this, [this, reply] { collect(reply); });
-    auto *limit = new QTimer(reply);
-    limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, reply, [reply, limit] {
-        reply->abort();
-        limit->deleteLater();
+    auto *transfer = new HttpTransfer(this);
+    // Counted as the bytes arrive: past the limit the answer ends at once,
+    // and counts as unreachable like one past the time.
+    transfer->setMaximumSize(m_maximumReplySize);
+    transfer->setTotalTimeout(replyTimeout());
+    m_pending.insert(transfer);
+    connect(transfer, &HttpTransfer::readyRead, this, [this, transfer] {
+        // A transfer that clear() forgot is left unread: it stops taking
+        // bytes and ends at its time limit.
+        if (m_pending.contains(transfer))
+            m_bodies[transfer] += transfer->readAll();
     });
-    limit->start(replyTimeout());
-    // An announced length past the size limit ends the answer at once.
-    const qint64 maxSize = m_maximumReplySize;
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxSize] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxSize)
-            reply->abort();
-    });
+    connect(transfer, &HttpTransfer::finished, this, [this, transfer] { onFinished(transfer); });
+    transfer->start(url);
 }
 
-void SimpleWebViewer::collect(QNetworkReply *reply)
+void SimpleWebViewer::onFinished(HttpTransfer *transfer)
 {
-    // Counted where the bytes arrive: the progress reports come too seldom
-    // to stop a fast server near the limit. Past it the answer is cut off
-    // like one past the time.
-    if (!m_pendingReplies.contains(reply))
+    QByteArray body = m_bodies.take(transfer);
+    transfer->deleteLater();
+    if (!m_pending.contains(transfer))
         return;
-    QByteArray &body = m_bodies[reply];
-    const QByteArray data = reply->readAll();
-    if (data.size() > m_maximumReplySize - body.size()) {
-        m_bodies.remove(reply);
-        reply->abort();
-        return;
-    }
-    body += data;
-}
-
-void SimpleWebViewer::onReplyFinished(QNetworkReply *reply)
-{
-    QByteArray body = m_bodies.take(reply);
-    if (!m_pendingReplies.contains(reply)) {
-        reply->deleteLater();
-        return;
-    }
-    const QUrl url = reply->request().url();
     // An answer encoded although nobody asked for it is not the page, nor is
     // the body of a redirect (never followed) or of any other answer without
-    // the resource: the network stack reports no error for those.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    bool whole = reply->error() == QNetworkReply::NoError && !HttpEncoding::isEncoded(reply)
-                 && (!status.isValid() || status.toInt() == 200);
-    if (whole) {
-        const QByteArray rest = reply->readAll();
-        whole = rest.size() <= m_maximumReplySize - body.size();
-        body += rest;
-    }
+    // the resource.
+    const bool whole = transfer->error() == HttpTransfer::Error::None && !transfer->isEncoded()
+        && transfer->status() == 200;
     if (whole)
-        m_resourceCache.insert(url, body);
+        m_resourceCache.insert(transfer->url(), body + transfer->readAll());
     else if (m_resourceCache.size() < 2)
-        m_resourceCache.insert(url, fixedPage(tr("Connection error.")));
-    m_pendingReplies.remove(reply);
-    reply->deleteLater();
-    if (m_pendingReplies.isEmpty())
+        m_resourceCache.insert(transfer->url(), fixedPage(tr("Connection error.")));
+    m_pending.remove(transfer);
+    if (m_pending.isEmpty())
         reload();
 }
 
 void SimpleWebViewer::clear()
 {
     QTextBrowser::clear();
-    m_pendingReplies.clear();
+    m_pending.clear();
     m_bodies.clear();
     m_resourceCache.clear();
+    m_page = QUrl();
+    m_pagePixels = 0;
 }
 
 void SimpleWebViewer::abortPending()
 {
-    // Forgotten first: an abort reports its end at once.
-    const QSet<QNetworkReply *> running = m_pendingReplies;
-    m_pendingReplies.clear();
+    const QSet<HttpTransfer *> running = m_pending;
+    m_pending.clear();
     m_bodies.clear();
-    for (QNetworkReply *reply : running)
-        reply->abort();
+    for (HttpTransfer *transfer : running) {
+        transfer->stop();
+        transfer->deleteLater();
+    }
 }
 
 void SimpleWebViewer::setSource(const QUrl &url)
 {
+    // Relative to the page shown, as the base class takes it.
+    const QUrl page = source().isValid() ? source().resolved(url) : url;
     if (url != source()) {
         abortPending();
         clear();
     }
+    m_page = page;
     QTextBrowser::setSource(url);
 }
 

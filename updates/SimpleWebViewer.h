@@ -1,19 +1,24 @@
 #pragma once
 
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QSet>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVariant>
 
-class QNetworkReply;
+class HttpTransfer;
 
 // A rich-text browser whose pages and pictures may lie on web servers:
-// whatever is not a local file is fetched with the widget's own network
-// access, kept by address, and the view is rendered again once every
-// outstanding fetch has ended. A page on its way shows "Loading...", one
-// that cannot be fetched "Connection error.".
+// whatever is not a local file is fetched by the widget itself, kept by
+// address, and the view is rendered again once every outstanding fetch has
+// ended. A page on its way shows "Loading...", one that cannot be fetched
+// "Connection error.".
+//
+// A page from the network shows only what the widget fetched itself under
+// its limits: no local file, nothing the text engine would read or decode
+// on its own. Pictures, fetched or inline ("data:"), are decoded only as
+// PNG or JPEG within MaxPicturePixels each, and within maximumPagePixels()
+// for all pictures the page holds at once.
 class SimpleWebViewer : public QTextBrowser
 {
     Q_OBJECT
@@ -24,6 +29,8 @@ public:
     // Release notes and their pictures are small; more is no page of ours.
     static constexpr qint64 DefaultMaximumReplySize = 4ll * 1024 * 1024;
     static constexpr qint64 MaxPicturePixels = 4096ll * 4096;
+    // Some 64 MB of decoded pictures: release notes hold a few small ones.
+    static constexpr qint64 DefaultMaximumPagePixels = 4096ll * 4096;
 
     explicit SimpleWebViewer(QWidget *parent = nullptr);
     ~SimpleWebViewer() override;
@@ -32,7 +39,7 @@ public:
 
     using QTextBrowser::setSource;
 
-    int pendingCount() const { return m_pendingReplies.size(); }
+    int pendingCount() const { return m_pending.size(); }
 
     // Time after which a reply still running is aborted, for every fetch
     // started afterwards.
@@ -43,6 +50,11 @@ public:
     // as unreachable.
     void setMaximumReplySize(qint64 bytes) { m_maximumReplySize = qMax<qint64>(1, bytes); }
     qint64 maximumReplySize() const { return m_maximumReplySize; }
+    // Pixels of all pictures the page holds at once; pictures past it stay
+    // blank.
+    void setMaximumPagePixels(qint64 pixels) { m_maximumPagePixels = qMax<qint64>(0, pixels); }
+    qint64 maximumPagePixels() const { return m_maximumPagePixels; }
+    qint64 pagePixels() const { return m_pagePixels; }
 
 public slots:
     // Empties the view and the cache; replies still running are forgotten,
@@ -53,18 +65,23 @@ public slots:
     // Renders again, keeping the scroll positions.
     void reload() override;
 
-private slots:
-    void onReplyFinished(QNetworkReply *reply);
-
 private:
     void fetch(const QUrl &url);
-    void collect(QNetworkReply *reply);
+    void onFinished(HttpTransfer *transfer);
     void abortPending();
+    bool pageIsRemote() const;
+    // The picture of the bytes within every limit, as the calling thread
+    // may hold it; a blank one otherwise.
+    QVariant picture(const QByteArray &bytes);
+    QVariant inlinePicture(const QUrl &url);
     static QString fixedPage(const QString &heading);
+    static QVariant blank(int type);
 
-    QSet<QNetworkReply *> m_pendingReplies;
-    QHash<QNetworkReply *, QByteArray> m_bodies; // what has arrived so far
-    QNetworkAccessManager m_network;
+    QSet<HttpTransfer *> m_pending;
+    QHash<HttpTransfer *, QByteArray> m_bodies; // what has arrived so far
     QHash<QUrl, QVariant> m_resourceCache; // an invalid value while it is fetched
+    QUrl m_page; // the page shown, or on its way
     qint64 m_maximumReplySize = DefaultMaximumReplySize;
+    qint64 m_maximumPagePixels = DefaultMaximumPagePixels;
+    qint64 m_pagePixels = 0; // of the pictures the page holds
 };

@@ -88,15 +88,12 @@ void UpdateCheckerWorker::fetchDocument(const char *path, const std::function<vo
     connect(downloader, &AbstractDownloader::downloaded, this, [=] { received(downloader->buffer()->data()); });
     connect(downloader, &AbstractDownloader::error, this, [=](const QString &message) {
         // A server that answered was reached, whatever its answer.
-        QNetworkReply *reply = downloader->reply();
-        const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
-        if (!status.isValid())
+        const int status = downloader->httpStatus();
+        if (status == 0)
             failed(tr("The update server could not be reached: %1").arg(message));
-        else if (status.toInt() != 200)
+        else if (status != 200)
             failed(tr("The update server has no update information (it answered %1).")
-                       .arg((status.toString() + QLatin1Char(' ')
-                             + reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                                .trimmed()));
+                       .arg((QString::number(status) + QLatin1Char(' ') + downloader->reasonPhrase()).trimmed()));
         else
             failed(tr("The update server's answer could not be read: %1").arg(message));
     });

@@ -4,16 +4,8 @@
 <context>
     <name>AbstractDownloader</name>
     <message>
-        <source>The download was cancelled.</source>
-        <translation>Stahování bylo zrušeno.</translation>
-    </message>
-    <message>
         <source>The download was restarted.</source>
         <translation>Stahování bylo spuštěno znovu.</translation>
-    </message>
-    <message>
-        <source>The network access is no longer available.</source>
-        <translation>Přístup k síti již není k dispozici.</translation>
     </message>
     <message>
         <source>Unable to write the downloaded data: %1</source>
@@ -34,6 +26,10 @@
     <message>
         <source>The server sent the download in an encoding that was not asked for.</source>
         <translation>Server poslal stahovaný soubor v kódování, o které nebylo požádáno.</translation>
+    </message>
+    <message>
+        <source>The download stalled: nothing arrived in time.</source>
+        <translation>Stahování se zastavilo: nic nepřišlo včas.</translation>
     </message>
 </context>
 <context>
@@ -4018,6 +4014,41 @@
     <message>
         <source>Home location set.</source>
         <translation>Domovská poloha byla nastavena.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpTransfer</name>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>Protokol „%1“ není znám</translation>
+    </message>
+    <message>
+        <source>Unexpected error: the network access could not be set up.</source>
+        <translation>Neočekávaná chyba: přístup k síti nelze připravit.</translation>
+    </message>
+    <message>
+        <source>The answer is larger than the %1 allowed.</source>
+        <translation>Odpověď je větší než povolených %1.</translation>
+    </message>
+    <message>
+        <source>The answer did not come in time.</source>
+        <translation>Odpověď nepřišla včas.</translation>
+    </message>
+    <message>
+        <source>Host %1 not found</source>
+        <translation>Hostitel %1 nebyl nalezen</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Spojení odmítnuto</translation>
+    </message>
+    <message>
+        <source>The server gave no HTTP answer.</source>
+        <translation>Server nedal žádnou odpověď HTTP.</translation>
+    </message>
+    <message>
+        <source>The connection closed before the whole answer arrived.</source>
+        <translation>Spojení se uzavřelo dříve, než přišla celá odpověď.</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "SaveFileDownloader.h"
 #include "internal/SaveFileHooks.h"
 
+#include "ChunkedServerProcess.h"
 #include "Gzip.h"
 #include "HeapPeak.h"
 #include "HttpTestServer.h"
@@ -11,7 +12,8 @@
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -146,13 +148,15 @@ private slots:
     void restartFromFinishedHandler();
     void restartFromHandler_data();
     void restartFromHandler();
-    void replyKeptAfterFinished();
+    void statusKeptAfterFinished();
     void destroyWhileRunning();
-    void deletedAfterARefusalItReported();
     void deletedFromItsOwnSignal_data();
     void deletedFromItsOwnSignal();
-    void sharedManagerPerThread();
-    void configSharesItsManager();
+    void downloadInAThreadOfItsOwn();
+    void framingKeepsMemoryNearTheLimit_data();
+    void framingKeepsMemoryNearTheLimit();
+    void totalTimeEndsADrip();
+    void proxyOfTheToolkit();
 
 private:
     std::unique_ptr<HttpTestServer> m_server;
@@ -817,13 +821,13 @@ void TestDownloaders::restartFromHandler()
     d.setMaximumSize(16384);
     Recorder rec(&d);
     // Each finished() belongs to a run that has ended: the restart asked
-    // in its handler has not begun yet, so the run's reply is still there.
-    QNetworkReply *reported = nullptr;
+    // in its handler has not begun yet, so the run's answer is still there.
+    int reported = -1;
     QList<bool> endedAtFinished;
-    QObject::connect(&d, &AbstractDownloader::error, [&] { reported = d.reply(); });
-    QObject::connect(&d, &AbstractDownloader::downloaded, [&] { reported = d.reply(); });
+    QObject::connect(&d, &AbstractDownloader::error, [&] { reported = d.httpStatus(); });
+    QObject::connect(&d, &AbstractDownloader::downloaded, [&] { reported = d.httpStatus(); });
     QObject::connect(&d, &AbstractDownloader::finished, [&] {
-        endedAtFinished << (d.isFinished() && reported && d.reply() == reported);
+        endedAtFinished << (d.isFinished() && reported != 0 && d.httpStatus() == reported);
     });
     const auto restartOnce = [&] {
         if (m_server->requests().size() != 1)
@@ -849,7 +853,7 @@ void TestDownloaders::restartFromHandler()
     QCOMPARE(d.buffer()->data(), QByteArray("document"));
 }
 
-void TestDownloaders::replyKeptAfterFinished()
+void TestDownloaders::statusKeptAfterFinished()
 {
     HttpTestServer::Route missing;
     missing.status = 404;
@@ -857,86 +861,81 @@ void TestDownloaders::replyKeptAfterFinished()
     missing.body = "no such thing";
     m_server->route("/f", missing);
     FileDownloader d(m_server->url(QStringLiteral("/f")));
-    QVERIFY(!d.reply());
+    QCOMPARE(d.httpStatus(), 0);
     Recorder rec(&d);
-    QNetworkReply::NetworkError seen = QNetworkReply::NoError;
-    QObject::connect(&d, &AbstractDownloader::finished, [&] {
-        if (d.reply())
-            seen = d.reply()->error();
-    });
+    int seen = 0;
+    QObject::connect(&d, &AbstractDownloader::finished, [&] { seen = d.httpStatus(); });
     d.start();
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
-    QCOMPARE(seen, QNetworkReply::ContentNotFoundError);
-    QTest::qWait(50); // the event loop runs: the reply still stays
-    QVERIFY(d.reply());
-    QCOMPARE(d.reply()->error(), QNetworkReply::ContentNotFoundError);
-    QCOMPARE(d.reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+    QCOMPARE(seen, 404);
+    QTest::qWait(50); // the event loop runs: the answer's status stays
+    QCOMPARE(d.httpStatus(), 404);
+    QCOMPARE(d.reasonPhrase(), QStringLiteral("Not Found"));
+    QCOMPARE(rec.events.first(), QStringLiteral("error:The server answered 404 Not Found."));
 
-    const QPointer<QNetworkReply> old = d.reply();
     HttpTestServer::Route ok;
     ok.body = "document";
     m_server->route("/f", ok);
     d.start();
+    QCOMPARE(d.httpStatus(), 0); // a new run knows no answer yet
     QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 2, kEventuallyMs);
-    QCOMPARE(seen, QNetworkReply::NoError);
-    QVERIFY(d.reply() && d.reply() != old.data());
-    QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), kEventuallyMs); // the next start released the earlier one
+    QCOMPARE(seen, 200);
+
+    // No server at all: no HTTP answer.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    FileDownloader refused(QUrl(QStringLiteral("http://127.0.0.1:%1/f").arg(closed.serverPort())));
+    closed.close();
+    Recorder refusedRec(&refused);
+    refused.start();
+    QTRY_COMPARE_WITH_TIMEOUT(refusedRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    QVERIFY(refusedRec.failedOnce());
+    QCOMPARE(refused.httpStatus(), 0);
+    QCOMPARE(refused.errorText(), QStringLiteral("Connection refused"));
 }
 
+// Deleted while it runs, the downloader sends nothing: a handler that
+// deletes it (as its owner may) would delete it a second time. Nothing of
+// the body stays behind.
 void TestDownloaders::destroyWhileRunning()
 {
     HttpTestServer::Route r;
     r.generatedSize = 20000;
     r.stallAfter = 5000;
     m_server->route("/f", r);
-    const QString target = path(QStringLiteral("out.bin"));
-    auto *d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
-    Recorder rec(d);
-    d->start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kEventuallyMs);
-    QTest::qWait(200);
-    QVERIFY(rec.events.isEmpty());
-    QVERIFY(temporaryName(target).match(d->temporaryPath()).hasMatch());
-    QVERIFY(QFileInfo::exists(d->temporaryPath()));
-    delete d;
-    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
-    QTest::qWait(200);
-    QCOMPARE(rec.events.size(), 2);
-    QVERIFY(folderHoldsOnly({}));
-}
-
-// The owner lets the downloader go from its error handler, before the
-// reply has finished (on a loaded machine a deleteLater() can run between
-// the two): the reply, which has reported its error already, is not
-// aborted into a second one.
-void TestDownloaders::deletedAfterARefusalItReported()
-{
-    HttpTestServer::Route r;
-    r.status = 404;
-    r.reason = "Not Found";
-    r.generatedSize = 20000;
-    r.stallAfter = 100;
-    m_server->route("/f", r);
-    MessageLog messages;
-    // The reply belongs to a manager that outlives the downloader, as in
-    // the program.
-    QNetworkAccessManager manager;
-    AbstractDownloader::setSharedManager(&manager);
-    QPointer<FileDownloader> d = new FileDownloader(m_server->url(QStringLiteral("/f")));
-    AbstractDownloader::setSharedManager(nullptr);
-    Recorder rec(d);
-    QObject::connect(d, &AbstractDownloader::error, [&d] { delete d; });
-    d->start();
-    QTRY_VERIFY_WITH_TIMEOUT(d.isNull(), kEventuallyMs);
-    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
-    QTest::qWait(100);
-    QCOMPARE(messages.texts(QtWarningMsg), QStringList());
+    for (int kind = 0; kind < 2; ++kind) {
+        const QString target = path(QStringLiteral("out.bin"));
+        QPointer<AbstractDownloader> d;
+        SaveFileDownloader *save = nullptr;
+        if (kind == 0)
+            d = new FileDownloader(m_server->url(QStringLiteral("/f")));
+        else
+            d = save = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
+        Recorder rec(d);
+        const auto deleteIt = [&d] { delete d.data(); };
+        QObject::connect(d, &AbstractDownloader::error, deleteIt);
+        QObject::connect(d, &AbstractDownloader::finished, deleteIt);
+        const int before = m_server->requests().size();
+        d->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), before + 1, kEventuallyMs);
+        QTest::qWait(200);
+        QVERIFY(rec.events.isEmpty());
+        if (save) {
+            QVERIFY(temporaryName(target).match(save->temporaryPath()).hasMatch());
+            QVERIFY(QFileInfo::exists(save->temporaryPath()));
+        }
+        delete d.data();
+        QVERIFY(d.isNull());
+        QTest::qWait(200);
+        QVERIFY2(rec.events.isEmpty(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        QVERIFY(folderHoldsOnly({}));
+    }
 }
 
 // The owner deletes the downloader from a handler of each of its signals,
 // on each way a run can end; the sanitizer build catches any touch of the
-// freed object. A run cut short by the deletion still reports its error()
-// and finished(), and leaves no temporary file.
+// freed object. A run cut short by the deletion reports nothing more, and
+// leaves no temporary file.
 void TestDownloaders::deletedFromItsOwnSignal_data()
 {
     QTest::addColumn<QString>("signal");
@@ -993,10 +992,7 @@ void TestDownloaders::deletedFromItsOwnSignal()
     m_server->route("/f", r);
 
     MessageLog messages;
-    QNetworkAccessManager manager; // outlives the downloader, as in the program
-    AbstractDownloader::setSharedManager(&manager);
     QPointer<SaveFileDownloader> d = new SaveFileDownloader(m_server->url(QStringLiteral("/f")), target);
-    AbstractDownloader::setSharedManager(nullptr);
     d->setMaximumSize(65536);
     d->setReplaceExisting(run != QLatin1String("move refused"));
     if (run == QLatin1String("inactive"))
@@ -1020,9 +1016,15 @@ void TestDownloaders::deletedFromItsOwnSignal()
     }
     QTRY_VERIFY_WITH_TIMEOUT(d.isNull(), 30000);
     QTest::qWait(100); // whatever the network stack still reports
+    // Nothing comes after the signal it was deleted from.
     if (signal == QLatin1String("downloaded"))
         QCOMPARE(rec.events, QStringList{"downloaded"});
-    else if (run == QLatin1String("whole") && signal == QLatin1String("finished"))
+    else if (signal == QLatin1String("progress"))
+        QCOMPARE(rec.events, QStringList());
+    else if (signal == QLatin1String("error"))
+        QVERIFY2(rec.events.size() == 1 && rec.events[0].startsWith(QLatin1String("error:")),
+                 qPrintable(rec.events.join(QLatin1Char('|'))));
+    else if (run == QLatin1String("whole"))
         QVERIFY(rec.succeededOnce());
     else
         QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
@@ -1037,55 +1039,154 @@ void TestDownloaders::deletedFromItsOwnSignal()
     QCOMPARE(messages.texts(QtWarningMsg), QStringList());
 }
 
-void TestDownloaders::sharedManagerPerThread()
-{
-    QNetworkAccessManager shared;
-    AbstractDownloader::setSharedManager(&shared);
-    {
-        FileDownloader here(QUrl(QStringLiteral("http://127.0.0.1/")));
-        QCOMPARE(here.manager(), &shared);
-    }
-    bool usedShared = true;
-    bool hasOwn = false;
-    std::unique_ptr<QThread> t(QThread::create([&] {
-        FileDownloader there(QUrl(QStringLiteral("http://127.0.0.1/")));
-        usedShared = there.manager() == &shared;
-        hasOwn = there.manager() && there.manager()->thread() == QThread::currentThread();
-    }));
-    t->start();
-    QVERIFY(t->wait(10000));
-    QVERIFY(!usedShared);
-    QVERIFY(hasOwn);
-    AbstractDownloader::setSharedManager(nullptr);
-}
-
-void TestDownloaders::configSharesItsManager()
+// The update checker downloads in a thread of its own, driven by that
+// thread's event loop.
+void TestDownloaders::downloadInAThreadOfItsOwn()
 {
     HttpTestServer::Route r;
-    r.body = "via the shared manager";
-    m_server->route("/f", r);
-    qputenv("XDG_DATA_HOME", m_dir->path().toLocal8Bit());
-    std::unique_ptr<FileDownloader> late;
-    {
-        Config config;
-        QVERIFY(config.network);
-        late = std::make_unique<FileDownloader>(m_server->url(QStringLiteral("/f")));
-        QCOMPARE(AbstractDownloader::sharedManager(), config.network);
-        FileDownloader d(m_server->url(QStringLiteral("/f")));
-        QCOMPARE(d.manager(), config.network);
-        Recorder rec(&d);
-        d.start();
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
-        QVERIFY(rec.succeededOnce());
-        QCOMPARE(d.buffer()->data(), QByteArray("via the shared manager"));
+    r.generatedSize = 300000;
+    r.chunk = 16 * 1024;
+    HttpTestServerThread server([&](HttpTestServer &s) { s.route("/doc", r); });
+    QByteArray body;
+    QStringList events;
+    std::unique_ptr<QThread> t(QThread::create([&] {
+        QEventLoop loop;
+        FileDownloader there(server.url(QStringLiteral("/doc")));
+        QObject::connect(&there, &AbstractDownloader::downloaded, [&] { body = there.buffer()->data(); });
+        QObject::connect(&there, &AbstractDownloader::error, [&](const QString &m) { events << m; });
+        QObject::connect(&there, &AbstractDownloader::finished, &loop, &QEventLoop::quit);
+        there.start();
+        loop.exec();
+    }));
+    t->start();
+    QVERIFY(t->wait(60000));
+    QVERIFY2(events.isEmpty(), qPrintable(events.join(QLatin1Char('|'))));
+    QCOMPARE(body, pattern(300000));
+}
+
+// However the server frames the body, memory stays near the limit: one
+// HTTP chunk announced far beyond it, sent as fast as the line takes it,
+// is cut off at the limit as it arrives, like chunks of 64 KiB; whole
+// bodies of either framing arrive unchanged.
+void TestDownloaders::framingKeepsMemoryNearTheLimit_data()
+{
+    QTest::addColumn<qint64>("transferChunk");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("accepted");
+    const qint64 huge = 256ll << 20;
+    QTest::newRow("one chunk far beyond the limit") << -1ll << huge << false;
+    QTest::newRow("64 KiB chunks beyond the limit") << 65536ll << huge << false;
+    QTest::newRow("one chunk within the limit") << -1ll << 3ll * 1024 * 1024 + 7 << true;
+    QTest::newRow("64 KiB chunks within the limit") << 65536ll << 3ll * 1024 * 1024 + 7 << true;
+}
+
+void TestDownloaders::framingKeepsMemoryNearTheLimit()
+{
+    QFETCH(qint64, transferChunk);
+    QFETCH(qint64, size);
+    QFETCH(bool, accepted);
+    HttpTestServer::Route r;
+    r.generatedSize = size;
+    r.transferChunk = transferChunk;
+    HttpTestServerThread fast([&](HttpTestServer &server) { server.route("/f", r); });
+    ChunkedServerProcess chunked(size, transferChunk);
+    QVERIFY(chunked.isListening());
+    // Whole bodies from the server whose bytes can be checked.
+    const QUrl url = accepted ? fast.url(QStringLiteral("/f")) : chunked.url(QStringLiteral("/f"));
+    const QString target = path(QStringLiteral("out.bin"));
+
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<AbstractDownloader> d;
+        FileDownloader *memory = nullptr;
+        if (kind == 0)
+            d.reset(memory = new FileDownloader(url));
+        else
+            d = std::make_unique<SaveFileDownloader>(url, target);
+        d->setMaximumSize(FileDownloader::DefaultMaximumSize);
+        const qint64 limit = d->maximumSize();
+        Recorder rec(d.get());
+        HeapPeak heap;
+        heap.start();
+        d->start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, 60000);
+        heap.stop();
+        qInfo("heap grew by at most %lld KiB for a %lld KiB limit", heap.growth() / 1024, limit / 1024);
+        // A growing buffer in memory briefly holds its old and its new
+        // storage: up to three times the body.
+        QVERIFY2(heap.growth() < 3 * limit + 8ll * 1024 * 1024, "the body was held past the limit");
+        if (accepted) {
+            QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+            if (memory)
+                QCOMPARE(memory->buffer()->data(), pattern(size));
+            else
+                QVERIFY(fileHoldsPattern(target, size));
+            continue;
+        }
+        QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        QVERIFY2(d->errorText().contains(QLatin1String("larger than")), qPrintable(d->errorText()));
+        if (memory)
+            QCOMPARE(memory->buffer()->data().capacity(), 0);
+        QVERIFY(folderHoldsOnly({}));
     }
-    // Gone with the configuration, never left dangling.
-    QVERIFY(!AbstractDownloader::sharedManager());
-    QVERIFY(!late->manager());
-    Recorder lateRec(late.get());
-    late->start();
-    QVERIFY(lateRec.failedOnce());
-    qunsetenv("XDG_DATA_HOME");
+}
+
+// Bytes that drip in keep the inactivity limit from ever firing; the total
+// time a download may take ends it all the same.
+void TestDownloaders::totalTimeEndsADrip()
+{
+    HttpTestServer::Route r;
+    r.generatedSize = 1000;
+    r.chunk = 5;
+    r.intervalMs = 100;
+    m_server->route("/drip", r);
+    FileDownloader d(m_server->url(QStringLiteral("/drip")));
+    QCOMPARE(d.totalTimeout(), 0);
+    d.setInactivityTimeout(1000);
+    d.setTotalTimeout(700);
+    Recorder rec(&d);
+    QElapsedTimer clock;
+    clock.start();
+    d.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    QVERIFY(clock.elapsed() >= 650);
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QCOMPARE(d.buffer()->data().capacity(), 0);
+}
+
+// The proxy is the one the toolkit chooses for the address, and only that:
+// a proxy named in the environment is not taken behind its back.
+void TestDownloaders::proxyOfTheToolkit()
+{
+    HttpTestServer::Route r;
+    r.body = "through the proxy";
+    m_server->route("http://updates.invalid/doc", r);
+    HttpTestServer::Route direct;
+    direct.body = "straight";
+    m_server->route("/doc", direct);
+    const QUrl server = m_server->url(QString());
+
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.host(), quint16(server.port())));
+    FileDownloader proxied(QUrl(QStringLiteral("http://updates.invalid/doc")));
+    Recorder rec(&proxied);
+    proxied.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QCOMPARE(proxied.buffer()->data(), QByteArray("through the proxy"));
+
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:9");
+    FileDownloader plain(m_server->url(QStringLiteral("/doc")));
+    Recorder plainRec(&plain);
+    plain.start();
+    QTRY_COMPARE_WITH_TIMEOUT(plainRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+    QVERIFY2(plainRec.succeededOnce(), qPrintable(plainRec.events.join(QLatin1Char('|'))));
+    QCOMPARE(plain.buffer()->data(), QByteArray("straight"));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
 }
 
 QTEST_GUILESS_MAIN(TestDownloaders)

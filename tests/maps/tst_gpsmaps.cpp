@@ -3,6 +3,7 @@
 #include "TestDataHome.h"
 #include "GPSMaps.h"
 
+#include "ChunkedServerProcess.h"
 #include "FileSizeLimit.h"
 #include "Gzip.h"
 #include "HeapPeak.h"
@@ -11,6 +12,8 @@
 #include "TestFiles.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -466,20 +469,21 @@ private slots:
             QVERIFY(r.path != "/elsewhere.png");
     }
 
-    // The format's own end tells a whole file from one cut short.
+    // The format's own end tells a whole file from one cut short; bytes
+    // after that end do no harm. Only PNG and JPEG are decoded at all.
     void wholeImagesAreKnownByTheirEnd()
     {
         const QByteArray png = squareImage(0, 0, 7);
         const QByteArray jpeg = squareImage(0, 0, 7, "JPG");
-        // One transparent pixel; the GIF reader cannot write.
+        // A header segment holding a thumbnail, end marker and all.
+        const QByteArray thumbnail = encodeImage(QImage(8, 8, QImage::Format_RGB32), "JPG");
+        const QByteArray exif = QByteArray("Exif\0\0", 6) + thumbnail;
+        const QByteArray app1 = QByteArray("\xff\xe1", 2) + char((exif.size() + 2) >> 8) + char(exif.size() + 2) + exif;
+        const QByteArray withThumbnail = jpeg.left(2) + app1 + jpeg.mid(2);
+        QVERIFY(thumbnail.endsWith("\xff\xd9"));
+        // One transparent pixel.
         const QByteArray gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff!\xf9\x04\x01\0\0\0\0"
                              ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 43);
-        QVERIFY(!GPSMaps::decodeImage(gif).isNull());
-        QByteArray webp("RIFF\0\0\0\0WEBPVP8 ", 16);
-        webp += QByteArray(30, 'x');
-        const quint32 riff = quint32(webp.size() - 8);
-        for (int i = 0; i < 4; ++i)
-            webp[4 + i] = char(riff >> (8 * i));
         struct Case
         {
             const char *name;
@@ -488,29 +492,128 @@ private slots:
         };
         const Case cases[] = {
             {"png", png, true},
+            {"png and a newline", png + "\n", true},
+            {"png and more bytes", png + QByteArray(300, 'x'), true},
             {"png without its trailer", png.chopped(12), false},
             {"png without its checksum", png.chopped(4), false},
+            {"png whose stated chunk length runs past the end", png.left(40), false},
             {"jpeg", jpeg, true},
+            {"jpeg and a newline", jpeg + "\r\n", true},
+            {"jpeg and more bytes", jpeg + QByteArray(300, '\xff'), true},
+            {"jpeg with a thumbnail", withThumbnail, true},
+            {"jpeg cut after its thumbnail", withThumbnail.left(2 + app1.size()), false},
             {"half a jpeg", jpeg.left(jpeg.size() / 2), false},
             {"jpeg without its last byte", jpeg.chopped(1), false},
-            {"gif", gif, true},
-            {"gif without its trailer", gif.chopped(1), false},
-            {"gif of several blocks", semicolonGif(), true},
-            {"gif cut after a ';' in its picture", semicolonGifCut(), false},
-            {"bmp", smallBmp(), true},
-            {"bmp cut short", smallBmp().chopped(100), false},
-            {"webp", webp, true},
-            {"webp cut short", webp.chopped(3), false},
-            {"something else", QByteArray("P6 whatever"), true},
+            {"gif", gif, false},
+            {"bmp", smallBmp(), false},
+            {"svg", svgHolding(png), false},
+            {"something else", QByteArray("P6 whatever"), false},
         };
         for (const Case &c : cases)
             QVERIFY2(GPSMaps::isWholeImage(c.bytes) == c.whole, c.name);
-        // The cut ones all still decode: the end mark is what tells.
+        for (const QByteArray &other : {gif, smallBmp(), svgHolding(png)})
+            QVERIFY(GPSMaps::decodeImage(other).isNull());
+        QVERIFY(!GPSMaps::decodeImage(png + "\n").isNull());
+        QVERIFY(!GPSMaps::decodeImage(jpeg + "\r\n").isNull());
+        // The cut ones still decode: the end mark is what tells.
         QVERIFY(!GPSMaps::decodeImage(png.chopped(4)).isNull());
-        QVERIFY(!GPSMaps::decodeImage(semicolonGifCut()).isNull());
-        QVERIFY(!GPSMaps::decodeImage(smallBmp().chopped(100)).isNull());
         QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
         QVERIFY(!GPSMaps::decodeImage(jpeg.left(jpeg.size() / 2)).isNull());
+    }
+
+    // Answers of a hostile or careless server, sent as fast as the line
+    // takes them: memory stays near the limit whatever the framing, a
+    // picture is decoded only where its stated size bounds the decoding,
+    // and whole squares are still shown and cached, trailing bytes or not.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("outcome"); // "whole", "empty" or "error"
+        QTest::newRow("SVG holding a large picture") << "svg" << "empty";
+        QTest::newRow("one chunk far beyond the limit") << "one chunk" << "error";
+        QTest::newRow("64 KiB chunks beyond the limit") << "64 KiB chunks" << "error";
+        QTest::newRow("PNG in one chunk") << "png chunked" << "whole";
+        QTest::newRow("PNG and a newline") << "png newline" << "whole";
+        QTest::newRow("JPEG and bytes after its end") << "jpeg trailing" << "whole";
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, outcome);
+        HttpTestServer::Route r;
+        std::unique_ptr<ChunkedServerProcess> chunked;
+        if (kind == QLatin1String("svg")) {
+            r.body = svgHolding(pngOfZeros(8192, 8192));
+        } else if (kind == QLatin1String("one chunk") || kind == QLatin1String("64 KiB chunks")) {
+            chunked = std::make_unique<ChunkedServerProcess>(256ll << 20, kind == QLatin1String("one chunk") ? -1 : 65536);
+            QVERIFY(chunked->isListening());
+        } else if (kind == QLatin1String("png chunked")) {
+            r.body = squareImage(65536, 65536, 9);
+            r.transferChunk = -1;
+        } else if (kind == QLatin1String("png newline")) {
+            r.body = squareImage(65536, 65536, 9) + "\n";
+        } else {
+            r.body = squareImage(65536, 65536, 9, "JPG") + "\r\n\r\n";
+        }
+        HttpTestServerThread fast([&](HttpTestServer &server) { server.route("/9/256/256.png", r); });
+        QVERIFY(setMapServices({{"TileUrl", (chunked ? chunked->url(QString()) : fast.url(QString())).toString()}}));
+        GPSMaps maps(2);
+        // Far above any square; small beside what the framing could make
+        // the network stack hold.
+        maps.setMaximumImageSize(1024 * 1024);
+        const qint64 limit = maps.maximumImageSize();
+        HeapPeak heap;
+        heap.start();
+        const Outcome out = runRequest(maps, GPSPoint(0, 0), 9, 65536, 65536);
+        const QPixmap shown = maps.pixmap();
+        heap.stop();
+        qInfo("heap grew by at most %lld KiB for a %lld KiB limit", heap.growth() / 1024, limit / 1024);
+        // The body grows up to the limit; a growing buffer briefly holds its
+        // old and its new storage.
+        QVERIFY2(heap.growth() < 3 * limit + 6ll * 1024 * 1024, "the answer was held or decoded past the limits");
+        QCOMPARE(out.errors, outcome == QLatin1String("error") ? 1 : 0);
+        QCOMPARE(out.loaded, outcome == QLatin1String("error") ? 0 : 1);
+        if (outcome == QLatin1String("whole")) {
+            QCOMPARE(out.bytes, r.body);
+            QCOMPARE(shown.size(), QSize(256, 256));
+            QCOMPARE(cacheFiles(), QStringList{"OpenStreetMap-Standard-65536-65536-9.png"});
+            QCOMPARE(readTestFile(GPSMaps::cacheFileName(2, 0, 65536, 65536, 9)), r.body);
+        } else {
+            QVERIFY(out.bytes.isEmpty());
+            QVERIFY(shown.isNull());
+            QVERIFY(cacheFiles().isEmpty());
+        }
+    }
+
+    // A square that drips a few bytes at a time ends, as failed, after the
+    // time a square may take, and the next one is asked for.
+    void drippingSquareEnds()
+    {
+        HttpTestServer::Route drip;
+        drip.body = squareImage(0, 0, 4);
+        drip.chunk = 5;
+        drip.intervalMs = 200;
+        m_server.route("/4/8/8.png", drip);
+        GPSMaps maps(2);
+        QCOMPARE(maps.transferTimeout(), GPSMaps::TransferTimeoutMs);
+        maps.setTransferTimeout(1000);
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome out = runRequest(maps, GPSPoint(0, 0), 4, 0, 0);
+        QCOMPARE(out.errors, 1);
+        QVERIFY(clock.elapsed() >= 950);
+        QVERIFY(cacheFiles().isEmpty());
+    }
+
+    // The owner may delete the fetcher from connectionError(), also when
+    // it comes inside request().
+    void deletedFromItsErrorInsideRequest()
+    {
+        QVERIFY(setMapServices({{"TileUrl", ""}}));
+        QPointer<GPSMaps> maps = new GPSMaps(2);
+        connect(maps.data(), &GPSMaps::connectionError, maps.data(), [&maps] { delete maps.data(); });
+        QVERIFY(!maps->request(256, 256, GPSPoint(0, 0), 3, 0, 0));
+        QVERIFY(maps.isNull());
     }
 
     // A small gzip answer that inflates to hundreds of MiB: asked for the

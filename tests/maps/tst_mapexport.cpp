@@ -7,7 +7,10 @@
 #include "WidgetMaps.h"
 
 #include "FakePrompts.h"
+#include "ChunkedServerProcess.h"
 #include "FileSizeLimit.h"
+#include "Gzip.h"
+#include "HeapPeak.h"
 #include "HttpTestServer.h"
 #include "MapTestServices.h"
 #include "Screenshots.h"
@@ -414,6 +417,80 @@ private slots:
         HttpTestServer::Route good; // as the fallback answers, for the tests after this one
         good.body = quarteredImage(int(publishedColumn(lon, 1)), int(publishedRow(lat, 1)));
         m_server.route(path, good);
+    }
+
+    // Answers of a hostile or careless server, sent as fast as the line
+    // takes them: memory stays near the limit whatever the framing, a
+    // picture is decoded only where its stated size bounds the decoding, a
+    // tile that drips ends at its time, and whole tiles are still written,
+    // trailing bytes or not.
+    void hostileTiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("exported");
+        QTest::newRow("SVG holding a large picture") << "svg" << false;
+        QTest::newRow("one chunk far beyond the limit") << "one chunk" << false;
+        QTest::newRow("64 KiB chunks beyond the limit") << "64 KiB chunks" << false;
+        QTest::newRow("dripping") << "drip" << false;
+        QTest::newRow("PNG and a newline") << "png newline" << true;
+        QTest::newRow("JPEG and bytes after its end") << "jpeg trailing" << true;
+        QTest::newRow("PNG in one chunk") << "png chunked" << true;
+    }
+    void hostileTiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, exported);
+        const double lat = 50.0876;
+        const double lon = 14.4213;
+        const QByteArray tile = quarteredImage(int(publishedColumn(lon, 1)), int(publishedRow(lat, 1)));
+        HttpTestServer::Route r;
+        std::unique_ptr<ChunkedServerProcess> chunked;
+        if (kind == QLatin1String("svg")) {
+            r.body = svgHolding(pngOfZeros(8192, 8192));
+        } else if (kind == QLatin1String("one chunk") || kind == QLatin1String("64 KiB chunks")) {
+            chunked = std::make_unique<ChunkedServerProcess>(256ll << 20, kind == QLatin1String("one chunk") ? -1 : 65536);
+            QVERIFY(chunked->isListening());
+        } else if (kind == QLatin1String("drip")) {
+            r.body = tile;
+            r.chunk = 5;
+            r.intervalMs = 200;
+        } else if (kind == QLatin1String("png newline")) {
+            r.body = tile + "\n";
+        } else if (kind == QLatin1String("png chunked")) {
+            r.body = tile;
+            r.transferChunk = -1;
+        } else {
+            QImage picture;
+            QVERIFY(picture.loadFromData(tile));
+            r.body = encodeImage(picture, "JPG") + "\r\n\r\n";
+        }
+        const QByteArray path =
+            QStringLiteral("/1/%1/%2.png").arg(publishedColumn(lon, 1)).arg(publishedRow(lat, 1)).toLatin1();
+        HttpTestServerThread fast([&](HttpTestServer &server) { server.route(path, r); });
+        QVERIFY(setMapServices({{"TileUrl", (chunked ? chunked->url(QString()) : fast.url(QString())).toString()}}));
+
+        QTemporaryDir out;
+        DialogMapExport view;
+        view.map()->setMap(2 << 8);
+        view.map()->maps()->setTransferTimeout(1500);
+        const qint64 limit = view.map()->maps()->maximumImageSize();
+        setPosition(view, lat, lon);
+        setZooms(view, 1, 2);
+        view.setExportDir(out.path());
+        HeapPeak heap;
+        heap.start();
+        QTest::mouseClick(child<QPushButton>(&view, "exportBtn"), Qt::LeftButton);
+        QCOMPARE(view.plannedCount(), 1);
+        const bool ended = QTest::qWaitFor([&] { return view.pendingCount() == 0; }, 30000);
+        heap.stop();
+        QVERIFY(setMapServices({{"TileUrl", m_server.url(QString()).toString()}}));
+        QVERIFY(ended);
+        qInfo("heap grew by at most %lld KiB for a %lld KiB limit", heap.growth() / 1024, limit / 1024);
+        QVERIFY2(heap.growth() < 3 * limit + 8ll * 1024 * 1024, "the answer was held or decoded past the limits");
+        QCOMPARE(view.exportedCount(), exported ? 1 : 0);
+        QCOMPARE(view.failedCount(), exported ? 0 : 1);
+        const QStringList written = QDir(out.filePath("2")).entryList(QDir::Files);
+        QCOMPARE(written.size(), exported ? 4 : 0);
     }
 
     void namesOfTheQuarters()

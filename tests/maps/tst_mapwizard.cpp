@@ -102,6 +102,33 @@ class TestMapWizard : public QObject
         return wizard;
     }
 
+    // Configures the program's resources folder alone, as the build does,
+    // for the app tree at folder; the resource list it writes (empty when
+    // the configuration fails, with CMake's errors in errors).
+    static QString configureResources(const QString &build, const QString &folder, QString *errors)
+    {
+        const QString cmake = qEnvironmentVariable("ORV_CMAKE");
+        const QString resources =
+            QDir(qEnvironmentVariable("ORV_TEST_DATA")).absoluteFilePath(QStringLiteral("../../resources"));
+        const QString probe = build + QStringLiteral("-source");
+        if (cmake.isEmpty() || !QDir().mkpath(probe))
+            return QString();
+        const QByteArray project = "cmake_minimum_required(VERSION 3.22)\nproject(resources_probe CXX)\n"
+                                   "find_package(Qt5 5.15 REQUIRED COMPONENTS Core)\n"
+                                   "add_subdirectory(\"" + resources.toUtf8() + "\" resources)\n";
+        if (!writeTestFile(probe + QStringLiteral("/CMakeLists.txt"), project))
+            return QString();
+        QProcess run;
+        run.start(cmake, {QStringLiteral("-S"), probe, QStringLiteral("-B"), build,
+                          QStringLiteral("-DORV_TX_APP_DIR=") + folder});
+        if (!run.waitForFinished(120000))
+            return QString();
+        *errors = QString::fromUtf8(run.readAllStandardError());
+        if (run.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(readTestFile(build + QStringLiteral("/resources/apps/apps.qrc")));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -242,9 +269,6 @@ private slots:
     {
         QFETCH(QString, tree);
         QFETCH(QString, answer);
-        const QString cmake = qEnvironmentVariable("ORV_CMAKE");
-        QVERIFY(!cmake.isEmpty());
-        const QString script = QDir(qEnvironmentVariable("ORV_TEST_DATA")).absoluteFilePath(QStringLiteral("../../cmake/TxApp.cmake"));
         QTemporaryDir dir;
         QString folder = dir.filePath(QStringLiteral("resources/Apps/GPS_LOGGER"));
         if (tree == QLatin1String("repository")) {
@@ -257,19 +281,19 @@ private slots:
             QVERIFY(writeTestFile(folder + QStringLiteral("/DED-Iva/Res/pilot.png"),
                                   readTestFile(appSourceFolder() + QStringLiteral("/DED-Iva/Res/pilot.png"))));
         }
-        QProcess run;
-        run.start(cmake, {QStringLiteral("-DORV_TX_APP_DIR=") + folder, QStringLiteral("-P"), script});
-        QVERIFY(run.waitForFinished(60000));
-        QCOMPARE(run.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), answer);
+        // What the build of the resources decides for that tree: the mark
+        // is compiled in exactly when it names the placeholder.
+        QString errors;
+        const QString qrc = configureResources(dir.filePath(QStringLiteral("build")), folder, &errors);
+        QVERIFY2(!qrc.isEmpty(), qPrintable(errors));
+        QVERIFY(qrc.contains(QLatin1String("alias=\"Apps/GPS_LOGGER/DED-Iva.lc\"")));
+        QCOMPARE(qrc.contains(QLatin1String("alias=\"Apps/placeholder\"")), answer == QLatin1String("placeholder"));
 
         // A tree without the main chunk is no app at all.
         if (tree == QLatin1String("real app")) {
             QVERIFY(QFile::remove(folder + QStringLiteral("/DED-Iva.lc")));
-            run.start(cmake, {QStringLiteral("-DORV_TX_APP_DIR=") + folder, QStringLiteral("-P"), script});
-            QVERIFY(run.waitForFinished(60000));
-            QVERIFY(run.exitCode() != 0);
-            QVERIFY(QString::fromUtf8(run.readAllStandardError()).simplified().contains(QLatin1String("holds no DED-Iva.lc")));
+            QVERIFY(configureResources(dir.filePath(QStringLiteral("build2")), folder, &errors).isEmpty());
+            QVERIFY2(errors.simplified().contains(QLatin1String("holds no DED-Iva.lc")), qPrintable(errors));
         }
     }
 

@@ -99,3 +99,13 @@ inline QByteArray iconHolding(const QByteArray &png)
         + le(16, 1) + le(16, 1) + le(0, 1) + le(0, 1) + le(1, 2) + le(32, 2) + le(quint32(png.size()), 4)
         + le(6 + 16, 4) + png;
 }
+
+// A 256 x 256 SVG document whose one picture is the given PNG, inline as a
+// data: address: its stated size says nothing of what it holds.
+inline QByteArray svgHolding(const QByteArray &png)
+{
+    return "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"256\" height=\"256\">"
+           "<image width=\"256\" height=\"256\" xlink:href=\"data:image/png;base64,"
+        + png.toBase64() + "\"/></svg>";
+}

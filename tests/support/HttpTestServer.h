@@ -43,6 +43,10 @@ public:
         QByteArray encoding;
         QByteArray encodedBody;
         bool forceEncoding = false;
+        // Transfer-Encoding: chunked, in place of a length: each HTTP chunk
+        // announces this many bytes (the last one what is left); -1: one
+        // chunk announces the whole body.
+        qint64 transferChunk = 0;
     };
 
     struct Request
@@ -118,6 +122,7 @@ private:
         Route route;
         qint64 size = 0;
         qint64 sent = 0;
+        qint64 chunkLeft = 0; // of the HTTP chunk being sent
         bool responding = false;
         bool done = false;
         bool counted = false; // included in m_active
@@ -189,7 +194,9 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
         for (const auto &h : r.headers)
             head += h.first + ": " + h.second + "\r\n";
-        if (r.sendLength)
+        if (r.transferChunk != 0)
+            head += "Transfer-Encoding: chunked\r\n";
+        else if (r.sendLength)
             head += "Content-Length: " + QByteArray::number(r.announcedLength >= 0 ? r.announcedLength : c->size) + "\r\n";
         head += "Connection: close\r\n\r\n";
         c->socket->write(head);
@@ -213,12 +220,22 @@ private:
             if (r.stallAfter >= 0 && c->sent >= r.stallAfter)
                 return; // keeps the connection open, silent
             if (c->sent >= c->size) {
+                if (r.transferChunk != 0)
+                    c->socket->write(c->size > 0 ? "\r\n0\r\n\r\n" : "0\r\n\r\n");
                 c->done = true;
                 ended(c);
                 c->socket->disconnectFromHost();
                 return;
             }
+            if (r.transferChunk != 0 && c->chunkLeft == 0) {
+                const qint64 left = c->size - c->sent;
+                c->chunkLeft = r.transferChunk < 0 ? left : qMin(r.transferChunk, left);
+                c->socket->write((c->sent > 0 ? QByteArray("\r\n") : QByteArray()) + QByteArray::number(c->chunkLeft, 16)
+                                 + "\r\n");
+            }
             qint64 n = qMin<qint64>(r.chunk, c->size - c->sent);
+            if (r.transferChunk != 0)
+                n = qMin(n, c->chunkLeft);
             if (r.dropAfter >= 0)
                 n = qMin(n, r.dropAfter - c->sent);
             if (r.stallAfter >= 0)
@@ -233,6 +250,7 @@ private:
             }
             c->socket->write(data);
             c->sent += n;
+            c->chunkLeft = qMax<qint64>(0, c->chunkLeft - n);
             if (r.intervalMs > 0) {
                 c->pace.start(r.intervalMs);
                 return;

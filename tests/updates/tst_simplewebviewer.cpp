@@ -1,6 +1,7 @@
 #include "Eventually.h"
 #include "SimpleWebViewer.h"
 
+#include "ChunkedServerProcess.h"
 #include "Gzip.h"
 #include "HeapPeak.h"
 #include "HttpTestServer.h"
@@ -74,6 +75,8 @@ private slots:
     void oversizedAnswers();
     void compressedAnswersStayBounded_data();
     void compressedAnswersStayBounded();
+    void hostileAnswers_data();
+    void hostileAnswers();
     void screenshots();
 
 private:
@@ -84,7 +87,8 @@ private:
             n += r.path.startsWith(prefix) ? 1 : 0;
         return n;
     }
-    // Pictures the document holds, decoded.
+    // Pictures the document holds, decoded (a refused one is a single clear
+    // pixel).
     int picturesShown(SimpleWebViewer &viewer) const
     {
         int n = 0;
@@ -95,7 +99,7 @@ private:
                     continue;
                 const QVariant r = viewer.document()->resource(QTextDocument::ImageResource,
                                                                QUrl(f.toImageFormat().name()));
-                n += r.canConvert<QPixmap>() && !r.value<QPixmap>().isNull() ? 1 : 0;
+                n += r.canConvert<QPixmap>() && r.value<QPixmap>().width() > 1 ? 1 : 0;
             }
         }
         return n;
@@ -215,14 +219,27 @@ void TestSimpleWebViewer::localPageStaysOffTheNetwork()
     pic.close();
     QFile html(dir.filePath(QStringLiteral("notes.html")));
     QVERIFY(html.open(QIODevice::WriteOnly));
-    html.write(page("Local notes", 1));
+    html.write(page("Local notes", 1).replace("</body>", "<p><a href=\"older.html\">older notes</a></p></body>"));
     html.close();
+    QFile older(dir.filePath(QStringLiteral("older.html")));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(page("Older notes"));
+    older.close();
 
     SimpleWebViewer viewer;
     viewer.setSource(QUrl::fromLocalFile(html.fileName()));
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Local notes")));
     QCOMPARE(picturesShown(viewer), 1);
     QCOMPARE(viewer.pendingCount(), 0);
+
+    // Its links are followed.
+    viewer.resize(600, 400);
+    viewer.show();
+    QVERIFY(viewer.find(QStringLiteral("older notes")));
+    QTextCursor inside = viewer.textCursor();
+    inside.setPosition(inside.selectionStart() + 3);
+    QTest::mouseClick(viewer.viewport(), Qt::LeftButton, Qt::NoModifier, viewer.cursorRect(inside).center());
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.toPlainText().startsWith(QLatin1String("Older notes")), kEventuallyMs);
     QTest::qWait(50);
     QVERIFY(m_server->requests().isEmpty());
 }
@@ -401,6 +418,155 @@ void TestSimpleWebViewer::compressedAnswersStayBounded()
     QVERIFY2(heap.growth() < limit + 8ll * 1024 * 1024, "the compressed body was inflated");
     for (const HttpTestServer::Request &r : m_server->requests())
         QVERIFY2(r.headerLines.contains("Accept-Encoding: identity"), r.headerLines.join('|').constData());
+}
+
+// Answers and pages of a hostile or careless server, sent as fast as the
+// line takes them: memory stays near the limits whatever the framing, a
+// page from the network shows only pictures the viewer fetched or decoded
+// itself within its limits, no local file, and no more pictures at once
+// than the page's pixel budget; whole pictures are still shown, trailing
+// bytes or not.
+void TestSimpleWebViewer::hostileAnswers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("shown"); // pictures; -1: the page is refused
+    QTest::newRow("page in one chunk far beyond the limit") << "one chunk" << -1;
+    QTest::newRow("page in 64 KiB chunks beyond the limit") << "64 KiB chunks" << -1;
+    QTest::newRow("page in one chunk") << "page chunked" << 1;
+    QTest::newRow("SVG holding a large picture") << "svg" << 1;
+    QTest::newRow("large inline picture") << "inline large" << 1;
+    QTest::newRow("small inline picture") << "inline small" << 2;
+    QTest::newRow("local pictures") << "local" << 1;
+    QTest::newRow("many large pictures") << "many" << 1;
+    QTest::newRow("PNG and a newline, JPEG and bytes after its end") << "trailing" << 2;
+}
+
+void TestSimpleWebViewer::hostileAnswers()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, shown);
+    SimpleWebViewer::setReplyTimeout(120000);
+    QTemporaryDir local;
+    QVERIFY(local.isValid());
+    const QString cwd = QDir::currentPath();
+    QHash<QByteArray, HttpTestServer::Route> routes;
+    HttpTestServer::Route index;
+    HttpTestServer::Route good;
+    good.body = png(Qt::darkGreen);
+    routes.insert("/notes/good.png", good);
+    QByteArray html = "<html><body><h2>Notes</h2><img src=\"good.png\">";
+    std::unique_ptr<ChunkedServerProcess> chunked;
+    if (kind == QLatin1String("one chunk") || kind == QLatin1String("64 KiB chunks")) {
+        chunked = std::make_unique<ChunkedServerProcess>(256ll << 20, kind == QLatin1String("one chunk") ? -1 : 65536);
+        QVERIFY(chunked->isListening());
+    } else if (kind == QLatin1String("page chunked")) {
+        index.transferChunk = -1;
+    } else if (kind == QLatin1String("svg")) {
+        HttpTestServer::Route svg;
+        svg.body = svgHolding(pngOfZeros(8192, 8192));
+        routes.insert("/notes/p.png", svg);
+        html += "<img src=\"p.png\">";
+    } else if (kind == QLatin1String("inline large")) {
+        html += "<img src=\"data:image/png;base64," + pngOfZeros(8192, 8192).toBase64() + "\">";
+    } else if (kind == QLatin1String("inline small")) {
+        html += "<img src=\"data:image/png;base64," + png(Qt::red).toBase64() + "\">";
+    } else if (kind == QLatin1String("local")) {
+        // Pictures on this machine, by every way of naming them.
+        const QString file = local.filePath(QStringLiteral("local.png"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(png(QColor(13, 177, 201)));
+        out.close();
+        html += "<img src=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">";
+        html += "<img src=\"file:local.png\">";
+        // Not on the server either: a failed fetch must not end on disk.
+        html += "<img src=\"local.png\">";
+        html += "<img src=\"" + QFile::encodeName(file) + "\">";
+        html += "<img src=\"qrc:/Icons/Program/Resources/favicon.png\">";
+        html += "<p><a href=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">a local link</a></p>";
+        QDir::setCurrent(local.path());
+    } else if (kind == QLatin1String("many")) {
+        // Each 4096 x 4096, some 65 KiB; all together 1.5 GiB decoded.
+        HttpTestServer::Route large;
+        large.body = pngOfZeros(4096, 4096);
+        for (int i = 0; i < 24; ++i) {
+            routes.insert("/notes/large" + QByteArray::number(i) + ".png", large);
+            html += "<img src=\"large" + QByteArray::number(i) + ".png\">";
+        }
+        // The good picture comes last and finds the budget spent.
+        html.replace("<img src=\"good.png\">", "");
+        html += "<img src=\"good.png\">";
+    } else if (kind == QLatin1String("trailing")) {
+        HttpTestServer::Route jpeg;
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QBuffer buffer(&jpeg.body);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPG"));
+        jpeg.body += "\r\n\r\n";
+        routes.insert("/notes/p.jpg", jpeg);
+        good.body += "\n";
+        routes.insert("/notes/good.png", good);
+        html += "<img src=\"p.jpg\">";
+    }
+    if (index.body.isEmpty())
+        index.body = html + "</body></html>";
+    routes.insert("/notes/index.html", index);
+    HttpTestServerThread fast([&](HttpTestServer &server) {
+        for (auto it = routes.cbegin(); it != routes.cend(); ++it)
+            server.route(it.key(), it.value());
+    });
+
+    SimpleWebViewer viewer;
+    viewer.resize(600, 400);
+    viewer.show(); // pictures are asked for when the page is laid out
+    // Far above any page of notes; small beside what the framing could
+    // make the network stack hold.
+    if (chunked)
+        viewer.setMaximumReplySize(1024 * 1024);
+    HeapPeak heap;
+    heap.start();
+    viewer.setSource((chunked ? chunked->url(QStringLiteral("/notes/index.html")) : fast.url(QStringLiteral("/notes/index.html"))));
+    const bool settled = QTest::qWaitFor([&] {
+        return viewer.pendingCount() == 0 && viewer.toPlainText() != QLatin1String("Loading...");
+    }, 60000);
+    QTest::qWait(50);
+    const int pictures = picturesShown(viewer);
+    heap.stop();
+    QDir::setCurrent(cwd);
+    QVERIFY(settled);
+    qInfo("heap grew by at most %lld KiB", heap.growth() / 1024);
+    // A page near its limit while its buffer grows; or the pictures of one
+    // page at once, four bytes a pixel, and what is under way.
+    const qint64 bound = chunked ? 3 * viewer.maximumReplySize() + 6ll * 1024 * 1024
+                                 : 4 * viewer.maximumPagePixels() + 32ll * 1024 * 1024;
+    QVERIFY2(heap.growth() < bound, "the answers were held or decoded past the limits");
+    if (shown < 0) {
+        QCOMPARE(viewer.toPlainText(), QStringLiteral("Connection error."));
+        return;
+    }
+    QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Notes")));
+    QCOMPARE(pictures, shown);
+    if (kind == QLatin1String("local")) {
+        // A link to a local file is not followed from there.
+        const QUrl page = viewer.source();
+        QVERIFY(viewer.find(QStringLiteral("local link")));
+        QTextCursor inside = viewer.textCursor();
+        inside.setPosition(inside.selectionStart() + 3);
+        const QPoint at = viewer.cursorRect(inside).center();
+        QTest::mouseClick(viewer.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QCOMPARE(viewer.source(), page);
+        QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Notes")));
+        // Not drawn either: the text engine loads no file of its own.
+        const QImage drawn = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int localColour = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                localColour += drawn.pixel(x, y) == qRgb(13, 177, 201) ? 1 : 0;
+        QCOMPARE(localColour, 0);
+        QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-local-pictures-refused")).isEmpty());
+    }
+    QVERIFY(viewer.pagePixels() <= viewer.maximumPagePixels());
 }
 
 void TestSimpleWebViewer::screenshots()

@@ -1,0 +1,456 @@
+#include "HttpTransfer.h"
+
+#include <QLocale>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkProxyQuery>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <curl/curl.h>
+
+#include <limits>
+#include <mutex>
+
+namespace {
+
+// Body bytes held for the owner before the server is read no further; a
+// fast server then waits in its socket, not in our memory.
+constexpr int kHighWater = 256 * 1024;
+// Status line and headers of one answer.
+constexpr int kMaxHeaderBytes = 256 * 1024;
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The proxy the toolkit would use for the address, as curl spells it; an
+// empty text means a direct connection (curl then reads no proxy of its
+// own from the environment either).
+QByteArray proxyFor(const QUrl &url, QByteArray *user, QByteArray *password)
+{
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy &proxy : proxies) {
+        QByteArray scheme;
+        switch (proxy.type()) {
+        case QNetworkProxy::NoProxy:
+            return QByteArray();
+        case QNetworkProxy::HttpProxy:
+        case QNetworkProxy::HttpCachingProxy:
+            scheme = "http://";
+            break;
+        case QNetworkProxy::Socks5Proxy:
+            scheme = "socks5h://";
+            break;
+        default:
+            continue;
+        }
+        *user = proxy.user().toUtf8();
+        *password = proxy.password().toUtf8();
+        QString host = proxy.hostName();
+        if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+            host = QLatin1Char('[') + host + QLatin1Char(']');
+        return scheme + QUrl::toAce(host) + ':' + QByteArray::number(proxy.port());
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+// The curl handles of one run, and the callbacks curl calls. A callback
+// only records what it is given; the owner hears of it from the event loop.
+struct HttpTransfer::Curl
+{
+    CURLM *multi = nullptr;
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+    char errors[CURL_ERROR_SIZE] = {};
+
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+    {
+        static_cast<HttpTransfer *>(self)->watch(qintptr(socket), what);
+        return 0;
+    }
+
+    static int onTimer(CURLM *, long ms, void *self)
+    {
+        auto *t = static_cast<HttpTransfer *>(self);
+        if (ms < 0)
+            t->m_curlTimer.stop();
+        else
+            t->m_curlTimer.start(int(qMin<long>(ms, 24l * 3600 * 1000)));
+        return 0;
+    }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *self)
+    {
+        auto *t = static_cast<HttpTransfer *>(self);
+        const size_t n = size * count;
+        const QByteArray line = QByteArray(data, int(n)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            // A new answer: after an interim one, its headers replace those.
+            t->m_headers.clear();
+            t->m_headerBytes = 0;
+            t->m_headersComplete = false;
+            const int first = line.indexOf(' ');
+            const int second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+            t->m_status = line.mid(first + 1, second < 0 ? -1 : second - first - 1).toInt();
+            t->m_reason = second < 0 ? QByteArray() : line.mid(second + 1);
+            return n;
+        }
+        if (t->m_headersComplete)
+            return n; // trailers of a chunked body
+        t->m_headerBytes += qint64(n);
+        if (t->m_headerBytes > kMaxHeaderBytes) {
+            t->m_tooLarge = true;
+            return 0;
+        }
+        if (line.isEmpty()) {
+            if (t->m_status >= 100 && t->m_status < 200)
+                return n; // the real answer follows
+            t->m_headersComplete = true;
+            t->m_headersPending = true;
+            if (t->contentLength() > t->m_maximumSize) {
+                t->m_tooLarge = true;
+                return 0;
+            }
+            return n;
+        }
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            t->m_headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        return n;
+    }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *self)
+    {
+        auto *t = static_cast<HttpTransfer *>(self);
+        const size_t n = size * count;
+        if (qint64(n) > t->m_maximumSize - t->m_received) {
+            t->m_tooLarge = true;
+            return 0; // anything but n ends the transfer
+        }
+        if (t->m_body.size() >= kHighWater) {
+            t->m_paused = true;
+            return CURL_WRITEFUNC_PAUSE; // the same bytes come again on resume
+        }
+        t->m_body.append(data, int(n));
+        t->m_received += qint64(n);
+        t->m_bodyNews = true;
+        return n;
+    }
+};
+
+HttpTransfer::HttpTransfer(QObject *parent)
+    : QObject(parent)
+{
+    m_curlTimer.setSingleShot(true);
+    m_delivery.setSingleShot(true);
+    m_delivery.setInterval(0);
+    m_resume.setSingleShot(true);
+    m_resume.setInterval(0);
+    connect(&m_curlTimer, &QTimer::timeout, this, [this] { act(qintptr(CURL_SOCKET_TIMEOUT), 0); });
+    connect(&m_delivery, &QTimer::timeout, this, &HttpTransfer::deliver);
+    connect(&m_resume, &QTimer::timeout, this, &HttpTransfer::resume);
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    release();
+}
+
+QByteArray HttpTransfer::header(const QByteArray &name) const
+{
+    const QByteArray key = name.toLower();
+    for (auto it = m_headers.crbegin(); it != m_headers.crend(); ++it) {
+        if (it->first == key)
+            return it->second;
+    }
+    return QByteArray();
+}
+
+qint64 HttpTransfer::contentLength() const
+{
+    const QByteArray value = header("Content-Length");
+    bool ok = false;
+    const qint64 length = value.toLongLong(&ok);
+    if (!value.isEmpty() && !ok)
+        return std::numeric_limits<qint64>::max(); // unreadable: taken as too much
+    return ok && length >= 0 ? length : -1;
+}
+
+bool HttpTransfer::isEncoded() const
+{
+    const QByteArray coding = header("Content-Encoding").trimmed().toLower();
+    return !coding.isEmpty() && coding != "identity";
+}
+
+QByteArray HttpTransfer::readAll()
+{
+    QByteArray out;
+    out.swap(m_body);
+    if (m_paused)
+        m_resume.start();
+    return out;
+}
+
+void HttpTransfer::start(const QUrl &url)
+{
+    stop();
+    m_url = url;
+    m_running = true;
+    m_status = 0;
+    m_reason.clear();
+    m_headers.clear();
+    m_headerBytes = 0;
+    m_error = Error::None;
+    m_errorString.clear();
+
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        m_error = Error::Network;
+        m_errorString = tr("Protocol \"%1\" is unknown").arg(url.scheme());
+        m_done = true;
+        m_delivery.start();
+        return;
+    }
+
+    initialiseOnce();
+    m_curl = new Curl;
+    m_curl->multi = curl_multi_init();
+    m_curl->easy = curl_easy_init();
+    if (!m_curl->multi || !m_curl->easy) {
+        release();
+        m_error = Error::Network;
+        m_errorString = tr("Unexpected error: the network access could not be set up.");
+        m_done = true;
+        m_delivery.start();
+        return;
+    }
+    CURL *easy = m_curl->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curl->errors);
+    // The body as stored: no coding is asked for, and none is undone.
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    m_curl->headers = curl_slist_append(m_curl->headers, "Accept-Encoding: identity");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_curl->headers);
+    if (!m_userAgent.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, m_userAgent.constData());
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maximumSize));
+    if (m_totalTimeout > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_totalTimeout));
+#ifdef Q_OS_WIN
+    curl_easy_setopt(easy, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
+    QByteArray user;
+    QByteArray password;
+    const QByteArray proxy = proxyFor(url, &user, &password);
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+    if (!proxy.isEmpty() && !user.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Curl::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Curl::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+
+    curl_multi_setopt(m_curl->multi, CURLMOPT_SOCKETFUNCTION, &Curl::onSocket);
+    curl_multi_setopt(m_curl->multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_curl->multi, CURLMOPT_TIMERFUNCTION, &Curl::onTimer);
+    curl_multi_setopt(m_curl->multi, CURLMOPT_TIMERDATA, this);
+    // Sets the timer that makes the first move from the event loop.
+    curl_multi_add_handle(m_curl->multi, easy);
+}
+
+void HttpTransfer::stop()
+{
+    ++m_run;
+    m_running = false;
+    m_done = false;
+    m_headersPending = false;
+    m_bodyNews = false;
+    m_delivery.stop();
+    release();
+    m_body = QByteArray();
+    m_received = 0;
+    m_paused = false;
+    m_tooLarge = false;
+    m_headersComplete = false;
+}
+
+void HttpTransfer::watch(qintptr socket, int what)
+{
+    Watch &w = m_watches[socket];
+    const auto drop = [](QSocketNotifier *&n) {
+        if (!n)
+            return;
+        // Possibly the notifier that is reporting right now.
+        n->setEnabled(false);
+        n->disconnect();
+        n->deleteLater();
+        n = nullptr;
+    };
+    if (what == CURL_POLL_REMOVE) {
+        drop(w.read);
+        drop(w.write);
+        m_watches.remove(socket);
+        return;
+    }
+    const auto want = [this, socket](QSocketNotifier *&n, QSocketNotifier::Type type, bool on) {
+        if (!on) {
+            if (n)
+                n->setEnabled(false);
+            return;
+        }
+        if (!n) {
+            n = new QSocketNotifier(socket, type, this);
+            const int events = type == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+            connect(n, &QSocketNotifier::activated, this, [this, socket, events] { act(socket, events); });
+        }
+        n->setEnabled(true);
+    };
+    want(w.read, QSocketNotifier::Read, what & CURL_POLL_IN);
+    want(w.write, QSocketNotifier::Write, what & CURL_POLL_OUT);
+}
+
+void HttpTransfer::act(qintptr socket, int events)
+{
+    if (!m_curl)
+        return;
+    int running = 0;
+    curl_multi_socket_action(m_curl->multi, curl_socket_t(socket), events, &running);
+    collectResult();
+}
+
+void HttpTransfer::resume()
+{
+    if (!m_curl || !m_paused)
+        return;
+    m_paused = false;
+    // Hands over the bytes held back, and lets the socket be read again.
+    curl_easy_pause(m_curl->easy, CURLPAUSE_CONT);
+    collectResult();
+}
+
+void HttpTransfer::collectResult()
+{
+    if (!m_curl)
+        return;
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(m_curl->multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl->easy) {
+            setError(message->data.result);
+            m_done = true;
+        }
+    }
+    if (m_done)
+        release();
+    if (m_done || m_headersPending || m_bodyNews)
+        m_delivery.start();
+}
+
+void HttpTransfer::deliver()
+{
+    const quint64 run = m_run;
+    QPointer<HttpTransfer> self(this);
+    const auto goneOrRestarted = [&] { return !self || m_run != run; };
+    if (m_headersPending) {
+        m_headersPending = false;
+        emit headersReceived();
+        if (goneOrRestarted())
+            return;
+    }
+    if (m_bodyNews) {
+        m_bodyNews = false;
+        if (!m_body.isEmpty()) {
+            emit readyRead();
+            if (goneOrRestarted())
+                return;
+        }
+    }
+    if (m_done) {
+        m_done = false;
+        m_running = false;
+        emit finished();
+    }
+}
+
+void HttpTransfer::setError(int code)
+{
+    const auto result = CURLcode(code);
+    if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        m_error = Error::TooLarge;
+        m_errorString = tr("The answer is larger than the %1 allowed.").arg(QLocale().formattedDataSize(m_maximumSize));
+        return;
+    }
+    m_error = result == CURLE_OK ? Error::None : Error::Network;
+    switch (result) {
+    case CURLE_OK:
+        m_errorString.clear();
+        return;
+    case CURLE_OPERATION_TIMEDOUT:
+        m_error = Error::TimedOut;
+        m_errorString = tr("The answer did not come in time.");
+        return;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        m_errorString = tr("Host %1 not found").arg(m_url.host());
+        return;
+    case CURLE_COULDNT_CONNECT: {
+        long os = 0;
+        curl_easy_getinfo(m_curl->easy, CURLINFO_OS_ERRNO, &os);
+        m_errorString = os != 0 ? qt_error_string(int(os)) : tr("Connection refused");
+        return;
+    }
+    case CURLE_GOT_NOTHING:
+        m_errorString = tr("The server gave no HTTP answer.");
+        return;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+        m_errorString = tr("The connection closed before the whole answer arrived.");
+        return;
+    default:
+        m_errorString = m_curl->errors[0] != '\0' ? QString::fromLocal8Bit(m_curl->errors)
+                                                  : QString::fromLatin1(curl_easy_strerror(result));
+        return;
+    }
+}
+
+void HttpTransfer::release()
+{
+    if (m_curl) {
+        // Removing the handle closes its sockets, which curl reports
+        // through the callbacks: they are switched off first.
+        if (m_curl->multi) {
+            curl_multi_setopt(m_curl->multi, CURLMOPT_SOCKETFUNCTION, nullptr);
+            curl_multi_setopt(m_curl->multi, CURLMOPT_TIMERFUNCTION, nullptr);
+            if (m_curl->easy)
+                curl_multi_remove_handle(m_curl->multi, m_curl->easy);
+        }
+        if (m_curl->easy)
+            curl_easy_cleanup(m_curl->easy);
+        if (m_curl->multi)
+            curl_multi_cleanup(m_curl->multi);
+        curl_slist_free_all(m_curl->headers);
+        delete m_curl;
+        m_curl = nullptr;
+    }
+    for (Watch &w : m_watches) {
+        for (QSocketNotifier *n : {w.read, w.write}) {
+            if (n) {
+                n->setEnabled(false);
+                n->disconnect();
+                n->deleteLater();
+            }
+        }
+    }
+    m_watches.clear();
+    m_curlTimer.stop();
+    m_resume.stop();
+}
