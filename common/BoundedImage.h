@@ -14,8 +14,13 @@ namespace BoundedImage {
 // size.
 QSize statedSize(const QByteArray &bytes);
 
-// The decoded image; null when the data do not decode, state no size, or
-// hold more than maxPixels pixels.
+// True for a PNG or JPEG whose end is there: a PNG's chunks walked to its
+// IEND, a JPEG's segments to its end marker. Bytes after that end do no
+// harm; any other format is never whole here.
+bool isWhole(const QByteArray &bytes);
+
+// The decoded image; null when the data are not whole, do not decode,
+// state no size, or hold more than maxPixels pixels.
 QImage decode(const QByteArray &bytes, qint64 maxPixels);
 
 } // namespace BoundedImage

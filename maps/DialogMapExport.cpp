@@ -330,11 +330,10 @@ void DialogMapExport::loadingFinished()
         return; // left over from an earlier export
 
     const TileDownload tile = m_pending.takeAt(index);
-    // A tile cut short still decodes, its missing part made up: none is
-    // written to the transmitter for good. Bytes after a whole image's end
-    // do no harm.
+    // Only whole tiles decode, so none cut short is written to the
+    // transmitter for good. Bytes after a whole image's end do no harm.
     const QByteArray bytes = fetched ? downloader->buffer()->data() : QByteArray();
-    const QImage image = GPSMaps::isWholeImage(bytes) ? GPSMaps::decodeImage(bytes) : QImage();
+    const QImage image = GPSMaps::decodeImage(bytes);
     if (image.isNull())
         ++m_failed;
     else if (saveQuarters(image, tile))

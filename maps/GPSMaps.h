@@ -83,13 +83,12 @@ public:
     void setTransferTimeout(int ms) { m_transferTimeout = qMax(1, ms); }
     int transferTimeout() const { return m_transferTimeout; }
     // Bytes decoded by content (PNG or JPEG, whose stated size bounds the
-    // decoding), null when they are neither or would decode beyond
-    // MaxImagePixels.
+    // decoding), null when they are neither, not whole, or would decode
+    // beyond MaxImagePixels.
     static QImage decodeImage(const QByteArray &bytes);
     // True for a PNG or JPEG whose end is there: a PNG's chunks walked to
     // its IEND, a JPEG's segments to its end marker. Bytes after that end
-    // do no harm. A file cut short would still decode, with the missing
-    // part made up; any other format is never whole here.
+    // do no harm; any other format is never whole here.
     static bool isWholeImage(const QByteArray &bytes);
 
     // The bytes decoded by content; null without bytes.

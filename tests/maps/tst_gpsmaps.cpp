@@ -470,7 +470,9 @@ private slots:
     }
 
     // The format's own end tells a whole file from one cut short; bytes
-    // after that end do no harm. Only PNG and JPEG are decoded at all.
+    // after that end do no harm. Only whole PNG and JPEG files are decoded
+    // at all: the PNG decoder allocates a chunk at its stated length, so a
+    // few hundred bytes stating gigabytes would take them.
     void wholeImagesAreKnownByTheirEnd()
     {
         const QByteArray png = squareImage(0, 0, 7);
@@ -482,6 +484,8 @@ private slots:
         const QByteArray withThumbnail = jpeg.left(2) + app1 + jpeg.mid(2);
         QVERIFY(thumbnail.endsWith("\xff\xd9"));
         // One transparent pixel.
+        // A text chunk after the picture's data stating 2 GiB, cut off.
+        const QByteArray hugeChunk = png.chopped(12) + QByteArray("\x79\0\0\x25tEXtdate\0" "2026", 17);
         const QByteArray gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff!\xf9\x04\x01\0\0\0\0"
                              ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 43);
         struct Case
@@ -497,6 +501,7 @@ private slots:
             {"png without its trailer", png.chopped(12), false},
             {"png without its checksum", png.chopped(4), false},
             {"png whose stated chunk length runs past the end", png.left(40), false},
+            {"png with a chunk stating 2 GiB", hugeChunk, false},
             {"jpeg", jpeg, true},
             {"jpeg and a newline", jpeg + "\r\n", true},
             {"jpeg and more bytes", jpeg + QByteArray(300, '\xff'), true},
@@ -509,16 +514,15 @@ private slots:
             {"svg", svgHolding(png), false},
             {"something else", QByteArray("P6 whatever"), false},
         };
-        for (const Case &c : cases)
+        HeapPeak heap;
+        for (const Case &c : cases) {
             QVERIFY2(GPSMaps::isWholeImage(c.bytes) == c.whole, c.name);
-        for (const QByteArray &other : {gif, smallBmp(), svgHolding(png)})
-            QVERIFY(GPSMaps::decodeImage(other).isNull());
-        QVERIFY(!GPSMaps::decodeImage(png + "\n").isNull());
-        QVERIFY(!GPSMaps::decodeImage(jpeg + "\r\n").isNull());
-        // The cut ones still decode: the end mark is what tells.
-        QVERIFY(!GPSMaps::decodeImage(png.chopped(4)).isNull());
-        QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
-        QVERIFY(!GPSMaps::decodeImage(jpeg.left(jpeg.size() / 2)).isNull());
+            heap.start();
+            const bool decoded = !GPSMaps::decodeImage(c.bytes).isNull();
+            heap.stop();
+            QVERIFY2(decoded == c.whole, c.name);
+            QVERIFY2(heap.growth() < 16 * 1024 * 1024, c.name);
+        }
     }
 
     // Answers of a hostile or careless server, sent as fast as the line

@@ -387,7 +387,7 @@ private slots:
             const QByteArray jpeg = encodeImage(picture, "JPG");
             bad.body = jpeg.left(jpeg.size() / 2);
             QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
-            QVERIFY(!GPSMaps::decodeImage(bad.body).isNull()); // decodes all the same
+            QVERIFY(QImage::fromData(bad.body).width() > 0); // the toolkit decodes it all the same
             bad.sendLength = false;
         } else if (kind == QLatin1String("full")) {
             bad.body = quarteredImage(int(publishedColumn(lon, 1)), int(publishedRow(lat, 1)));

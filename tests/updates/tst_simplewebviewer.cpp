@@ -439,6 +439,7 @@ void TestSimpleWebViewer::hostileAnswers_data()
     QTest::newRow("local pictures") << "local" << 1;
     QTest::newRow("many large pictures") << "many" << 1;
     QTest::newRow("PNG and a newline, JPEG and bytes after its end") << "trailing" << 2;
+    QTest::newRow("picture with a chunk stating 2 GiB, fetched and inline") << "huge chunk" << 1;
 }
 
 void TestSimpleWebViewer::hostileAnswers()
@@ -496,6 +497,13 @@ void TestSimpleWebViewer::hostileAnswers()
         // The good picture comes last and finds the budget spent.
         html.replace("<img src=\"good.png\">", "");
         html += "<img src=\"good.png\">";
+    } else if (kind == QLatin1String("huge chunk")) {
+        // A text chunk after the picture's data stating 2 GiB, cut off.
+        HttpTestServer::Route cut;
+        cut.body = png(Qt::red).chopped(12) + QByteArray("\x79\0\0\x25tEXtdate\0" "2026", 17);
+        routes.insert("/notes/p.png", cut);
+        html += "<img src=\"p.png\">";
+        html += "<img src=\"data:image/png;base64," + cut.body.toBase64() + "\">";
     } else if (kind == QLatin1String("trailing")) {
         HttpTestServer::Route jpeg;
         QImage picture(40, 40, QImage::Format_RGB32);
