@@ -95,6 +95,11 @@ bool statesItsSize(const QByteArray &format)
 // The format the data are read as, with the size its header states.
 QSize stated(const QByteArray &bytes, QByteArray *format)
 {
+    // The PNG decoder allocates a chunk at its stated length, also while
+    // reading the header: a few hundred bytes stating more than they hold
+    // would take gigabytes.
+    if (!isWhole(bytes))
+        return QSize();
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -126,10 +131,6 @@ bool isWhole(const QByteArray &bytes)
 
 QImage decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    // A chunk stating more bytes than there are is allocated at its stated
-    // length by the PNG decoder: a few hundred bytes would take gigabytes.
-    if (!isWhole(bytes))
-        return QImage();
     QByteArray format;
     const QSize size = stated(bytes, &format);
     if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)

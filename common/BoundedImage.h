@@ -10,8 +10,8 @@
 namespace BoundedImage {
 
 // The size the header states; invalid when the data are neither PNG nor
-// JPEG (the formats whose stated size bounds the decoding) or state no
-// size.
+// JPEG (the formats whose stated size bounds the decoding), are not whole,
+// or state no size.
 QSize statedSize(const QByteArray &bytes);
 
 // True for a PNG or JPEG whose end is there: a PNG's chunks walked to its

@@ -484,8 +484,11 @@ private slots:
         const QByteArray withThumbnail = jpeg.left(2) + app1 + jpeg.mid(2);
         QVERIFY(thumbnail.endsWith("\xff\xd9"));
         // One transparent pixel.
-        // A text chunk after the picture's data stating 2 GiB, cut off.
-        const QByteArray hugeChunk = png.chopped(12) + QByteArray("\x79\0\0\x25tEXtdate\0" "2026", 17);
+        // A text chunk stating 2 GiB, cut off: after the picture's data, and
+        // before it, where reading the header meets it.
+        const QByteArray huge("\x79\0\0\x25tEXtdate\0" "2026", 17);
+        const QByteArray hugeChunk = png.chopped(12) + huge;
+        const QByteArray hugeChunkFirst = png.left(33) + huge;
         const QByteArray gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff!\xf9\x04\x01\0\0\0\0"
                              ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 43);
         struct Case
@@ -502,6 +505,7 @@ private slots:
             {"png without its checksum", png.chopped(4), false},
             {"png whose stated chunk length runs past the end", png.left(40), false},
             {"png with a chunk stating 2 GiB", hugeChunk, false},
+            {"png with a chunk stating 2 GiB before its data", hugeChunkFirst, false},
             {"jpeg", jpeg, true},
             {"jpeg and a newline", jpeg + "\r\n", true},
             {"jpeg and more bytes", jpeg + QByteArray(300, '\xff'), true},

@@ -498,11 +498,16 @@ void TestSimpleWebViewer::hostileAnswers()
         html.replace("<img src=\"good.png\">", "");
         html += "<img src=\"good.png\">";
     } else if (kind == QLatin1String("huge chunk")) {
-        // A text chunk after the picture's data stating 2 GiB, cut off.
+        // A text chunk stating 2 GiB, cut off: after the picture's data,
+        // and before it, where reading the header meets it.
         HttpTestServer::Route cut;
-        cut.body = png(Qt::red).chopped(12) + QByteArray("\x79\0\0\x25tEXtdate\0" "2026", 17);
+        const QByteArray huge("\x79\0\0\x25tEXtdate\0" "2026", 17);
+        cut.body = png(Qt::red).chopped(12) + huge;
         routes.insert("/notes/p.png", cut);
-        html += "<img src=\"p.png\">";
+        HttpTestServer::Route early;
+        early.body = png(Qt::red).left(33) + huge;
+        routes.insert("/notes/q.png", early);
+        html += "<img src=\"p.png\"><img src=\"q.png\">";
         html += "<img src=\"data:image/png;base64," + cut.body.toBase64() + "\">";
     } else if (kind == QLatin1String("trailing")) {
         HttpTestServer::Route jpeg;
@@ -554,6 +559,8 @@ void TestSimpleWebViewer::hostileAnswers()
     }
     QVERIFY(viewer.toPlainText().startsWith(QLatin1String("Notes")));
     QCOMPARE(pictures, shown);
+    if (kind == QLatin1String("huge chunk"))
+        QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-cut-pictures-refused")).isEmpty());
     if (kind == QLatin1String("local")) {
         // A link to a local file is not followed from there.
         const QUrl page = viewer.source();
