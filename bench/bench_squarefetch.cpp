@@ -1,7 +1,7 @@
 // 200 map squares of 22 KB fetched one after another from a local server
 // that keeps its connections open, over http and over https (a certificate
-// made for it, trusted beside the system's store), through HttpTransfer as
-// the map does, beside a reused QNetworkAccessManager.
+// made for it, trusted beside the system's certificates), through
+// HttpTransfer as the map does, beside a reused QNetworkAccessManager.
 //
 // Besides the time a square takes, each run counts the connections the
 // server accepted and the longest time one event held the window's thread
@@ -16,7 +16,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -58,21 +60,27 @@ TimedApplication *app()
     return static_cast<TimedApplication *>(QCoreApplication::instance());
 }
 
+// The system's certificates and the test server's, for each side as it
+// reads the system's: a folder of hashed names for curl, a list for the
+// toolkit.
 struct Certificates
 {
     TestCertificate certificate;
     QTemporaryDir dir;
-    QString bundle; // the system's store and the test certificate
+    QString folder;
     QList<QSslCertificate> authorities;
 
     Certificates()
     {
-        QFile system(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
-        QFile out(dir.filePath(QStringLiteral("bundle.pem")));
-        if (!certificate.isValid() || !system.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        const QDir system(QStringLiteral("/etc/ssl/certs"));
+        if (!certificate.isValid() || !dir.isValid())
             return;
-        out.write(system.readAll() + '\n' + certificate.certificate());
-        bundle = out.fileName();
+        for (const QString &name : system.entryList({QStringLiteral("*.pem")}, QDir::Files))
+            QFile::link(system.filePath(name), dir.filePath(name));
+        QFile::copy(certificate.certificatePath(), dir.filePath(QStringLiteral("local-test-server.pem")));
+        if (QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), dir.path()}) != 0)
+            return;
+        folder = dir.path();
         authorities = QSslConfiguration::defaultConfiguration().caCertificates();
         authorities += QSslCertificate(certificate.certificate());
     }
@@ -141,14 +149,14 @@ void viaTransfer(const QUrl &url, std::function<void(bool)> done)
 
 void run(benchmark::State &state, bool https, bool toolkit)
 {
-    if (https && certificates().bundle.isEmpty()) {
+    if (https && certificates().folder.isEmpty()) {
         state.SkipWithError("no certificate for the local server (openssl)");
         return;
     }
     std::atomic<HttpTestServer *> server{nullptr};
     const auto thread = serve(https, &server);
     const QUrl url = thread->url(QStringLiteral("/square"));
-    HttpTransferHooks::setCertificateAuthorities(https ? certificates().bundle : QString());
+    HttpTransferHooks::setCertificateAuthorities(https ? certificates().folder : QString());
     QNetworkAccessManager manager;
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     if (https)
@@ -169,6 +177,8 @@ void run(benchmark::State &state, bool https, bool toolkit)
 
     app()->longestHoldNs = 0;
     int rounds = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         const bool ok = toolkit ? fetchAll(url, viaManager) : fetchAll(url, viaTransfer);
         if (!ok) {
@@ -177,11 +187,12 @@ void run(benchmark::State &state, bool https, bool toolkit)
         }
         ++rounds;
     }
+    const double ms = clock.nsecsElapsed() / 1e6;
     HttpTransferHooks::setCertificateAuthorities(QString());
-    state.SetItemsProcessed(int64_t(rounds) * kSquares);
-    state.counters["ms_per_square"] = benchmark::Counter(double(rounds) * kSquares / 1000.0,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["connections"] = rounds > 0 ? double(server.load()->connectionsAccepted()) / rounds : 0;
+    // Over all rounds: the first opens what the others reuse.
+    state.counters["squares"] = double(rounds) * kSquares;
+    state.counters["ms_per_square"] = rounds > 0 ? ms / (double(rounds) * kSquares) : 0;
+    state.counters["connections"] = server.load()->connectionsAccepted();
     state.counters["longest_hold_ms"] = app()->longestHoldNs / 1e6;
 }
 

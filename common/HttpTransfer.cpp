@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
 #include <QNetworkProxy>
@@ -30,20 +31,43 @@ constexpr int kMaxHeaderBytes = 256 * 1024;
 // that a certificate installed meanwhile is seen.
 constexpr int kCaCacheSeconds = 3600;
 
-QMutex authoritiesLock;
-QString authoritiesOverride; // under authoritiesLock
-
-// The file of trusted certificates; empty: curl's own default.
-QByteArray certificateAuthorities()
-{
-    QMutexLocker guard(&authoritiesLock);
-    return QFile::encodeName(authoritiesOverride);
-}
-
 void initialiseOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Trusted certificates in place of the system's: a file, or a folder of
+// them under their hashed names.
+struct Authorities
+{
+    QByteArray path; // empty: the system's
+    bool folder = false;
+};
+
+QMutex authoritiesLock;
+Authorities authoritiesOverride; // under authoritiesLock
+
+Authorities certificateAuthorities()
+{
+    QMutexLocker guard(&authoritiesLock);
+    return authoritiesOverride;
+}
+
+// Whether curl's folder of the system's certificates is there.
+bool systemCertificateFolder()
+{
+    static const bool there = [] {
+        initialiseOnce();
+        CURL *probe = curl_easy_init();
+        char *folder = nullptr;
+        if (probe)
+            curl_easy_getinfo(probe, CURLINFO_CAPATH, &folder);
+        const bool found = folder && QFileInfo(QFile::decodeName(folder)).isDir();
+        curl_easy_cleanup(probe);
+        return found;
+    }();
+    return there;
 }
 
 // The proxy the toolkit would use for the address, as curl spells it; an
@@ -79,10 +103,13 @@ QByteArray proxyFor(const QUrl &url, QByteArray *user, QByteArray *password)
 
 } // namespace
 
-void HttpTransferHooks::setCertificateAuthorities(const QString &pemFile)
+void HttpTransferHooks::setCertificateAuthorities(const QString &path)
 {
+    Authorities authorities;
+    authorities.path = QFile::encodeName(path);
+    authorities.folder = !path.isEmpty() && QFileInfo(path).isDir();
     QMutexLocker guard(&authoritiesLock);
-    authoritiesOverride = pemFile;
+    authoritiesOverride = authorities;
 }
 
 // The curl multi handle of one thread, driven by its event loop: every
@@ -431,11 +458,21 @@ void HttpTransfer::start(const QUrl &url)
     // The store is one file, parsed once and kept by the thread's engine;
     // a folder beside it would make curl parse the file for every
     // connection.
-    const QByteArray authorities = certificateAuthorities();
-    if (!authorities.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.constData());
-    curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char *>(nullptr));
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, long(kCaCacheSeconds));
+    // The system's certificates are read from curl's folder of them, only
+    // those a server's chain names, as the toolkit does: parsing the whole
+    // store held the thread for tens of milliseconds. Failing that, the one
+    // file is parsed once and kept by the thread's engine.
+    const Authorities authorities = certificateAuthorities();
+    if (authorities.folder || (authorities.path.isEmpty() && systemCertificateFolder())) {
+        if (!authorities.path.isEmpty())
+            curl_easy_setopt(easy, CURLOPT_CAPATH, authorities.path.constData());
+        curl_easy_setopt(easy, CURLOPT_CAINFO, static_cast<char *>(nullptr));
+    } else {
+        if (!authorities.path.isEmpty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.path.constData());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char *>(nullptr));
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, long(kCaCacheSeconds));
+    }
 #endif
     QByteArray user;
     QByteArray password;

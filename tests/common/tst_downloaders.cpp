@@ -1193,34 +1193,32 @@ void TestDownloaders::proxyOfTheToolkit()
     QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QCOMPARE(proxied.buffer()->data(), QByteArray("through the proxy"));
 
+    // A fetch with one variable of the environment set for its time: the
+    // events heard, then the body.
+    const auto fetchWith = [](const QUrl &url, const char *name, const QByteArray &value) {
+        const QByteArray saved = qgetenv(name);
+        qputenv(name, value);
+        FileDownloader d(url);
+        Recorder r(&d);
+        d.start();
+        // The events tell whether it ended.
+        (void)QTest::qWaitFor([&r] { return r.count(QStringLiteral("finished")) > 0; }, kEventuallyMs);
+        if (saved.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, saved);
+        return r.events << QString::fromLatin1(d.buffer()->data());
+    };
+    const QStringList whole{"downloaded", "finished"};
+
     // Nor does the environment's no_proxy take the address past it.
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.host(), quint16(server.port())));
-    const QByteArray savedNoProxy = qgetenv("no_proxy");
-    qputenv("no_proxy", "*");
-    FileDownloader stillProxied(QUrl(QStringLiteral("http://updates.invalid/doc")));
-    Recorder stillRec(&stillProxied);
-    stillProxied.start();
-    QTRY_COMPARE_WITH_TIMEOUT(stillRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
-    if (savedNoProxy.isNull())
-        qunsetenv("no_proxy");
-    else
-        qputenv("no_proxy", savedNoProxy);
+    const QStringList stillProxied = fetchWith(QUrl(QStringLiteral("http://updates.invalid/doc")), "no_proxy", "*");
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    QVERIFY2(stillRec.succeededOnce(), qPrintable(stillRec.events.join(QLatin1Char('|'))));
-    QCOMPARE(stillProxied.buffer()->data(), QByteArray("through the proxy"));
+    QCOMPARE(stillProxied, whole + QStringList{"through the proxy"});
 
-    const QByteArray saved = qgetenv("http_proxy");
-    qputenv("http_proxy", "http://127.0.0.1:9");
-    FileDownloader plain(m_server->url(QStringLiteral("/doc")));
-    Recorder plainRec(&plain);
-    plain.start();
-    QTRY_COMPARE_WITH_TIMEOUT(plainRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
-    if (saved.isNull())
-        qunsetenv("http_proxy");
-    else
-        qputenv("http_proxy", saved);
-    QVERIFY2(plainRec.succeededOnce(), qPrintable(plainRec.events.join(QLatin1Char('|'))));
-    QCOMPARE(plain.buffer()->data(), QByteArray("straight"));
+    const QStringList plain = fetchWith(m_server->url(QStringLiteral("/doc")), "http_proxy", "http://127.0.0.1:9");
+    QCOMPARE(plain, whole + QStringList{"straight"});
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
 }
 
@@ -1282,15 +1280,19 @@ void TestDownloaders::endedDuringASlowLookup()
 void TestDownloaders::connectionsShared_data()
 {
     QTest::addColumn<bool>("https");
-    QTest::newRow("http") << false;
-    QTest::newRow("https") << true;
+    QTest::addColumn<bool>("folder"); // trusted as the system's are, or as one file
+    QTest::newRow("http") << false << false;
+    QTest::newRow("https, certificate file") << true << false;
+    QTest::newRow("https, certificate folder") << true << true;
 }
 
 void TestDownloaders::connectionsShared()
 {
     QFETCH(bool, https);
+    QFETCH(bool, folder);
     TestCertificate certificate;
     QVERIFY(certificate.isValid());
+    QVERIFY(!certificate.hashedFolder().isEmpty());
     HttpTestServer server(https ? certificate.certificate() : QByteArray(), https ? certificate.key() : QByteArray());
     QVERIFY(server.isListening());
     server.setKeepAlive(true);
@@ -1298,7 +1300,7 @@ void TestDownloaders::connectionsShared()
     square.generatedSize = 22 * 1024;
     server.route("/square", square);
     if (https)
-        HttpTransferHooks::setCertificateAuthorities(certificate.certificatePath());
+        HttpTransferHooks::setCertificateAuthorities(folder ? certificate.hashedFolder() : certificate.certificatePath());
 
     const int squares = 40;
     for (int i = 0; i < squares; ++i) {
