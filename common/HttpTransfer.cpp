@@ -455,9 +455,6 @@ void HttpTransfer::start(const QUrl &url)
 #ifdef Q_OS_WIN
     curl_easy_setopt(easy, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
 #else
-    // The store is one file, parsed once and kept by the thread's engine;
-    // a folder beside it would make curl parse the file for every
-    // connection.
     // The system's certificates are read from curl's folder of them, only
     // those a server's chain names, as the toolkit does: parsing the whole
     // store held the thread for tens of milliseconds. Failing that, the one
