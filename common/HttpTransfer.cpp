@@ -1,15 +1,23 @@
 #include "HttpTransfer.h"
 
+#include "internal/HttpTransferHooks.h"
+
+#include <QHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThreadStorage>
 
 #include <curl/curl.h>
 
 #include <limits>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -19,11 +27,47 @@ namespace {
 constexpr int kHighWater = 256 * 1024;
 // Status line and headers of one answer.
 constexpr int kMaxHeaderBytes = 256 * 1024;
+// How long a parsed certificate store serves before it is read again, so
+// that a certificate installed meanwhile is seen.
+constexpr int kCaCacheSeconds = 3600;
 
 void initialiseOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Trusted certificates in place of the system's: a file, or a folder of
+// them under their hashed names.
+struct Authorities
+{
+    QByteArray path; // empty: the system's
+    bool folder = false;
+};
+
+QMutex authoritiesLock;
+Authorities authoritiesOverride; // under authoritiesLock
+
+Authorities certificateAuthorities()
+{
+    QMutexLocker guard(&authoritiesLock);
+    return authoritiesOverride;
+}
+
+// Whether curl's folder of the system's certificates is there.
+bool systemCertificateFolder()
+{
+    static const bool there = [] {
+        initialiseOnce();
+        CURL *probe = curl_easy_init();
+        char *folder = nullptr;
+        if (probe)
+            curl_easy_getinfo(probe, CURLINFO_CAPATH, &folder);
+        const bool found = folder && QFileInfo(QFile::decodeName(folder)).isDir();
+        curl_easy_cleanup(probe);
+        return found;
+    }();
+    return there;
 }
 
 // The proxy the toolkit would use for the address, as curl spells it; an
@@ -59,30 +103,177 @@ QByteArray proxyFor(const QUrl &url, QByteArray *user, QByteArray *password)
 
 } // namespace
 
-// The curl handles of one run, and the callbacks curl calls. A callback
-// only records what it is given; the owner hears of it from the event loop.
-struct HttpTransfer::Curl
+void HttpTransferHooks::setCertificateAuthorities(const QString &path)
 {
-    CURLM *multi = nullptr;
-    CURL *easy = nullptr;
-    curl_slist *headers = nullptr;
-    char errors[CURL_ERROR_SIZE] = {};
+    Authorities authorities;
+    authorities.path = QFile::encodeName(path);
+    authorities.folder = !path.isEmpty() && QFileInfo(path).isDir();
+    QMutexLocker guard(&authoritiesLock);
+    authoritiesOverride = authorities;
+}
+
+// The curl multi handle of one thread, driven by its event loop: every
+// transfer of the thread runs in it, so connections, name lookups, TLS
+// sessions and the parsed certificate store serve them all. It only calls
+// curl and records; a transfer hears of its news from its own timer.
+class CurlEngine : public QObject, public std::enable_shared_from_this<CurlEngine>
+{
+public:
+    // The engine of the calling thread, made at its first use; it lives
+    // while the thread runs and any transfer still holds it.
+    static std::shared_ptr<CurlEngine> current()
+    {
+        static QThreadStorage<std::shared_ptr<CurlEngine>> engines;
+        if (!engines.hasLocalData())
+            engines.setLocalData(std::make_shared<CurlEngine>());
+        return engines.localData();
+    }
+
+    CurlEngine()
+    {
+        initialiseOnce();
+        m_multi = curl_multi_init();
+        m_share = curl_share_init();
+        if (m_share) {
+            curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        }
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+        if (m_multi) {
+            curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlEngine::onSocket);
+            curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+            curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlEngine::onTimer);
+            curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+        }
+    }
+
+    ~CurlEngine() override
+    {
+        // Closing the cached connections reports their sockets: nobody
+        // listens any more.
+        if (m_multi) {
+            curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, nullptr);
+            curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, nullptr);
+            curl_multi_cleanup(m_multi);
+        }
+        if (m_share)
+            curl_share_cleanup(m_share);
+    }
+
+    bool isValid() const { return m_multi && m_share; }
+    CURLSH *share() const { return m_share; }
+
+    void add(CURL *easy)
+    {
+        // Sets the timer that makes the first move from the event loop.
+        curl_multi_add_handle(m_multi, easy);
+    }
+
+    // Takes the handle out at once, whatever it was doing; a name lookup
+    // under way is left to finish on its own (the handle asks for that).
+    void remove(CURL *easy)
+    {
+        curl_multi_remove_handle(m_multi, easy);
+    }
+
+    // Lets the transfers read what curl has to say after a call into it.
+    void collect()
+    {
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            char *owner = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+            const CURLcode result = message->data.result;
+            // Removes the handle: the message is not to be touched after.
+            if (owner)
+                reinterpret_cast<HttpTransfer *>(owner)->ended(int(result));
+        }
+    }
+
+private:
+    struct Watch
+    {
+        QSocketNotifier *read = nullptr;
+        QSocketNotifier *write = nullptr;
+    };
 
     static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
     {
-        static_cast<HttpTransfer *>(self)->watch(qintptr(socket), what);
+        static_cast<CurlEngine *>(self)->watch(qintptr(socket), what);
         return 0;
     }
 
     static int onTimer(CURLM *, long ms, void *self)
     {
-        auto *t = static_cast<HttpTransfer *>(self);
+        auto *engine = static_cast<CurlEngine *>(self);
         if (ms < 0)
-            t->m_curlTimer.stop();
+            engine->m_timer.stop();
         else
-            t->m_curlTimer.start(int(qMin<long>(ms, 24l * 3600 * 1000)));
+            engine->m_timer.start(int(qMin<long>(ms, 24l * 3600 * 1000)));
         return 0;
     }
+
+    void watch(qintptr socket, int what)
+    {
+        Watch &w = m_watches[socket];
+        const auto drop = [](QSocketNotifier *&n) {
+            if (!n)
+                return;
+            // Possibly the notifier that is reporting right now.
+            n->setEnabled(false);
+            n->disconnect();
+            n->deleteLater();
+            n = nullptr;
+        };
+        if (what == CURL_POLL_REMOVE) {
+            drop(w.read);
+            drop(w.write);
+            m_watches.remove(socket);
+            return;
+        }
+        const auto want = [this, socket](QSocketNotifier *&n, QSocketNotifier::Type type, bool on) {
+            if (!on) {
+                if (n)
+                    n->setEnabled(false);
+                return;
+            }
+            if (!n) {
+                n = new QSocketNotifier(socket, type, this);
+                const int events = type == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+                connect(n, &QSocketNotifier::activated, this, [this, socket, events] { act(socket, events); });
+            }
+            n->setEnabled(true);
+        };
+        want(w.read, QSocketNotifier::Read, what & CURL_POLL_IN);
+        want(w.write, QSocketNotifier::Write, what & CURL_POLL_OUT);
+    }
+
+    void act(qintptr socket, int events)
+    {
+        // A transfer that ends here may let go of the last reference.
+        const std::shared_ptr<CurlEngine> keep = shared_from_this();
+        int running = 0;
+        curl_multi_socket_action(m_multi, curl_socket_t(socket), events, &running);
+        collect();
+    }
+
+    CURLM *m_multi = nullptr;
+    CURLSH *m_share = nullptr;
+    QHash<qintptr, Watch> m_watches;
+    QTimer m_timer; // when curl wants to be called again
+};
+
+// The curl handle of one run, and the callbacks curl calls. A callback
+// only records what it is given; the owner hears of it from the event loop.
+struct HttpTransfer::Curl
+{
+    std::shared_ptr<CurlEngine> engine;
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+    char errors[CURL_ERROR_SIZE] = {};
 
     static size_t onHeader(char *data, size_t size, size_t count, void *self)
     {
@@ -112,6 +303,7 @@ struct HttpTransfer::Curl
                 return n; // the real answer follows
             t->m_headersComplete = true;
             t->m_headersPending = true;
+            t->notify();
             if (t->contentLength() > t->m_maximumSize) {
                 t->m_tooLarge = true;
                 return 0;
@@ -139,6 +331,7 @@ struct HttpTransfer::Curl
         t->m_body.append(data, int(n));
         t->m_received += qint64(n);
         t->m_bodyNews = true;
+        t->notify();
         return n;
     }
 };
@@ -146,12 +339,10 @@ struct HttpTransfer::Curl
 HttpTransfer::HttpTransfer(QObject *parent)
     : QObject(parent)
 {
-    m_curlTimer.setSingleShot(true);
     m_delivery.setSingleShot(true);
     m_delivery.setInterval(0);
     m_resume.setSingleShot(true);
     m_resume.setInterval(0);
-    connect(&m_curlTimer, &QTimer::timeout, this, [this] { act(qintptr(CURL_SOCKET_TIMEOUT), 0); });
     connect(&m_delivery, &QTimer::timeout, this, &HttpTransfer::deliver);
     connect(&m_resume, &QTimer::timeout, this, &HttpTransfer::resume);
 }
@@ -184,7 +375,19 @@ qint64 HttpTransfer::contentLength() const
 bool HttpTransfer::isEncoded() const
 {
     const QByteArray coding = header("Content-Encoding").trimmed().toLower();
-    return !coding.isEmpty() && coding != "identity";
+    if (!coding.isEmpty() && coding != "identity")
+        return true;
+    // curl undoes chunked and passes any other transfer coding on as is.
+    for (const auto &h : m_headers) {
+        if (h.first != "transfer-encoding")
+            continue;
+        for (const QByteArray &item : h.second.split(',')) {
+            const QByteArray name = item.split(';').value(0).trimmed().toLower();
+            if (!name.isEmpty() && name != "chunked" && name != "identity")
+                return true;
+        }
+    }
+    return false;
 }
 
 QByteArray HttpTransfer::readAll()
@@ -218,11 +421,10 @@ void HttpTransfer::start(const QUrl &url)
         return;
     }
 
-    initialiseOnce();
     m_curl = new Curl;
-    m_curl->multi = curl_multi_init();
+    m_curl->engine = CurlEngine::current();
     m_curl->easy = curl_easy_init();
-    if (!m_curl->multi || !m_curl->easy) {
+    if (!m_curl->engine->isValid() || !m_curl->easy) {
         release();
         m_error = Error::Network;
         m_errorString = tr("Unexpected error: the network access could not be set up.");
@@ -231,10 +433,15 @@ void HttpTransfer::start(const QUrl &url)
         return;
     }
     CURL *easy = m_curl->easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_SHARE, m_curl->engine->share());
     curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Ending the transfer leaves a name lookup under way behind instead of
+    // waiting for it.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curl->errors);
     // The body as stored: no coding is asked for, and none is undone.
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -247,11 +454,30 @@ void HttpTransfer::start(const QUrl &url)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_totalTimeout));
 #ifdef Q_OS_WIN
     curl_easy_setopt(easy, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#else
+    // The system's certificates are read from curl's folder of them, only
+    // those a server's chain names, as the toolkit does: parsing the whole
+    // store held the thread for tens of milliseconds. Failing that, the one
+    // file is parsed once and kept by the thread's engine.
+    const Authorities authorities = certificateAuthorities();
+    if (authorities.folder || (authorities.path.isEmpty() && systemCertificateFolder())) {
+        if (!authorities.path.isEmpty())
+            curl_easy_setopt(easy, CURLOPT_CAPATH, authorities.path.constData());
+        curl_easy_setopt(easy, CURLOPT_CAINFO, static_cast<char *>(nullptr));
+    } else {
+        if (!authorities.path.isEmpty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.path.constData());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char *>(nullptr));
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, long(kCaCacheSeconds));
+    }
 #endif
     QByteArray user;
     QByteArray password;
     const QByteArray proxy = proxyFor(url, &user, &password);
     curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+    // The toolkit's choice is the only one: no_proxy of the environment
+    // does not override it.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     if (!proxy.isEmpty() && !user.isEmpty()) {
         curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
         curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
@@ -260,13 +486,7 @@ void HttpTransfer::start(const QUrl &url)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Curl::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-
-    curl_multi_setopt(m_curl->multi, CURLMOPT_SOCKETFUNCTION, &Curl::onSocket);
-    curl_multi_setopt(m_curl->multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_curl->multi, CURLMOPT_TIMERFUNCTION, &Curl::onTimer);
-    curl_multi_setopt(m_curl->multi, CURLMOPT_TIMERDATA, this);
-    // Sets the timer that makes the first move from the event loop.
-    curl_multi_add_handle(m_curl->multi, easy);
+    m_curl->engine->add(easy);
 }
 
 void HttpTransfer::stop()
@@ -285,74 +505,30 @@ void HttpTransfer::stop()
     m_headersComplete = false;
 }
 
-void HttpTransfer::watch(qintptr socket, int what)
-{
-    Watch &w = m_watches[socket];
-    const auto drop = [](QSocketNotifier *&n) {
-        if (!n)
-            return;
-        // Possibly the notifier that is reporting right now.
-        n->setEnabled(false);
-        n->disconnect();
-        n->deleteLater();
-        n = nullptr;
-    };
-    if (what == CURL_POLL_REMOVE) {
-        drop(w.read);
-        drop(w.write);
-        m_watches.remove(socket);
-        return;
-    }
-    const auto want = [this, socket](QSocketNotifier *&n, QSocketNotifier::Type type, bool on) {
-        if (!on) {
-            if (n)
-                n->setEnabled(false);
-            return;
-        }
-        if (!n) {
-            n = new QSocketNotifier(socket, type, this);
-            const int events = type == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
-            connect(n, &QSocketNotifier::activated, this, [this, socket, events] { act(socket, events); });
-        }
-        n->setEnabled(true);
-    };
-    want(w.read, QSocketNotifier::Read, what & CURL_POLL_IN);
-    want(w.write, QSocketNotifier::Write, what & CURL_POLL_OUT);
-}
-
-void HttpTransfer::act(qintptr socket, int events)
-{
-    if (!m_curl)
-        return;
-    int running = 0;
-    curl_multi_socket_action(m_curl->multi, curl_socket_t(socket), events, &running);
-    collectResult();
-}
-
 void HttpTransfer::resume()
 {
     if (!m_curl || !m_paused)
         return;
     m_paused = false;
     // Hands over the bytes held back, and lets the socket be read again.
+    const std::shared_ptr<CurlEngine> engine = m_curl->engine;
     curl_easy_pause(m_curl->easy, CURLPAUSE_CONT);
-    collectResult();
+    engine->collect();
 }
 
-void HttpTransfer::collectResult()
+void HttpTransfer::ended(int result)
 {
     if (!m_curl)
         return;
-    int left = 0;
-    while (CURLMsg *message = curl_multi_info_read(m_curl->multi, &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl->easy) {
-            setError(message->data.result);
-            m_done = true;
-        }
-    }
-    if (m_done)
-        release();
-    if (m_done || m_headersPending || m_bodyNews)
+    setError(result);
+    m_done = true;
+    release();
+    notify();
+}
+
+void HttpTransfer::notify()
+{
+    if (!m_delivery.isActive())
         m_delivery.start();
 }
 
@@ -425,32 +601,13 @@ void HttpTransfer::setError(int code)
 void HttpTransfer::release()
 {
     if (m_curl) {
-        // Removing the handle closes its sockets, which curl reports
-        // through the callbacks: they are switched off first.
-        if (m_curl->multi) {
-            curl_multi_setopt(m_curl->multi, CURLMOPT_SOCKETFUNCTION, nullptr);
-            curl_multi_setopt(m_curl->multi, CURLMOPT_TIMERFUNCTION, nullptr);
-            if (m_curl->easy)
-                curl_multi_remove_handle(m_curl->multi, m_curl->easy);
-        }
-        if (m_curl->easy)
+        if (m_curl->easy) {
+            m_curl->engine->remove(m_curl->easy);
             curl_easy_cleanup(m_curl->easy);
-        if (m_curl->multi)
-            curl_multi_cleanup(m_curl->multi);
+        }
         curl_slist_free_all(m_curl->headers);
         delete m_curl;
         m_curl = nullptr;
     }
-    for (Watch &w : m_watches) {
-        for (QSocketNotifier *n : {w.read, w.write}) {
-            if (n) {
-                n->setEnabled(false);
-                n->disconnect();
-                n->deleteLater();
-            }
-        }
-    }
-    m_watches.clear();
-    m_curlTimer.stop();
     m_resume.stop();
 }

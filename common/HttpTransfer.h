@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
-
-class QSocketNotifier;
 
 // One HTTP GET whose body reaches the owner as it arrives, in pieces of a
 // few KiB, however the server frames it: a chunk announced larger than
@@ -18,9 +15,13 @@ class QSocketNotifier;
 // (identity coding, nothing inflated), a redirect is never followed, and
 // the proxy is the one the toolkit chooses for the address.
 //
-// Driven by the event loop of the thread that owns it. Every signal comes
-// from the event loop, never from inside start(), stop() or readAll(), and
-// the owner may delete the transfer from any of them.
+// Driven by the event loop of the thread that owns it. The transfers of
+// one thread share their connections, name lookups, TLS sessions and the
+// certificate store, so many fetches from one server cost one connection.
+// Ending a transfer never waits for the network: a name lookup under way is
+// left behind. Every signal comes from the event loop, never from inside
+// start(), stop() or readAll(), and the owner may delete the transfer from
+// any of them.
 class HttpTransfer : public QObject
 {
     Q_OBJECT
@@ -57,8 +58,9 @@ public:
     QByteArray header(const QByteArray &name) const;
     // The announced body length; -1 when none was announced.
     qint64 contentLength() const;
-    // True when the answer carries a content coding, so its bytes are not
-    // the resource (only identity is ever asked for).
+    // True when the answer carries a content coding, or a transfer coding
+    // other than chunked, so its bytes are not the resource (only identity
+    // is ever asked for, and only chunked is undone).
     bool isEncoded() const;
 
     // Body bytes received so far, read or not.
@@ -80,15 +82,11 @@ signals:
 
 private:
     struct Curl;
-    struct Watch
-    {
-        QSocketNotifier *read = nullptr;
-        QSocketNotifier *write = nullptr;
-    };
+    friend class CurlEngine;
 
-    void watch(qintptr socket, int what);
-    void act(qintptr socket, int events);
-    void collectResult();
+    // curl ended the run with the given result.
+    void ended(int result);
+    void notify();
     void deliver();
     void resume();
     void release();
@@ -100,8 +98,6 @@ private:
     int m_totalTimeout = 0;
 
     Curl *m_curl = nullptr;
-    QHash<qintptr, Watch> m_watches;
-    QTimer m_curlTimer; // when curl wants to be called again
     QTimer m_delivery;  // hands what curl gave over from the event loop
     QTimer m_resume;    // lets a paused body flow again
 

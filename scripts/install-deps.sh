@@ -19,7 +19,7 @@ packages=(
   liblua5.3-dev lua5.3 lua-socket lua-socket-dev
   libbenchmark-dev libqcustomplot-dev zlib1g-dev libcurl4-openssl-dev
   xvfb xauth x11-apps imagemagick
-  sqlite3 jq libxml2-utils python3 python3-openpyxl python3-pil gdal-bin
+  sqlite3 jq libxml2-utils python3 python3-openpyxl python3-pil gdal-bin openssl
 )
 
 missing=()

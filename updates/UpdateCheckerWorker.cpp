@@ -22,6 +22,7 @@ QMutex folderLock;
 QString folderOverride;
 std::atomic<int> inactivityMs{AbstractDownloader::DefaultInactivityTimeout};
 UpdateCheckerWorker::SizeLimits limits; // under folderLock
+UpdateCheckerWorker::TimeLimits times;  // under folderLock
 
 void logInfo(const QString &line)
 {
@@ -75,6 +76,18 @@ void UpdateCheckerWorker::setSizeLimits(const SizeLimits &newLimits)
     limits = newLimits;
 }
 
+UpdateCheckerWorker::TimeLimits UpdateCheckerWorker::timeLimits()
+{
+    QMutexLocker guard(&folderLock);
+    return times;
+}
+
+void UpdateCheckerWorker::setTimeLimits(const TimeLimits &newLimits)
+{
+    QMutexLocker guard(&folderLock);
+    times = newLimits;
+}
+
 void UpdateCheckerWorker::fetchDocument(const char *path, const std::function<void(const QByteArray &)> &received,
                                         const std::function<void(const QString &)> &failed)
 {
@@ -85,6 +98,7 @@ void UpdateCheckerWorker::fetchDocument(const char *path, const std::function<vo
     auto *downloader = new FileDownloader(QUrl(m_serverBase + QLatin1String(path)), this);
     downloader->setInactivityTimeout(inactivityTimeout());
     downloader->setMaximumSize(sizeLimits().document);
+    downloader->setTotalTimeout(timeLimits().document);
     connect(downloader, &AbstractDownloader::downloaded, this, [=] { received(downloader->buffer()->data()); });
     connect(downloader, &AbstractDownloader::error, this, [=](const QString &message) {
         // A server that answered was reached, whatever its answer.
@@ -183,6 +197,7 @@ void UpdateCheckerWorker::downloadUpdate(const QString &url)
     auto *downloader = new SaveFileDownloader(source, target, this);
     downloader->setInactivityTimeout(inactivityTimeout());
     downloader->setMaximumSize(sizeLimits().installer);
+    downloader->setTotalTimeout(timeLimits().installer);
     // A file that appears there meanwhile is kept: the download fails.
     downloader->setReplaceExisting(false);
     connect(downloader, &AbstractDownloader::downloadProgress, this, &UpdateCheckerWorker::downloadDeviceStatus);
@@ -262,6 +277,7 @@ void UpdateCheckerWorker::downloadDeviceDefinition(const DeviceDefinitionInfo &d
     auto *downloader = new SaveFileDownloader(devUpdInfo.url, staging, this);
     downloader->setInactivityTimeout(inactivityTimeout());
     downloader->setMaximumSize(sizeLimits().definition);
+    downloader->setTotalTimeout(timeLimits().definition);
     auto tries = std::make_shared<int>(1);
 
     const auto failed = [=] {

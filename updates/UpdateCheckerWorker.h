@@ -33,6 +33,16 @@ public:
         qint64 definition = 64ll * 1024 * 1024;
     };
 
+    // Longest time a transfer may take, however steadily bytes drip in: a
+    // few lines of XML, an installer of some hundred MB on a slow line, a
+    // definition file of a few MB.
+    struct TimeLimits
+    {
+        int document = 60 * 1000;        // ms
+        int installer = 2 * 3600 * 1000; // ms
+        int definition = 15 * 60 * 1000; // ms
+    };
+
     // serverBase: the update server's base address; empty asks nothing, and
     // every check ends as if its document could not be fetched.
     UpdateCheckerWorker(const QString &definitionPath, const QString &serverBase, QObject *parent = nullptr);
@@ -50,6 +60,9 @@ public:
     // The same for the size limits.
     static SizeLimits sizeLimits();
     static void setSizeLimits(const SizeLimits &limits);
+    // The same for the total times.
+    static TimeLimits timeLimits();
+    static void setTimeLimits(const TimeLimits &limits);
 
 public slots:
     void checkForUpdates(bool silentMode, bool checkDevBuilds);

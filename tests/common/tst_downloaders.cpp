@@ -2,6 +2,7 @@
 #include "Eventually.h"
 #include "FileDownloader.h"
 #include "SaveFileDownloader.h"
+#include "internal/HttpTransferHooks.h"
 #include "internal/SaveFileHooks.h"
 
 #include "ChunkedServerProcess.h"
@@ -9,6 +10,8 @@
 #include "HeapPeak.h"
 #include "HttpTestServer.h"
 #include "MessageLog.h"
+#include "SlowLookup.h"
+#include "TestCertificate.h"
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
@@ -157,6 +160,10 @@ private slots:
     void framingKeepsMemoryNearTheLimit();
     void totalTimeEndsADrip();
     void proxyOfTheToolkit();
+    void endedDuringASlowLookup_data();
+    void endedDuringASlowLookup();
+    void connectionsShared_data();
+    void connectionsShared();
 
 private:
     std::unique_ptr<HttpTestServer> m_server;
@@ -186,6 +193,7 @@ void TestDownloaders::init()
 void TestDownloaders::cleanup()
 {
     SaveFileHooks::setMove(nullptr);
+    HttpTransferHooks::setCertificateAuthorities(QString());
     m_server.reset();
     m_dir.reset();
 }
@@ -576,14 +584,17 @@ void TestDownloaders::sizeLimit()
 void TestDownloaders::compressedAnswerStaysBounded_data()
 {
     QTest::addColumn<bool>("serverIgnoresTheAsk");
+    QTest::addColumn<bool>("asTransferCoding"); // "gzip, chunked"
     QTest::addColumn<QString>("reason");
-    QTest::newRow("server sends it plain") << false << "larger than";
-    QTest::newRow("server sends gzip anyway") << true << "encoding";
+    QTest::newRow("server sends it plain") << false << false << "larger than";
+    QTest::newRow("server sends gzip anyway") << true << false << "encoding";
+    QTest::newRow("gzip as transfer coding") << true << true << "encoding";
 }
 
 void TestDownloaders::compressedAnswerStaysBounded()
 {
     QFETCH(bool, serverIgnoresTheAsk);
+    QFETCH(bool, asTransferCoding);
     QFETCH(QString, reason);
     const qint64 inflated = 256ll * 1024 * 1024;
     HttpTestServer::Route bomb;
@@ -592,6 +603,14 @@ void TestDownloaders::compressedAnswerStaysBounded()
     bomb.encodedBody = gzipOfZeros(inflated);
     bomb.forceEncoding = serverIgnoresTheAsk;
     QVERIFY(bomb.encodedBody.size() < 1024 * 1024);
+    if (asTransferCoding) {
+        // Within the limit as sent: only its coding tells it is not the file.
+        bomb.body = bomb.encodedBody;
+        bomb.generatedSize = -1;
+        bomb.encoding.clear();
+        bomb.transferCoding = "gzip";
+        bomb.transferChunk = 64 * 1024;
+    }
     m_server->route("/bomb", bomb);
     const qint64 limit = 1024 * 1024;
 
@@ -1174,19 +1193,137 @@ void TestDownloaders::proxyOfTheToolkit()
     QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QCOMPARE(proxied.buffer()->data(), QByteArray("through the proxy"));
 
-    const QByteArray saved = qgetenv("http_proxy");
-    qputenv("http_proxy", "http://127.0.0.1:9");
-    FileDownloader plain(m_server->url(QStringLiteral("/doc")));
-    Recorder plainRec(&plain);
-    plain.start();
-    QTRY_COMPARE_WITH_TIMEOUT(plainRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
-    if (saved.isNull())
-        qunsetenv("http_proxy");
-    else
-        qputenv("http_proxy", saved);
-    QVERIFY2(plainRec.succeededOnce(), qPrintable(plainRec.events.join(QLatin1Char('|'))));
-    QCOMPARE(plain.buffer()->data(), QByteArray("straight"));
+    // A fetch with one variable of the environment set for its time: the
+    // events heard, then the body.
+    const auto fetchWith = [](const QUrl &url, const char *name, const QByteArray &value) {
+        const QByteArray saved = qgetenv(name);
+        qputenv(name, value);
+        FileDownloader d(url);
+        Recorder r(&d);
+        d.start();
+        // The events tell whether it ended.
+        (void)QTest::qWaitFor([&r] { return r.count(QStringLiteral("finished")) > 0; }, kEventuallyMs);
+        if (saved.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, saved);
+        return r.events << QString::fromLatin1(d.buffer()->data());
+    };
+    const QStringList whole{"downloaded", "finished"};
+
+    // Nor does the environment's no_proxy take the address past it.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.host(), quint16(server.port())));
+    const QStringList stillProxied = fetchWith(QUrl(QStringLiteral("http://updates.invalid/doc")), "no_proxy", "*");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    QCOMPARE(stillProxied, whole + QStringList{"through the proxy"});
+
+    const QStringList plain = fetchWith(m_server->url(QStringLiteral("/doc")), "http_proxy", "http://127.0.0.1:9");
+    QCOMPARE(plain, whole + QStringList{"straight"});
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+}
+
+// Ending a download while its host name is still being looked up returns
+// at once, whoever ends it: the lookup is left to finish on its own.
+void TestDownloaders::endedDuringASlowLookup_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("restarted") << "restarted";
+    QTest::newRow("inactivity") << "inactivity";
+    QTest::newRow("total time") << "total time";
+}
+
+void TestDownloaders::endedDuringASlowLookup()
+{
+    QFETCH(QString, ending);
+    // Far below the lookup's time, far above any wait for the event loop.
+    const int bound = SlowLookup::LookupMs / 4;
+    QPointer<FileDownloader> d = new FileDownloader(QUrl(QStringLiteral("http://%1/doc").arg(SlowLookup::host())));
+    if (ending == QLatin1String("inactivity"))
+        d->setInactivityTimeout(200);
+    else if (ending == QLatin1String("total time"))
+        d->setTotalTimeout(200);
+    Recorder rec(d);
+    const int before = SlowLookup::lookupsStarted();
+    QElapsedTimer clock;
+    clock.start();
+    d->start();
+    QTRY_VERIFY_WITH_TIMEOUT(SlowLookup::lookupsStarted() > before, kEventuallyMs);
+
+    if (ending == QLatin1String("deleted") || ending == QLatin1String("restarted")) {
+        QElapsedTimer call;
+        call.start();
+        if (ending == QLatin1String("deleted"))
+            delete d.data();
+        else
+            d->start();
+        qInfo("%s in %lld ms", qPrintable(ending), call.elapsed());
+        QVERIFY2(call.elapsed() < 1000, qPrintable(QString::number(call.elapsed())));
+        if (ending == QLatin1String("deleted"))
+            QVERIFY(rec.events.isEmpty());
+        else
+            QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        delete d.data();
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    qInfo("ended by %s after %lld ms", qPrintable(ending), clock.elapsed());
+    QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    delete d.data();
+}
+
+// Squares fetched one after another from one server share a connection,
+// as the toolkit's network access did, over http and over https; a
+// connection verified against one store of certificates never serves a
+// transfer that trusts another.
+void TestDownloaders::connectionsShared_data()
+{
+    QTest::addColumn<bool>("https");
+    QTest::addColumn<bool>("folder"); // trusted as the system's are, or as one file
+    QTest::newRow("http") << false << false;
+    QTest::newRow("https, certificate file") << true << false;
+    QTest::newRow("https, certificate folder") << true << true;
+}
+
+void TestDownloaders::connectionsShared()
+{
+    QFETCH(bool, https);
+    QFETCH(bool, folder);
+    TestCertificate certificate;
+    QVERIFY(certificate.isValid());
+    QVERIFY(!certificate.hashedFolder().isEmpty());
+    HttpTestServer server(https ? certificate.certificate() : QByteArray(), https ? certificate.key() : QByteArray());
+    QVERIFY(server.isListening());
+    server.setKeepAlive(true);
+    HttpTestServer::Route square;
+    square.generatedSize = 22 * 1024;
+    server.route("/square", square);
+    if (https)
+        HttpTransferHooks::setCertificateAuthorities(folder ? certificate.hashedFolder() : certificate.certificatePath());
+
+    const int squares = 40;
+    for (int i = 0; i < squares; ++i) {
+        FileDownloader d(server.url(QStringLiteral("/square")));
+        Recorder rec(&d);
+        d.start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+        QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+        QCOMPARE(d.buffer()->data(), pattern(22 * 1024));
+    }
+    qInfo("%d squares over %d connections", squares, server.connectionsAccepted());
+    QCOMPARE(server.requests().size(), squares);
+    QVERIFY2(server.connectionsAccepted() <= 2, qPrintable(QString::number(server.connectionsAccepted())));
+    if (!https)
+        return;
+
+    HttpTransferHooks::setCertificateAuthorities(QString());
+    FileDownloader untrusted(server.url(QStringLiteral("/square")));
+    Recorder rec(&untrusted);
+    untrusted.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+    QVERIFY2(rec.failedOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
+    QCOMPARE(server.requests().size(), squares);
 }
 
 QTEST_GUILESS_MAIN(TestDownloaders)

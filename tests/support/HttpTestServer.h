@@ -3,12 +3,17 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests, run in the test's own
 // event loop. Each path answers as its Route says: a status, a fixed or
 // generated body, with or without Content-Length, sent in paced chunks,
-// and on request stalling or dropping the connection part way.
+// and on request stalling or dropping the connection part way. It closes
+// each connection after its answer unless told to keep it, and speaks
+// https when given a certificate.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -17,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -47,6 +53,9 @@ public:
         // announces this many bytes (the last one what is left); -1: one
         // chunk announces the whole body.
         qint64 transferChunk = 0;
+        // A transfer coding applied before chunked ("gzip"): the body is
+        // sent as it is, named "Transfer-Encoding: <coding>, chunked".
+        QByteArray transferCoding;
     };
 
     struct Request
@@ -76,8 +85,13 @@ public:
         return true;
     }
 
-    HttpTestServer()
+    // With a certificate and its key (PEM), every connection speaks TLS.
+    explicit HttpTestServer(const QByteArray &certificate = QByteArray(), const QByteArray &key = QByteArray())
     {
+        if (!certificate.isEmpty()) {
+            m_server.certificate = QSslCertificate(certificate);
+            m_server.key = QSslKey(key, QSsl::Rsa);
+        }
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection())
                 accept(s);
@@ -98,8 +112,16 @@ public:
     bool isListening() const { return m_server.isListening(); }
     QUrl url(const QString &path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                        .arg(m_server.certificate.isNull() ? QStringLiteral("http") : QStringLiteral("https"))
+                        .arg(m_server.serverPort())
+                        .arg(path));
     }
+    // Answers that may leave their connection open for the next request
+    // (those that announce their end: a length or chunks).
+    void setKeepAlive(bool on) { m_keepAlive = on; }
+    // Connections accepted so far; read from any thread.
+    int connectionsAccepted() const { return m_accepted; }
     void route(const QByteArray &path, const Route &r) { m_routes.insert(path, r); }
     // Makes the route of a path that has none; false answers 404.
     std::function<bool(const QByteArray &path, Route *route)> fallback;
@@ -115,6 +137,36 @@ public:
     }
 
 private:
+    // Hands over TLS sockets, encryption under way, when it has a certificate.
+    class Listener : public QTcpServer
+    {
+    public:
+        QSslCertificate certificate;
+        QSslKey key;
+
+    protected:
+        void incomingConnection(qintptr descriptor) override
+        {
+            if (certificate.isNull()) {
+                QTcpServer::incomingConnection(descriptor);
+                return;
+            }
+            auto *s = new QSslSocket(this);
+            if (!s->setSocketDescriptor(descriptor)) {
+                delete s;
+                return;
+            }
+            s->setLocalCertificate(certificate);
+            s->setPrivateKey(key);
+            s->setPeerVerifyMode(QSslSocket::VerifyNone);
+            // A client that refuses the certificate just goes.
+            QObject::connect(s, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), s,
+                             [s] { s->ignoreSslErrors(); });
+            s->startServerEncryption();
+            addPendingConnection(s);
+        }
+    };
+
     struct Connection
     {
         QPointer<QTcpSocket> socket;
@@ -126,11 +178,13 @@ private:
         bool responding = false;
         bool done = false;
         bool counted = false; // included in m_active
+        bool keep = false;    // the connection stays open after this answer
         QTimer pace;
     };
 
     void accept(QTcpSocket *s)
     {
+        ++m_accepted;
         auto c = std::make_shared<Connection>();
         c->socket = s;
         c->pace.setSingleShot(true);
@@ -164,6 +218,7 @@ private:
         QList<QByteArray> lines = c->inbox.left(end).split('\n');
         for (QByteArray &l : lines)
             l = l.trimmed();
+        c->inbox.remove(0, end + 4);
         const QList<QByteArray> first = lines.value(0).split(' ');
         Request req;
         req.method = first.value(0);
@@ -194,11 +249,14 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
         for (const auto &h : r.headers)
             head += h.first + ": " + h.second + "\r\n";
-        if (r.transferChunk != 0)
+        if (r.transferChunk != 0 && !r.transferCoding.isEmpty())
+            head += "Transfer-Encoding: " + r.transferCoding + ", chunked\r\n";
+        else if (r.transferChunk != 0)
             head += "Transfer-Encoding: chunked\r\n";
         else if (r.sendLength)
             head += "Content-Length: " + QByteArray::number(r.announcedLength >= 0 ? r.announcedLength : c->size) + "\r\n";
-        head += "Connection: close\r\n\r\n";
+        c->keep = m_keepAlive && (r.transferChunk != 0 || (r.sendLength && r.announcedLength < 0));
+        head += c->keep ? "\r\n" : "Connection: close\r\n\r\n";
         c->socket->write(head);
         pump(c);
     }
@@ -222,8 +280,17 @@ private:
             if (c->sent >= c->size) {
                 if (r.transferChunk != 0)
                     c->socket->write(c->size > 0 ? "\r\n0\r\n\r\n" : "0\r\n\r\n");
-                c->done = true;
                 ended(c);
+                if (c->keep) {
+                    // Ready for the next request on this connection.
+                    c->responding = false;
+                    c->sent = 0;
+                    c->chunkLeft = 0;
+                    if (c->inbox.contains("\r\n\r\n"))
+                        onRead(c);
+                    return;
+                }
+                c->done = true;
                 c->socket->disconnectFromHost();
                 return;
             }
@@ -258,7 +325,9 @@ private:
         }
     }
 
-    QTcpServer m_server;
+    Listener m_server;
+    bool m_keepAlive = false;
+    std::atomic<int> m_accepted{0};
     QHash<QByteArray, Route> m_routes;
     QList<Request> m_requests;
     std::vector<std::shared_ptr<Connection>> m_connections;
@@ -272,11 +341,13 @@ private:
 class HttpTestServerThread
 {
 public:
-    explicit HttpTestServerThread(std::function<void(HttpTestServer &)> setUp)
+    // certificate and key as for HttpTestServer.
+    explicit HttpTestServerThread(std::function<void(HttpTestServer &)> setUp,
+                                  const QByteArray &certificate = QByteArray(), const QByteArray &key = QByteArray())
     {
         QEventLoop started;
-        m_thread.reset(QThread::create([this, setUp, &started] {
-            HttpTestServer server;
+        m_thread.reset(QThread::create([this, setUp, &started, certificate, key] {
+            HttpTestServer server(certificate, key);
             setUp(server);
             m_base = server.url(QString());
             QMetaObject::invokeMethod(&started, "quit", Qt::QueuedConnection);

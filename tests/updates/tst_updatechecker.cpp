@@ -121,6 +121,7 @@ private slots:
     void installerKeepsUserFiles_data();
     void installerKeepsUserFiles();
     void oversizedTransfersFail();
+    void dripsEndAtTheirTotalTime();
 
     void definitionCheck_data();
     void definitionCheck();
@@ -204,6 +205,7 @@ void TestUpdateChecker::cleanup()
     m_checker.reset();
     m_server->fallback = nullptr; // may hold a finished test's locals
     UpdateCheckerWorker::setSizeLimits(UpdateCheckerWorker::SizeLimits());
+    UpdateCheckerWorker::setTimeLimits(UpdateCheckerWorker::TimeLimits());
     UpdateCheckerWorker::setDownloadFolder(QString());
     m_downloads.reset();
 }
@@ -699,6 +701,49 @@ void TestUpdateChecker::oversizedTransfersFail()
     info.sha1 = sha1sum(newDefinition);
     m_checker->downloadDeviceDefinition(info);
     QTRY_COMPARE_WITH_TIMEOUT(reports.status.count(-1), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(definitionFiles(), QStringList{"Update"}, kEventuallyMs);
+    QCOMPARE(readAll(UpdateChecker::definitionPath()), oldDefinition);
+}
+
+void TestUpdateChecker::dripsEndAtTheirTotalTime()
+{
+    // A byte now and then: never inactive, never done.
+    HttpTestServer::Route drip;
+    drip.generatedSize = 100000;
+    drip.chunk = 1;
+    drip.intervalMs = 100;
+    m_server->fallback = [drip](const QByteArray &, HttpTestServer::Route *route) {
+        *route = drip;
+        return true;
+    };
+    UpdateCheckerWorker::TimeLimits limits;
+    limits.document = 600;
+    limits.installer = 900;
+    limits.definition = 700;
+    UpdateCheckerWorker::setTimeLimits(limits);
+    writeDefinition(oldDefinition);
+
+    Reports reports(m_checker.get());
+    QElapsedTimer clock;
+    clock.start();
+    m_checker->checkForUpdates(false);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.events, QStringList{"failed"}, kEventuallyMs);
+    QVERIFY2(clock.elapsed() >= limits.document, qPrintable(QString::number(clock.elapsed())));
+
+    clock.restart();
+    m_checker->downloadUpdate(m_server->url(QStringLiteral("/setup.exe")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(reports.status.count(-1), 1, kEventuallyMs);
+    QVERIFY2(clock.elapsed() >= limits.installer, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(downloadFolderEntries(), QStringList(), kEventuallyMs);
+
+    DeviceDefinitionInfo info;
+    info.date = QDateTime::currentDateTime();
+    info.url = m_server->url(QStringLiteral("/definition.bin"));
+    info.sha1 = sha1sum(newDefinition);
+    clock.restart();
+    m_checker->downloadDeviceDefinition(info);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.status.count(-1), 2, kEventuallyMs);
+    QVERIFY2(clock.elapsed() >= limits.definition, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(definitionFiles(), QStringList{"Update"}, kEventuallyMs);
     QCOMPARE(readAll(UpdateChecker::definitionPath()), oldDefinition);
 }
