@@ -23,10 +23,12 @@
 #include "WidgetLogSensors.h"
 #include "WidgetManager.h"
 #include "WidgetSplitter.h"
+#include "internal/ValueButton.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -457,6 +459,46 @@ private slots:
         tree->setCurrentIndex(tree->model()->index(longRow, 0, tree->model()->index(0, 0)));
         problems = check(QStringLiteral("row chosen again"), longRow);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // The unit button alone, in the program's style, at every width from its
+    // least to its whole text, with a menu of units and without: the name
+    // gives way with an ellipsis or with its colon, the value stays whole,
+    // or a long one keeps its number and is cut with an ellipsis; the least
+    // is the same whatever it shows.
+    void unitButtonAtEveryWidth_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("withMenu");
+        const QString longValue = QStringLiteral("125.4 ") + QStringLiteral("of exhaust gas ").repeated(8);
+        for (bool withMenu : {false, true}) {
+            QTest::addRow("usual value%s", withMenu ? ", menu" : "") << QStringLiteral("125.4 °C") << withMenu;
+            QTest::addRow("long unit%s", withMenu ? ", menu" : "") << longValue << withMenu;
+        }
+    }
+
+    void unitButtonAtEveryWidth()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, withMenu);
+        QWidget bar;
+        auto *button = new ValueButton(&bar);
+        QMenu menu;
+        menu.addAction(QStringLiteral("°F"));
+        if (withMenu)
+            button->setMenu(&menu);
+        bar.resize(2000, 60);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const int least = button->minimumSizeHint().width();
+        button->setNameAndValue(QStringLiteral("Exhaust gas temperature 20"), value);
+        QCOMPARE(button->minimumSizeHint().width(), least);
+        const bool longValue = value.size() > 20;
+        for (int width = least; width <= button->sizeHint().width() + 3; ++width) {
+            button->setGeometry(0, 0, width, button->sizeHint().height());
+            const QString problems = valueProblems(button, value, longValue);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems + QStringLiteral(" at %1 px").arg(width)));
+        }
     }
 
     // The first window a new user sees (no configuration, no layout yet), in
