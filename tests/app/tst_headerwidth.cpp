@@ -474,6 +474,9 @@ private slots:
         for (bool withMenu : {false, true}) {
             QTest::addRow("usual value%s", withMenu ? ", menu" : "") << QStringLiteral("125.4 °C") << withMenu;
             QTest::addRow("long unit%s", withMenu ? ", menu" : "") << longValue << withMenu;
+            // A log file's unit may hold tabs: the button shows them as spaces.
+            QTest::addRow("unit with tabs%s", withMenu ? ", menu" : "")
+                << QStringLiteral("125.4 of\texhaust\tgas\tas\tread\tby\tthe\tprobe") << withMenu;
         }
     }
 
@@ -494,9 +497,10 @@ private slots:
         button->setNameAndValue(QStringLiteral("Exhaust gas temperature 20"), value);
         QCOMPARE(button->minimumSizeHint().width(), least);
         const bool longValue = value.size() > 20;
+        const QString shown = QString(value).replace(QLatin1Char('\t'), QLatin1Char(' '));
         for (int width = least; width <= button->sizeHint().width() + 3; ++width) {
             button->setGeometry(0, 0, width, button->sizeHint().height());
-            const QString problems = valueProblems(button, value, longValue);
+            const QString problems = valueProblems(button, shown, longValue);
             QVERIFY2(problems.isEmpty(), qPrintable(problems + QStringLiteral(" at %1 px").arg(width)));
         }
     }

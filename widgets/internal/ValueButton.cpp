@@ -11,12 +11,25 @@ const QString ellipsis = QStringLiteral("\u2026");
 // a usual live value with its unit.
 const QString leastText = QStringLiteral("\u2026: 888.8 \u00B0C");
 
+// A name or unit from a file may hold tabs or line breaks: on one line
+// they would paint wider than the button measures them, past its edges.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 } // namespace
 
 void ValueButton::setNameAndValue(const QString &name, const QString &value, bool separated)
 {
-    m_name = name;
-    m_value = name.isEmpty() && !separated ? value : QStringLiteral(": ") + value;
+    m_name = oneLine(name);
+    m_value = name.isEmpty() && !separated ? oneLine(value) : QStringLiteral(": ") + oneLine(value);
     setText(m_name + m_value);
 }
 
