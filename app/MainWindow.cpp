@@ -36,9 +36,11 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -482,7 +484,8 @@ void MainWindow::show()
     if (!Config::instance()->loaded) {
         if (!m_firstRun)
             Prompts::warning(this, tr("Error"), tr("<b>Configuration not loaded</b><br><br>Reinitializing..."));
-        loadDefaultLayout();
+        if (loadDefaultLayout())
+            widenFirstWindow();
     }
 }
 
@@ -715,7 +718,51 @@ bool MainWindow::loadDefaultLayout()
         Prompts::critical(this, tr("Layout error"), tr("<b>Unable to import default layout file</b>"));
         return false;
     }
+    m_fitDefaultLayout = true;
+    if (isVisible())
+        fitDefaultLayout();
     return true;
+}
+
+// The first window a new user sees is as wide as its pane titles need,
+// within the screen: too narrow, the default layout's shares would cut them.
+void MainWindow::widenFirstWindow()
+{
+    WidgetContainer *root = centralContainer();
+    if (!root)
+        return;
+    const int missing = root->wholeHeaderWidth() - root->width();
+    if (missing <= 0)
+        return;
+    int width = this->width() + missing;
+    if (const QScreen *screen = this->screen())
+        width = qMin(width, screen->availableGeometry().width() - (frameGeometry().width() - this->width()));
+    if (width <= this->width())
+        return;
+    resize(width, height());
+    fitDefaultLayout();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_fitDefaultLayout)
+        fitDefaultLayout();
+}
+
+// The default layout's widths are shares of the window, and in a small
+// window (the first one a new user sees) a share may cut a pane's title:
+// the panes beside it give that title its room where they can spare it.
+void MainWindow::fitDefaultLayout()
+{
+    m_fitDefaultLayout = false;
+    WidgetContainer *root = centralContainer();
+    if (!root)
+        return;
+    if (!root->isVisible())
+        root->show();
+    layout()->activate();
+    root->giveHeadersRoom();
 }
 
 void MainWindow::actionNewWidgetClicked(QString widgetName)

@@ -69,6 +69,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -125,8 +126,13 @@ private:
     void openConfigurationPage(const Device &device);
     void connectUpdateChecker();
     void runDailyUpdateCheck();
+    // The default layout's panes get the width their titles need, once the
+    // window is shown at its size.
+    void fitDefaultLayout();
+    void widenFirstWindow();
 
     bool m_ready = false;
+    bool m_fitDefaultLayout = false;
     bool m_firstRun = false;
     // Number of the last serial failure the user was told about.
     int m_reportedSerialError = 0;

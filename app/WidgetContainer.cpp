@@ -48,21 +48,34 @@ bool isElastic(QLayoutItem *item)
     return item->widget() && item->widget()->property(ILeafWidget::ElasticHeaderButton).toBool();
 }
 
+// The least width a button may be given: its own minimum, else its hint's.
+int leastWidth(QWidget *button)
+{
+    return button->minimumWidth() > 0 ? button->minimumWidth() : button->minimumSizeHint().width();
+}
+
 // The row of a leaf's buttons. The buttons a leaf always shows keep their
 // width and stay in view: the row asks its pane for their width. Of the
 // buttons that grow with the data (marked elastic: a curve per variable, a
-// value) the row asks only room for the widest at its least, so that every
-// curve added to a chart does not widen the main window, yet one of them is
-// always in view. When the row does not fit, only they give way, in their
-// own place: first they shrink towards their minimum width (the unit button
-// elides its name), then those that still do not fit leave the row, and the
-// mouse wheel over the row brings them in turn.
+// value) the row asks only the room the leaf keeps for one of them, shown
+// or hidden, whatever they hold: no curve added, value shown or unit a file
+// states widens the pane or moves its neighbours, yet one of them is always
+// in view. When the row does not fit, only they give way, in their own
+// place: first they shrink towards that room (the unit button elides its
+// name, then cuts its value), then those that still do not fit leave the
+// row, and the mouse wheel over the row brings them in turn.
 class HeaderBarLayout : public QHBoxLayout
 {
 public:
     using QHBoxLayout::QHBoxLayout;
 
-    QSize minimumSize() const override
+    // What the row shows now; its pane keeps the room of hidden elastic
+    // buttons beside it (WidgetContainer::minimumSizeHint), so that the
+    // title has it until they come.
+    QSize minimumSize() const override { return QSize(leastWidth(false), QHBoxLayout::minimumSize().height()); }
+
+    // The least width of the row; hidden elastic buttons only when asked.
+    int leastWidth(bool hiddenToo) const
     {
         int left, top, right, bottom;
         getContentsMargins(&left, &top, &right, &bottom);
@@ -72,20 +85,24 @@ public:
         int elastic = 0;
         for (int i = 0; i < count(); ++i) {
             QLayoutItem *item = itemAt(i);
+            if (isElastic(item)) {
+                if (!hiddenToo && item->isEmpty())
+                    continue;
+                // Hidden or not, whatever it shows: its least is the room
+                // the leaf keeps for it, the same for any data.
+                widestElastic = qMax(widestElastic, ::leastWidth(item->widget()));
+                ++elastic;
+                continue;
+            }
             if (item->isEmpty() && !item->spacerItem())
                 continue;
-            if (isElastic(item)) {
-                widestElastic = qMax(widestElastic, item->minimumSize().width());
-                ++elastic;
-            } else {
-                width += item->minimumSize().width() + (shown++ > 0 ? gap() : 0);
-            }
+            width += item->minimumSize().width() + (shown++ > 0 ? gap() : 0);
         }
         // Room for any one of them at a time, the others by the wheel, and
         // for the marks that tell the others are there.
         if (widestElastic >= 0)
             width += widestElastic + (shown++ > 0 ? gap() : 0) + (elastic > 1 ? 2 * MarkWidth : 0);
-        return QSize(width, QHBoxLayout::minimumSize().height());
+        return width;
     }
 
     // The header row gives the pane's title its whole text before the row
@@ -96,13 +113,6 @@ public:
     void setGeometry(const QRect &rect) override
     {
         m_area = rect;
-        const int whole = QHBoxLayout::sizeHint().width();
-        if (rect.width() >= whole) {
-            m_firstElastic = 0;
-            // Beside the pane's own buttons, as wide as the row needs.
-            QHBoxLayout::setGeometry(QRect(rect.right() + 1 - whole, rect.y(), whole, rect.height()));
-            return;
-        }
         QLayout::setGeometry(rect);
         int left, top, right, bottom;
         getContentsMargins(&left, &top, &right, &bottom);
@@ -126,6 +136,9 @@ public:
                 room -= (widths[i] = items[i]->minimumSize().width()) + gap();
         }
         const bool scrolled = fitElastic(items, elastic, qMax(0, room), widths);
+        int used = 0;
+        for (int i = 0; i < items.size(); ++i)
+            used += widths[i] + (i > 0 ? gap() : 0);
 
         const int y = rect.y() + top;
         const int height = rect.height() - top - bottom;
@@ -140,7 +153,9 @@ public:
             }
         }
         m_markBefore = m_markAfter = QRect();
-        int x = rect.x() + left;
+        // All in view: beside the pane's own buttons, as wide as the row
+        // needs.
+        int x = rect.x() + left + (scrolled ? 0 : qMax(0, rect.width() - left - right - used));
         for (int i = 0; i < items.size(); ++i) {
             QWidget *widget = items[i]->widget();
             const int h = qMin(height, items[i]->maximumSize().height());
@@ -183,6 +198,10 @@ public:
 private:
     int gap() const { return qMax(0, spacing()); }
 
+    // An elastic button shorter than its least asks only its own width.
+    static int hintOf(QLayoutItem *item) { return item->widget()->sizeHint().width(); }
+    static int leastOf(QLayoutItem *item) { return qMin(hintOf(item), ::leastWidth(item->widget())); }
+
     // Widths of the elastic items within room, each with its gap; true when
     // some of them are left out.
     bool fitElastic(const QVector<QLayoutItem *> &items, const QVector<int> &elastic, int room, QVector<int> &widths)
@@ -190,12 +209,12 @@ private:
         int full = 0;
         int least = 0;
         for (int i : elastic) {
-            full += items[i]->sizeHint().width() + gap();
-            least += items[i]->minimumSize().width() + gap();
+            full += hintOf(items[i]) + gap();
+            least += leastOf(items[i]) + gap();
         }
         if (full <= room) {
             for (int i : elastic)
-                widths[i] = items[i]->sizeHint().width();
+                widths[i] = hintOf(items[i]);
             m_firstElastic = 0;
             return false;
         }
@@ -204,8 +223,8 @@ private:
             int missing = full - room;
             int give = full - least;
             for (int i : elastic) {
-                const int hint = items[i]->sizeHint().width();
-                const int can = hint - items[i]->minimumSize().width();
+                const int hint = hintOf(items[i]);
+                const int can = hint - leastOf(items[i]);
                 const int cut = give > 0 ? int(qint64(missing) * can / give) : 0;
                 widths[i] = hint - cut;
                 missing -= cut;
@@ -220,14 +239,14 @@ private:
         room = qMax(0, room - 2 * MarkWidth);
         int last = elastic.size();
         for (int tail = 0; last > 0; --last) {
-            tail += items[elastic[last - 1]]->minimumSize().width() + gap();
+            tail += leastOf(items[elastic[last - 1]]) + gap();
             if (tail > room)
                 break;
         }
         m_firstElastic = qMin(m_firstElastic, last);
         int used = 0;
         for (int k = m_firstElastic; k < elastic.size(); ++k) {
-            const int width = items[elastic[k]]->minimumSize().width();
+            const int width = leastOf(items[elastic[k]]);
             if (used + width + gap() > room)
                 break;
             widths[elastic[k]] = width;
@@ -415,6 +434,76 @@ void WidgetContainer::buildUi()
 
     setHeaderVisible(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QSize WidgetContainer::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    // Room for the header's elastic buttons while they are hidden too: a
+    // row chosen, a value shown, moves no pane.
+    if (m_headerVisible) {
+        if (const auto *row = static_cast<const HeaderBarLayout *>(m_headerBar->layout()))
+            least.rwidth() += row->leastWidth(true) - row->leastWidth(false);
+    }
+    return least;
+}
+
+int WidgetContainer::wholeHeaderWidth(bool withHidden) const
+{
+    const int least = minimumSizeHint().width();
+    if (m_headerVisible) {
+        const int title = m_titleLabel->sizeHint().width() - m_titleLabel->minimumSizeHint().width();
+        int hidden = 0;
+        if (const auto *row = static_cast<const HeaderBarLayout *>(m_headerBar->layout()); row && withHidden)
+            hidden = row->leastWidth(true) - row->leastWidth(false);
+        return qMax(least, m_headerLayout->minimumSize().width() + title + hidden);
+    }
+    int width = 0;
+    for (int i = 0; i < m_splitter->count(); ++i) {
+        auto *child = qobject_cast<WidgetContainer *>(m_splitter->widget(i));
+        const int need = child ? child->wholeHeaderWidth(withHidden) : m_splitter->widget(i)->minimumSizeHint().width();
+        if (m_splitter->orientation() == Qt::Vertical)
+            width = qMax(width, need);
+        else
+            width += need + (i > 0 ? m_splitter->handleWidth() : 0);
+    }
+    return qMax(least, width);
+}
+
+void WidgetContainer::giveHeadersRoom()
+{
+    // The titles first, then the values their headers keep room for, as
+    // far as the neighbours can spare it.
+    for (bool withHidden : {false, true}) {
+        if (m_splitter->orientation() != Qt::Horizontal || m_splitter->count() < 2)
+            break;
+        QList<int> sizes = m_splitter->sizes();
+        QVector<int> needs;
+        for (int i = 0; i < m_splitter->count(); ++i) {
+            auto *child = qobject_cast<WidgetContainer *>(m_splitter->widget(i));
+            needs << (child ? child->wholeHeaderWidth(withHidden) : m_splitter->widget(i)->minimumSizeHint().width());
+        }
+        for (int i = 0; i < sizes.size(); ++i) {
+            // From the neighbours with most to spare first.
+            while (sizes[i] < needs[i]) {
+                int donor = -1;
+                for (int j = 0; j < sizes.size(); ++j) {
+                    if (j != i && sizes[j] > needs[j] && (donor < 0 || sizes[j] - needs[j] > sizes[donor] - needs[donor]))
+                        donor = j;
+                }
+                if (donor < 0)
+                    break;
+                const int moved = qMin(needs[i] - sizes[i], sizes[donor] - needs[donor]);
+                sizes[i] += moved;
+                sizes[donor] -= moved;
+            }
+        }
+        m_splitter->setSizes(sizes);
+    }
+    for (int i = 0; i < m_splitter->count(); ++i) {
+        if (auto *child = qobject_cast<WidgetContainer *>(m_splitter->widget(i)))
+            child->giveHeadersRoom();
+    }
 }
 
 void WidgetContainer::setHeaderVisible(bool visible)

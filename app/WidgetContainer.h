@@ -31,6 +31,7 @@ public:
     WidgetContainer(const QString &key, IStudioWidget *content, WidgetContainer *parentContainer);
     ~WidgetContainer() override;
 
+    QSize minimumSizeHint() const override;
     QWidget *widget() override { return this; }
     const QWidget *widget() const override { return this; }
     // The container object of the layout file: "Type", "Vertical", "Items"
@@ -48,6 +49,14 @@ public:
     void clearChildren();
     // Whether a layout object's "Type" makes it a container object.
     static bool isContainerObject(JsonObject *object);
+    // The width the container needs to show every pane title beneath it
+    // whole, with the buttons beside each; with the room kept for hidden
+    // buttons (a value not yet shown) when asked.
+    int wholeHeaderWidth(bool withHidden = false) const;
+    // Moves the splitter handles beneath so that each pane gets that width,
+    // then that with the room of hidden buttons, where its neighbours can
+    // spare it above their own.
+    void giveHeadersRoom();
 
 public slots:
     // Replaces whatever the container holds by a new leaf of the type key

@@ -57,8 +57,10 @@ bool WidgetDeviceConfigInternal::event(QEvent *event)
 QSize WidgetDeviceConfigInternal::minimumSizeHint() const
 {
     const QSize least(200, 100);
-    // The notice may be cut; the page may not.
-    return m_page ? StudioWidget<QWidget>::minimumSizeHint().expandedTo(least) : least;
+    // The notice may be cut; the page's width may not, so that its tool bar
+    // and values stay in view. Its height is the pane's to give: the page
+    // scrolls, and the pane above or below keeps the room it needs.
+    return m_page ? QSize(qMax(least.width(), m_page->minimumWidth()), least.height()) : least;
 }
 
 ErrorCode WidgetDeviceConfigInternal::loadProperties(JsonObject *)
@@ -93,6 +95,7 @@ void WidgetDeviceConfigInternal::attachSource(WidgetManager *manager)
 void WidgetDeviceConfigInternal::addPage(WidgetExBusConfig *page)
 {
     m_page = page;
+    page->setMinimumHeight(0);
     connect(page, &QObject::destroyed, this, &WidgetDeviceConfigInternal::deviceClosed);
     layout()->addWidget(page);
 }

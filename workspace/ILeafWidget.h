@@ -16,10 +16,12 @@ public:
     // The bar keeps its pane wide enough for the buttons the leaf always
     // shows, and keeps them whole and in view. A button that grows with the
     // data (a curve per variable, a value) is marked with
-    // ElasticHeaderButton set to true and never widens the pane: where the
-    // row is short it shrinks towards its minimum width (a policy that lets
-    // it shrink, and its minimum size or minimum size hint), and past that
-    // it leaves the row until the mouse wheel over the bar brings it back.
+    // ElasticHeaderButton set to true and never widens the pane: the pane
+    // keeps room for one such button at its minimum width (its minimum size
+    // or minimum size hint, which must not depend on what it shows); where
+    // the row is short it shrinks towards that width (a policy that lets it
+    // shrink), and past that it leaves the row until the mouse wheel over
+    // the bar brings it back.
     virtual void addToolButtons(QWidget *headerBar) {}
     static constexpr const char *ElasticHeaderButton = "elasticHeaderButton";
 };

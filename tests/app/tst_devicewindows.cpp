@@ -22,6 +22,7 @@
 #include "WidgetDeviceConfigInternal.h"
 #include "WidgetExBusConfig.h"
 #include "WidgetExBusParams.h"
+#include "WidgetLogSensors.h"
 #include "WidgetManager.h"
 #include "platform/SerialPortInfoSource.h"
 
@@ -467,7 +468,8 @@ private slots:
     // default layout, as a user adds it, in English and Czech, in a large
     // and a small window: the workspace gives the dock what its page needs,
     // so every tool-bar button and the value of every row of the unit's
-    // home page are in view, and the window keeps its size.
+    // home page are in view, and the window keeps its size. The dock takes
+    // its width, not the height of the telemetry pane above.
     void dockBesideTheDeviceTree_data()
     {
         QTest::addColumn<QString>("language");
@@ -500,6 +502,9 @@ private slots:
         for (QWidget *p = w.findChild<WidgetDeviceTree *>(); p && !devices; p = p->parentWidget())
             devices = qobject_cast<WidgetContainer *>(p);
         QVERIFY(devices);
+        QWidget *telemetry = w.findChild<WidgetLogSensors *>();
+        QVERIFY(telemetry);
+        const int telemetryHeight = telemetry->height();
         // "Add to the right", "Device Config".
         QTimer::singleShot(0, [] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -562,6 +567,7 @@ private slots:
         QString wrong;
         QVERIFY2(QTest::qWaitFor([&] { return (wrong = fault()).isEmpty(); }, kEventuallyMs), qPrintable(wrong));
         QCOMPARE(w.size(), size);
+        QCOMPARE(telemetry->height(), telemetryHeight);
         QVERIFY(!saveScreenshot(&w, QStringLiteral("devconfig-dock-beside-devices-%1x%2-%3")
                                         .arg(size.width())
                                         .arg(size.height())

@@ -6,11 +6,16 @@
 // always in view: the unit button elides the variable's name and keeps the
 // value whole, curve buttons leave the row and scroll under the mouse
 // wheel. The pane's title gives way too, and the main window keeps its
-// size.
+// size. Nothing the data holds (a value, a unit a log file states, a row
+// being chosen) moves a pane or widens the window, and the first window a
+// new user sees shows every pane title whole. What a button or a title
+// shows is read from what it paints, in the program's own style.
 #include "Config.h"
+#include "DarkStyle.h"
 #include "FakePrompts.h"
 #include "ILeafWidget.h"
 #include "MainWindow.h"
+#include "PaintedText.h"
 #include "Screenshots.h"
 #include "TelemetryRecords.h"
 #include "WidgetContainer.h"
@@ -20,8 +25,13 @@
 #include "WidgetSplitter.h"
 #include "internal/ValueButton.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -145,26 +155,71 @@ QPushButton *unitButton(WidgetContainer *pane)
     return nullptr;
 }
 
-// What the unit button paints now.
-QString paintedText(QPushButton *unit)
+// Empty when the unit button paints its value whole after the variable's
+// name, after an elided start of it, or alone (the name given way with its
+// colon); or, where a value may be cut, its number whole and the rest cut
+// at the end with an ellipsis; and nothing of it cut by the clip. Else what
+// is wrong.
+QString valueProblems(QPushButton *unit, const QString &value, bool mayCut = false)
 {
-    return static_cast<ValueButton *>(unit)->shownText();
+    const PaintedText painted = paintedText(unit);
+    const QString text = painted.text;
+    if (!painted.whole)
+        return QStringLiteral("\"%1\" cut by the clip").arg(text);
+    const QString ellipsis = QStringLiteral("\u2026");
+    const QString whole = unit->text();
+    if (!whole.endsWith(QStringLiteral(": ") + value))
+        return QStringLiteral("the button holds \"%1\"").arg(whole);
+    const QString name = whole.left(whole.size() - value.size() - 2);
+    if (text == whole || text == value)
+        return QString();
+    if (text.endsWith(QStringLiteral(": ") + value)) {
+        const QString shownName = text.left(text.size() - value.size() - 2);
+        if (shownName.endsWith(ellipsis) && name.startsWith(shownName.chopped(1)))
+            return QString();
+        return QStringLiteral("name painted as \"%1\"").arg(shownName);
+    }
+    const QString number = value.section(QLatin1Char(' '), 0, 0);
+    if (mayCut && text.endsWith(ellipsis) && value.startsWith(text.chopped(1)) && text.startsWith(number))
+        return QString();
+    return QStringLiteral("painted \"%1\"").arg(text);
 }
 
-// Empty when the unit button shows its value whole after the variable's
-// name (or an elided start of it), else what is wrong.
-QString valueProblems(QPushButton *unit, const QString &value)
+// The pane's title label.
+QLabel *titleOf(WidgetContainer *pane)
 {
-    const QString painted = paintedText(unit);
-    if (!painted.endsWith(QStringLiteral(": ") + value))
-        return QStringLiteral("painted \"%1\"").arg(painted);
-    const QString name = unit->text().left(unit->text().size() - value.size() - 2);
-    const QString shownName = painted.left(painted.size() - value.size() - 2);
-    if (shownName != name && (!shownName.endsWith(QStringLiteral("\u2026")) || !name.startsWith(shownName.chopped(1))))
-        return QStringLiteral("name painted as \"%1\"").arg(shownName);
-    if (unit->width() < unit->minimumSizeHint().width())
-        return QStringLiteral("narrower than its minimum");
-    return QString();
+    for (QLabel *label : pane->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->text() == pane->title())
+            return label;
+    }
+    return nullptr;
+}
+
+// Empty when the pane's title is painted whole, or, where it may give way,
+// its start with an ellipsis; nothing of it cut by the clip.
+QString titleProblems(WidgetContainer *pane, bool mayGiveWay)
+{
+    QLabel *label = titleOf(pane);
+    if (!label || !label->isVisible())
+        return QStringLiteral("no title in view");
+    const PaintedText painted = paintedText(label);
+    const QString title = pane->title();
+    if (!painted.whole)
+        return QStringLiteral("\"%1\" of \"%2\" cut by the clip").arg(painted.text, title);
+    if (painted.text == title)
+        return QString();
+    if (mayGiveWay && painted.text.endsWith(QStringLiteral("\u2026")) && title.startsWith(painted.text.chopped(1)))
+        return QString();
+    return QStringLiteral("\"%1\" painted as \"%2\"").arg(title, painted.text);
+}
+
+// The sizes of every splitter of the window's workspace.
+QList<QList<int>> paneSizes(MainWindow &w)
+{
+    QList<QList<int>> sizes;
+    for (WidgetSplitter *splitter : w.centralContainer()->findChildren<WidgetSplitter *>())
+        sizes << splitter->sizes();
+    return sizes;
 }
 
 void wheel(QWidget *bar, int delta)
@@ -253,6 +308,8 @@ private slots:
         QVERIFY(m_home.isValid());
         qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         Config::instance()->loaded = true;
+        // As the program shows itself.
+        QApplication::setStyle(new DarkStyle);
     }
 
     void cleanupTestCase() { delete Config::instance(); }
@@ -280,6 +337,7 @@ private slots:
         settle(w);
         const int minimum = w.centralWidget()->minimumSizeHint().width();
         QVERIFY2(minimum <= 1000, qPrintable(QString::number(minimum)));
+        const QList<int> sizes = rootSplitter(w)->sizes();
 
         for (int p = 3; p <= 20; ++p)
             hub->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, p));
@@ -295,6 +353,189 @@ private slots:
         const QString problems = valueProblems(unit, QStringLiteral("125.4 °C"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         QCOMPARE(w.width(), 1000);
+        // The panes stay where they were under the pointer.
+        QCOMPARE(rootSplitter(w)->sizes(), sizes);
+    }
+
+    // A row chosen in the telemetry tree, its value changing and another
+    // row chosen, with the default layout and with each pane of the root
+    // at its least, in English and Czech, with a usual value and with a
+    // unit of 120 characters that a log file states: no pane moves, the
+    // window keeps its size, and the unit button paints the value whole,
+    // or its number whole and the rest cut with an ellipsis. The pane
+    // titles read whole, or their start with an ellipsis.
+    void choosingARowMovesNothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("longUnit");
+        for (const char *language : {"en", "cs"}) {
+            for (const char *layout : {"default", "tree least", "chart least"}) {
+                for (bool longUnit : {false, true})
+                    QTest::addRow("%s, %s, %s", language, layout, longUnit ? "long unit" : "usual value")
+                        << QString::fromLatin1(language) << QString::fromLatin1(layout) << longUnit;
+            }
+        }
+    }
+
+    void choosingARowMovesNothing()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, layout);
+        QFETCH(bool, longUnit);
+        PictureLanguage texts(language);
+        QVERIFY(texts.isLoaded());
+        const QString unitText = QStringLiteral("of exhaust gas as read by the second probe, ").repeated(3).left(120);
+        QCOMPARE(unitText.size(), 120);
+        MainWindow w;
+        w.resize(1000, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (longUnit) {
+            const QString path = m_home.filePath(QStringLiteral("long-unit.log"));
+            QFile log(path);
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write(QStringLiteral("# Long unit\n"
+                                     "000000000;0000100001;0;Receiver; \n"
+                                     "000000000;0000100001;1;Voltage;V\n"
+                                     "000000000;0000100001;2;Exhaust gas temperature;%1\n"
+                                     "000000001;0000100001;1;1;1;51;2;1;1;1254\n"
+                                     "000001001;0000100001;1;1;1;50;2;1;1;-813\n")
+                          .arg(unitText)
+                          .toUtf8());
+            log.close();
+            w.openLogFile(path);
+            const TelemetryVar *var = w.telemetryData()->record.findVariable(0x10001, 2);
+            QVERIFY(var);
+            QCOMPARE(var->unit(), unitText);
+        } else {
+            fillRecord(w);
+        }
+        WidgetLogSensors *tree = w.findChild<WidgetLogSensors *>();
+        WidgetSplitter *root = rootSplitter(w);
+        const int total = root->sizes().value(0) + root->sizes().value(1);
+        if (layout == QLatin1String("tree least"))
+            root->setSizes({0, total});
+        if (layout == QLatin1String("chart least"))
+            root->setSizes({total, 0});
+        settle(w);
+        const QList<QList<int>> sizes = paneSizes(w);
+        const int longRow = longUnit ? 1 : 19;
+        const auto check = [&](const QString &when, int chosen) -> QString {
+            settle(w);
+            if (paneSizes(w) != sizes || w.size() != QSize(1000, 600))
+                return when + QStringLiteral(": the panes or the window moved");
+            QPushButton *unit = unitButton(paneOf(tree));
+            if (!unit || !isShown(unit))
+                return when + QStringLiteral(": the unit button out of view");
+            const QModelIndex row = tree->model()->index(chosen, 1, tree->model()->index(0, 0));
+            QString problems = valueProblems(unit, row.data().toString(), longUnit);
+            for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
+                if (pane->isHeaderVisible() && pane->isVisible())
+                    problems += titleProblems(pane, true);
+            }
+            return problems.isEmpty() ? QString() : when + QStringLiteral(": ") + problems;
+        };
+
+        tree->setCurrentIndex(tree->model()->index(longRow, 0, tree->model()->index(0, 0)));
+        QString problems = check(QStringLiteral("row chosen"), longRow);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        if (layout == QLatin1String("default") && longUnit) {
+            QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-long-unit-1000x600-") + language).isEmpty());
+        }
+        // The value changes under the cursor; then the value of a short row.
+        if (!longUnit) {
+            TelemetryVar *var = w.telemetryData()->record.findVariable(Unit, 20);
+            addTestSamples(var, 4, 1, {{99999, 2000}});
+        }
+        const TelemetryVar *changing =
+            longUnit ? w.telemetryData()->record.findVariable(0x10001, 2) : w.telemetryData()->record.findVariable(Unit, 20);
+        w.widgetManager()->mouseOverTimestampMoved(changing->values().constLast().timestamp(), true);
+        problems = check(QStringLiteral("value changed"), longRow);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+        problems = check(QStringLiteral("short row chosen"), 0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        tree->setCurrentIndex(tree->model()->index(longRow, 0, tree->model()->index(0, 0)));
+        problems = check(QStringLiteral("row chosen again"), longRow);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // The unit button alone, in the program's style, at every width from its
+    // least to its whole text, with a menu of units and without: the name
+    // gives way with an ellipsis or with its colon, the value stays whole,
+    // or a long one keeps its number and is cut with an ellipsis; the least
+    // is the same whatever it shows.
+    void unitButtonAtEveryWidth_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("withMenu");
+        const QString longValue = QStringLiteral("125.4 ") + QStringLiteral("of exhaust gas ").repeated(8);
+        for (bool withMenu : {false, true}) {
+            QTest::addRow("usual value%s", withMenu ? ", menu" : "") << QStringLiteral("125.4 °C") << withMenu;
+            QTest::addRow("long unit%s", withMenu ? ", menu" : "") << longValue << withMenu;
+            // A log file's unit may hold tabs: the button shows them as spaces.
+            QTest::addRow("unit with tabs%s", withMenu ? ", menu" : "")
+                << QStringLiteral("125.4 of\texhaust\tgas\tas\tread\tby\tthe\tprobe") << withMenu;
+        }
+    }
+
+    void unitButtonAtEveryWidth()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, withMenu);
+        QWidget bar;
+        auto *button = new ValueButton(&bar);
+        QMenu menu;
+        menu.addAction(QStringLiteral("°F"));
+        if (withMenu)
+            button->setMenu(&menu);
+        bar.resize(2000, 60);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const int least = button->minimumSizeHint().width();
+        button->setNameAndValue(QStringLiteral("Exhaust gas temperature 20"), value);
+        QCOMPARE(button->minimumSizeHint().width(), least);
+        const bool longValue = value.size() > 20;
+        const QString shown = QString(value).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        for (int width = least; width <= button->sizeHint().width() + 3; ++width) {
+            button->setGeometry(0, 0, width, button->sizeHint().height());
+            const QString problems = valueProblems(button, shown, longValue);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems + QStringLiteral(" at %1 px").arg(width)));
+        }
+    }
+
+    // The first window a new user sees (no configuration, no layout yet), in
+    // English and Czech: every pane's title is painted whole beside the
+    // buttons of its header.
+    void firstStartShowsEveryTitle_data() { addPictureLanguageRows(); }
+
+    void firstStartShowsEveryTitle()
+    {
+        QFETCH(QString, language);
+        PictureLanguage texts(language);
+        QVERIFY(texts.isLoaded());
+        QFile::remove(layoutFilePath());
+        Config::instance()->loaded = false;
+        const auto configured = qScopeGuard([] { Config::instance()->loaded = true; });
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        settle(w);
+        // As the program first opens it, wider where the titles need it.
+        QCOMPARE(w.height(), 447);
+        QVERIFY(w.width() >= 741);
+        QVERIFY(w.frameGeometry().width() <= w.screen()->availableGeometry().width());
+        int leaves = 0;
+        for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
+            if (!pane->isHeaderVisible() || !pane->isVisible())
+                continue;
+            ++leaves;
+            QString problems = titleProblems(pane, false) + headerProblems(pane);
+            QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(": ") + problems));
+        }
+        QCOMPARE(leaves, 3);
+        QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-first-start-") + language).isEmpty());
     }
 
     // Every leaf that puts buttons in its header, in the upper left pane
