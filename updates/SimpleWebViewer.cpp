@@ -110,7 +110,12 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
     QVariant answer;
     auto cached = m_resourceCache.find(url);
     if (cached == m_resourceCache.end()) {
-        fetch(url);
+        const bool sheet = type == QTextDocument::StyleSheetResource;
+        if (m_pageFetches < m_maximumPageFetches && m_pageBytes < m_maximumPageBytes
+            && (!sheet || m_styleBytes < MaxPageStyleBytes))
+            fetch(url, sheet);
+        else if (!navigation)
+            m_resourceCache.insert(url, QVariant()); // past the budget: blank, and not asked for again
     } else {
         answer = cached.value();
         if (type == QTextDocument::ImageResource && answer.userType() == QMetaType::QByteArray) {
@@ -129,11 +134,7 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
 
 QVariant SimpleWebViewer::picture(const QByteArray &bytes)
 {
-    const QSize size = BoundedImage::statedSize(bytes);
-    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
-    if (pixels <= 0 || pixels > MaxPicturePixels || pixels > m_maximumPagePixels - m_pagePixels)
-        return blank(QTextDocument::ImageResource);
-    QImage image = BoundedImage::decode(bytes, MaxPicturePixels);
+    QImage image = BoundedImage::decode(bytes, qMin(MaxPicturePixels, m_maximumPagePixels - m_pagePixels));
     if (image.isNull())
         return blank(QTextDocument::ImageResource);
     m_pagePixels += qint64(image.width()) * image.height();
@@ -165,22 +166,27 @@ QVariant SimpleWebViewer::inlinePicture(const QUrl &url)
     return answer;
 }
 
-void SimpleWebViewer::fetch(const QUrl &url)
+void SimpleWebViewer::fetch(const QUrl &url, bool sheet)
 {
     if (m_pending.size() >= MaxPending)
         return; // asked again at the next rendering
     m_resourceCache.insert(url, QVariant());
+    ++m_pageFetches;
     auto *transfer = new HttpTransfer(this);
     // Counted as the bytes arrive: past the limit the answer ends at once,
     // and counts as unreachable like one past the time.
-    transfer->setMaximumSize(m_maximumReplySize);
+    transfer->setMaximumSize(sheet ? qMin(m_maximumReplySize, MaxPageStyleBytes) : m_maximumReplySize);
     transfer->setTotalTimeout(replyTimeout());
     m_pending.insert(transfer);
+    if (sheet)
+        m_sheets.insert(transfer);
     connect(transfer, &HttpTransfer::readyRead, this, [this, transfer] {
         // A transfer that clear() forgot is left unread: it stops taking
         // bytes and ends at its time limit.
-        if (m_pending.contains(transfer))
-            m_bodies[transfer] += transfer->readAll();
+        if (m_pending.contains(transfer) && !take(transfer)) {
+            transfer->stop();
+            settle(transfer, false);
+        }
     });
     connect(transfer, &HttpTransfer::finished, this, [this, transfer] { onFinished(transfer); });
     transfer->start(url);
@@ -188,20 +194,44 @@ void SimpleWebViewer::fetch(const QUrl &url)
 
 void SimpleWebViewer::onFinished(HttpTransfer *transfer)
 {
-    QByteArray body = m_bodies.take(transfer);
-    transfer->deleteLater();
-    if (!m_pending.contains(transfer))
+    if (!m_pending.contains(transfer)) {
+        transfer->deleteLater();
         return;
+    }
     // An answer encoded although nobody asked for it is not the page, nor is
     // the body of a redirect (never followed) or of any other answer without
     // the resource.
     const bool whole = transfer->error() == HttpTransfer::Error::None && !transfer->isEncoded()
         && transfer->status() == 200;
-    if (whole)
-        m_resourceCache.insert(transfer->url(), body + transfer->readAll());
-    else if (m_resourceCache.size() < 2)
-        m_resourceCache.insert(transfer->url(), fixedPage(tr("Connection error.")));
+    settle(transfer, take(transfer) && whole);
+}
+
+bool SimpleWebViewer::take(HttpTransfer *transfer)
+{
+    const QByteArray bytes = transfer->readAll();
+    m_pageBytes += bytes.size();
+    if (m_sheets.contains(transfer))
+        m_styleBytes += bytes.size();
+    m_bodies[transfer] += bytes;
+    return m_pageBytes <= m_maximumPageBytes && m_styleBytes <= MaxPageStyleBytes;
+}
+
+// A transfer that failed counts as unreachable, and its bytes are gone.
+void SimpleWebViewer::settle(HttpTransfer *transfer, bool whole)
+{
+    const QByteArray body = m_bodies.take(transfer);
+    transfer->deleteLater();
+    if (whole) {
+        m_resourceCache.insert(transfer->url(), body);
+    } else {
+        m_pageBytes -= body.size();
+        if (m_sheets.contains(transfer))
+            m_styleBytes -= body.size();
+        if (m_resourceCache.size() < 2)
+            m_resourceCache.insert(transfer->url(), fixedPage(tr("Connection error.")));
+    }
     m_pending.remove(transfer);
+    m_sheets.remove(transfer);
     if (m_pending.isEmpty())
         reload();
 }
@@ -214,6 +244,10 @@ void SimpleWebViewer::clear()
     m_resourceCache.clear();
     m_page = QUrl();
     m_pagePixels = 0;
+    m_pageBytes = 0;
+    m_styleBytes = 0;
+    m_sheets.clear();
+    m_pageFetches = 0;
 }
 
 void SimpleWebViewer::abortPending()

@@ -18,7 +18,10 @@ class HttpTransfer;
 // its limits: no local file, nothing the text engine would read or decode
 // on its own. Pictures, fetched or inline ("data:"), are decoded only as
 // PNG or JPEG within MaxPicturePixels each, and within maximumPagePixels()
-// for all pictures the page holds at once.
+// for all pictures the page holds at once. All a page fetches (its text,
+// style sheets and pictures) counts against one budget of bytes and of
+// fetches, sheets within a small part of it; past it a resource is not
+// fetched, or not kept, and stays blank.
 class SimpleWebViewer : public QTextBrowser
 {
     Q_OBJECT
@@ -31,6 +34,14 @@ public:
     static constexpr qint64 MaxPicturePixels = 4096ll * 4096;
     // Some 64 MB of decoded pictures: release notes hold a few small ones.
     static constexpr qint64 DefaultMaximumPagePixels = 4096ll * 4096;
+    // Release notes are a page, a sheet or two and a few pictures.
+    static constexpr qint64 DefaultMaximumPageBytes = 8ll * 1024 * 1024;
+    static constexpr int DefaultMaximumPageFetches = 32;
+    // Of those bytes, what sheets may hold: the text engine parses every
+    // sheet again at each rendering, which comes after each few fetches,
+    // and a sheet of dense rules takes some 150 times its size and seconds
+    // a MiB to apply.
+    static constexpr qint64 MaxPageStyleBytes = 32 * 1024;
 
     explicit SimpleWebViewer(QWidget *parent = nullptr);
     ~SimpleWebViewer() override;
@@ -55,6 +66,14 @@ public:
     void setMaximumPagePixels(qint64 pixels) { m_maximumPagePixels = qMax<qint64>(0, pixels); }
     qint64 maximumPagePixels() const { return m_maximumPagePixels; }
     qint64 pagePixels() const { return m_pagePixels; }
+    // Bytes of all the page fetches, counted as they arrive, and the number
+    // of fetches; the page itself included.
+    void setMaximumPageBytes(qint64 bytes) { m_maximumPageBytes = qMax<qint64>(1, bytes); }
+    qint64 maximumPageBytes() const { return m_maximumPageBytes; }
+    qint64 pageBytes() const { return m_pageBytes; }
+    void setMaximumPageFetches(int fetches) { m_maximumPageFetches = qMax(1, fetches); }
+    int maximumPageFetches() const { return m_maximumPageFetches; }
+    int pageFetches() const { return m_pageFetches; }
 
 public slots:
     // Empties the view and the cache; replies still running are forgotten,
@@ -66,8 +85,11 @@ public slots:
     void reload() override;
 
 private:
-    void fetch(const QUrl &url);
+    void fetch(const QUrl &url, bool sheet);
     void onFinished(HttpTransfer *transfer);
+    // Takes what arrived; false once the page's bytes are past the budget.
+    bool take(HttpTransfer *transfer);
+    void settle(HttpTransfer *transfer, bool whole);
     void abortPending();
     bool pageIsRemote() const;
     // The picture of the bytes within every limit, as the calling thread
@@ -84,4 +106,10 @@ private:
     qint64 m_maximumReplySize = DefaultMaximumReplySize;
     qint64 m_maximumPagePixels = DefaultMaximumPagePixels;
     qint64 m_pagePixels = 0; // of the pictures the page holds
+    qint64 m_maximumPageBytes = DefaultMaximumPageBytes;
+    qint64 m_pageBytes = 0; // kept or on their way
+    qint64 m_styleBytes = 0; // of them, in sheets
+    QSet<HttpTransfer *> m_sheets; // pending transfers of sheets
+    int m_maximumPageFetches = DefaultMaximumPageFetches;
+    int m_pageFetches = 0;
 };

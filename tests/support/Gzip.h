@@ -51,19 +51,26 @@ inline QByteArray svgzOf(qint64 size)
     return gzipOf(head, size - head.size() - tail.size(), ' ', tail);
 }
 
+inline QByteArray bigEndian32(quint32 v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+}
+
+// A PNG chunk with its length and checksum.
+inline QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray body = QByteArray(type, 4) + data;
+    return bigEndian32(quint32(data.size())) + body
+        + bigEndian32(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+}
+
 // A transparent width x height PNG, deflated a row at a time: some 260 KiB
 // for 8192 x 8192, which decodes to 256 MiB.
 inline QByteArray pngOfZeros(quint32 width, quint32 height)
 {
-    const auto be32 = [](quint32 v) {
-        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-        return QByteArray(b, 4);
-    };
-    const auto chunk = [&](const char *type, const QByteArray &data) {
-        const QByteArray body = QByteArray(type) + data;
-        return be32(quint32(data.size())) + body
-            + be32(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
-    };
+    const auto be32 = bigEndian32;
+    const auto chunk = pngChunk;
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
