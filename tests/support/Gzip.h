@@ -9,13 +9,14 @@
 
 #include <cstring>
 
-// head, then `fill` bytes of fillByte, then tail, gzip-compressed.
-inline QByteArray gzipOf(const QByteArray &head, qint64 fill, char fillByte, const QByteArray &tail)
+// head, then `fill` bytes of fillByte, then tail, deflated in the wrapper
+// that windowBits names (zlib's: 15 + 16 is gzip, 15 zlib).
+inline QByteArray deflatedOf(const QByteArray &head, qint64 fill, char fillByte, const QByteArray &tail,
+                             int windowBits)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
-    // 15 + 16: a gzip header and trailer around the deflate stream.
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();
     QByteArray out;
     char buffer[1 << 16];
@@ -36,6 +37,19 @@ inline QByteArray gzipOf(const QByteArray &head, qint64 fill, char fillByte, con
     feed(tail.constData(), tail.size(), Z_FINISH);
     deflateEnd(&z);
     return out;
+}
+
+// head, then `fill` bytes of fillByte, then tail, gzip-compressed.
+inline QByteArray gzipOf(const QByteArray &head, qint64 fill, char fillByte, const QByteArray &tail)
+{
+    return deflatedOf(head, fill, fillByte, tail, 15 + 16);
+}
+
+// The same as one zlib stream (the compression of PNG's text and profile
+// chunks).
+inline QByteArray zlibOf(const QByteArray &head, qint64 fill, char fillByte)
+{
+    return deflatedOf(head, fill, fillByte, QByteArray(), 15);
 }
 
 inline QByteArray gzipOfZeros(qint64 size)

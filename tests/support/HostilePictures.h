@@ -10,35 +10,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-// head, then `fill` bytes of fillByte, as one zlib stream (the compression
-// of PNG's text and profile chunks).
-inline QByteArray zlibOf(const QByteArray &head, qint64 fill, char fillByte)
-{
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
-        return QByteArray();
-    QByteArray out;
-    char buffer[1 << 16];
-    const auto feed = [&](const char *data, qint64 size, int flush) {
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-        z.avail_in = uInt(size);
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(buffer);
-            z.avail_out = sizeof buffer;
-            deflate(&z, flush);
-            out.append(buffer, int(sizeof buffer - z.avail_out));
-        } while (z.avail_out == 0);
-    };
-    feed(head.constData(), head.size(), Z_NO_FLUSH);
-    const QByteArray block(1 << 16, fillByte);
-    for (qint64 left = fill; left > 0; left -= block.size())
-        feed(block.constData(), qMin<qint64>(left, block.size()), Z_NO_FLUSH);
-    feed(nullptr, 0, Z_FINISH);
-    deflateEnd(&z);
-    return out;
-}
-
 // The PNG with a colour profile and `texts` compressed text chunks (zTXt
 // and iTXt in turn) before its pixel data, each inflating to `inflated`
 // bytes from some inflated / 1000 on the wire.
