@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTextCodec>
 #include <QTextDocument>
 #include <QThread>
+
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -112,7 +115,7 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
     if (cached == m_resourceCache.end()) {
         const bool sheet = type == QTextDocument::StyleSheetResource;
         if (m_pageFetches < m_maximumPageFetches && m_pageBytes < m_maximumPageBytes
-            && (!sheet || m_styleBytes < MaxPageStyleBytes))
+            && (!sheet || m_styleBytes < m_styleLimit))
             fetch(url, sheet);
         else if (!navigation)
             m_resourceCache.insert(url, QVariant()); // past the budget: blank, and not asked for again
@@ -175,7 +178,7 @@ void SimpleWebViewer::fetch(const QUrl &url, bool sheet)
     auto *transfer = new HttpTransfer(this);
     // Counted as the bytes arrive: past the limit the answer ends at once,
     // and counts as unreachable like one past the time.
-    transfer->setMaximumSize(sheet ? qMin(m_maximumReplySize, MaxPageStyleBytes) : m_maximumReplySize);
+    transfer->setMaximumSize(sheet ? qMin(m_maximumReplySize, m_styleLimit - m_styleBytes) : m_maximumReplySize);
     transfer->setTotalTimeout(replyTimeout());
     m_pending.insert(transfer);
     if (sheet)
@@ -213,7 +216,7 @@ bool SimpleWebViewer::take(HttpTransfer *transfer)
     if (m_sheets.contains(transfer))
         m_styleBytes += bytes.size();
     m_bodies[transfer] += bytes;
-    return m_pageBytes <= m_maximumPageBytes && m_styleBytes <= MaxPageStyleBytes;
+    return m_pageBytes <= m_maximumPageBytes && m_styleBytes <= m_styleLimit;
 }
 
 // A transfer that failed counts as unreachable, and its bytes are gone.
@@ -222,7 +225,8 @@ void SimpleWebViewer::settle(HttpTransfer *transfer, bool whole)
     const QByteArray body = m_bodies.take(transfer);
     transfer->deleteLater();
     if (whole) {
-        m_resourceCache.insert(transfer->url(), body);
+        m_resourceCache.insert(transfer->url(),
+                               transfer->url() == m_page ? QVariant(boundedPage(body)) : QVariant(body));
     } else {
         m_pageBytes -= body.size();
         if (m_sheets.contains(transfer))
@@ -236,6 +240,54 @@ void SimpleWebViewer::settle(HttpTransfer *transfer, bool whole)
         reload();
 }
 
+QString SimpleWebViewer::boundedPage(const QByteArray &bytes)
+{
+    // Decoded as the text engine would, so that style is found in any
+    // encoding it reads.
+    const QString text = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("utf-8"))->toUnicode(bytes);
+    // Every element starts with a '<'.
+    const qint64 elements = qMax<qint64>(1, text.count(QLatin1Char('<')));
+    m_styleLimit = qMin(MaxPageStyleBytes, MaxPageStyleWork / elements);
+    qint64 room = m_styleLimit;
+    // Wherever the text engine could find a style element or attribute,
+    // in a tag or not (more than it reads, never less).
+    static const QRegularExpression style(
+        QStringLiteral("<style(?![\\w-])|(?<![\\w-])style\\s*=\\s*(\"[^\"]*\"?|'[^']*'?|[^\\s>]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(text.size());
+    int at = 0;
+    QRegularExpressionMatch m;
+    while ((m = style.match(text, at)).hasMatch()) {
+        const int start = m.capturedStart();
+        out += text.midRef(at, start - at);
+        if (text.at(start) != QLatin1Char('<')) { // an attribute
+            const int size = m.capturedLength(1);
+            if (size <= room) {
+                room -= size;
+                out += m.capturedRef();
+            }
+            at = m.capturedEnd();
+            continue;
+        }
+        // The element and its tags: what the text engine reads as a sheet,
+        // once at each closing tag within; one with any but its own is
+        // none of ours.
+        const int close = text.indexOf(QLatin1String("</"), m.capturedEnd());
+        const bool own = close >= 0 && text.midRef(close, 7).compare(QLatin1String("</style"), Qt::CaseInsensitive) == 0;
+        int end = close < 0 ? text.size() : text.indexOf(QLatin1Char('>'), close);
+        end = end < 0 ? text.size() : end + 1;
+        if (own && end - start <= room) {
+            room -= end - start;
+            out += text.midRef(start, end - start);
+        }
+        at = end;
+    }
+    out += text.midRef(at);
+    m_styleBytes += m_styleLimit - room;
+    return out;
+}
+
 void SimpleWebViewer::clear()
 {
     QTextBrowser::clear();
@@ -246,6 +298,7 @@ void SimpleWebViewer::clear()
     m_pagePixels = 0;
     m_pageBytes = 0;
     m_styleBytes = 0;
+    m_styleLimit = MaxPageStyleBytes;
     m_sheets.clear();
     m_pageFetches = 0;
 }

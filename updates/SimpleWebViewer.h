@@ -20,7 +20,9 @@ class HttpTransfer;
 // PNG or JPEG within MaxPicturePixels each, and within maximumPagePixels()
 // for all pictures the page holds at once. All a page fetches (its text,
 // style sheets and pictures) counts against one budget of bytes and of
-// fetches, sheets within a small part of it; past it a resource is not
+// fetches, sheets within a small part of it; style, its own and its
+// sheets', within what the page's elements leave (each rule costs once
+// for each element at every rendering); past it a resource is not
 // fetched, or not kept, and stays blank.
 class SimpleWebViewer : public QTextBrowser
 {
@@ -42,6 +44,10 @@ public:
     // and a sheet of dense rules takes some 150 times its size and seconds
     // a MiB to apply.
     static constexpr qint64 MaxPageStyleBytes = 32 * 1024;
+    // Applying style costs about its size times the elements of the page,
+    // at every rendering: style (sheets and the page's own) is kept within
+    // this over the page's elements, and within MaxPageStyleBytes.
+    static constexpr qint64 MaxPageStyleWork = 4ll * 1024 * 1024;
 
     explicit SimpleWebViewer(QWidget *parent = nullptr);
     ~SimpleWebViewer() override;
@@ -74,6 +80,10 @@ public:
     void setMaximumPageFetches(int fetches) { m_maximumPageFetches = qMax(1, fetches); }
     int maximumPageFetches() const { return m_maximumPageFetches; }
     int pageFetches() const { return m_pageFetches; }
+    // Characters of style the page holds (its own and its sheets'), and
+    // what its elements leave it.
+    qint64 pageStyleBytes() const { return m_styleBytes; }
+    qint64 maximumPageStyleBytes() const { return m_styleLimit; }
 
 public slots:
     // Empties the view and the cache; replies still running are forgotten,
@@ -92,6 +102,9 @@ private:
     void settle(HttpTransfer *transfer, bool whole);
     void abortPending();
     bool pageIsRemote() const;
+    // The page's text with what its style is beyond the page's style
+    // budget left out.
+    QString boundedPage(const QByteArray &bytes);
     // The picture of the bytes within every limit, as the calling thread
     // may hold it; a blank one otherwise.
     QVariant picture(const QByteArray &bytes);
@@ -108,7 +121,8 @@ private:
     qint64 m_pagePixels = 0; // of the pictures the page holds
     qint64 m_maximumPageBytes = DefaultMaximumPageBytes;
     qint64 m_pageBytes = 0; // kept or on their way
-    qint64 m_styleBytes = 0; // of them, in sheets
+    qint64 m_styleBytes = 0; // of them, in sheets, and in the page's own text
+    qint64 m_styleLimit = MaxPageStyleBytes;
     QSet<HttpTransfer *> m_sheets; // pending transfers of sheets
     int m_maximumPageFetches = DefaultMaximumPageFetches;
     int m_pageFetches = 0;

@@ -460,6 +460,9 @@ void TestSimpleWebViewer::hostileAnswers_data()
     // The sheets take the page's budget; the picture asked for after them
     // finds it spent.
     QTest::newRow("many large style sheets") << "sheets" << 0;
+    // Each rule is tried on each element at every rendering: the page's
+    // own style is held to what its elements leave, as sheets are.
+    QTest::newRow("style in the page's own text over many elements") << "own style" << 1;
 }
 
 void TestSimpleWebViewer::hostileAnswers()
@@ -552,6 +555,12 @@ void TestSimpleWebViewer::hostileAnswers()
             links += "<link rel=\"stylesheet\" type=\"text/css\" href=\"s" + QByteArray::number(i) + ".css\">";
         }
         html.replace("<html>", "<html><head>" + links + "</head>");
+    } else if (kind == QLatin1String("own style")) {
+        // Some 10,000 rules for each of 8,000 elements: minutes a rendering.
+        const QByteArray rules = QByteArray("*{}").repeated(10000);
+        html.replace("<html>", "<html><head><style>" + rules + "</style></head>");
+        html += "<p style=\"" + rules + "\">styled</p>" + QByteArray("<p>w</p>").repeated(4000);
+        html += "<STYLE type=text/css>" + rules + "</STYLE>";
     } else if (kind == QLatin1String("trailing")) {
         HttpTestServer::Route jpeg;
         QImage picture(40, 40, QImage::Format_RGB32);
@@ -629,6 +638,7 @@ void TestSimpleWebViewer::hostileAnswers()
     QVERIFY(viewer.pagePixels() <= viewer.maximumPagePixels());
     QVERIFY(viewer.pageBytes() <= viewer.maximumPageBytes());
     QVERIFY(viewer.pageFetches() <= viewer.maximumPageFetches());
+    QVERIFY(viewer.pageStyleBytes() <= viewer.maximumPageStyleBytes());
 }
 
 void TestSimpleWebViewer::screenshots()
