@@ -114,11 +114,12 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
     auto cached = m_resourceCache.find(url);
     if (cached == m_resourceCache.end()) {
         const bool sheet = type == QTextDocument::StyleSheetResource;
-        if (m_pageFetches < m_maximumPageFetches && m_pageBytes < m_maximumPageBytes
+        if ((navigation || m_renders < MaxPageRenders)
+            && m_pageFetches + m_queued.size() < m_maximumPageFetches && m_pageBytes < m_maximumPageBytes
             && (!sheet || m_styleBytes < m_styleLimit))
             fetch(url, sheet);
         else if (!navigation)
-            m_resourceCache.insert(url, QVariant()); // past the budget: blank, and not asked for again
+            m_resourceCache.insert(url, QVariant()); // past the budgets: blank, and not asked for again
     } else {
         answer = cached.value();
         if (type == QTextDocument::ImageResource && answer.userType() == QMetaType::QByteArray) {
@@ -171,9 +172,15 @@ QVariant SimpleWebViewer::inlinePicture(const QUrl &url)
 
 void SimpleWebViewer::fetch(const QUrl &url, bool sheet)
 {
-    if (m_pending.size() >= MaxPending)
-        return; // asked again at the next rendering
     m_resourceCache.insert(url, QVariant());
+    if (m_pending.size() >= MaxPending)
+        m_queued.append(qMakePair(url, sheet));
+    else
+        start(url, sheet);
+}
+
+void SimpleWebViewer::start(const QUrl &url, bool sheet)
+{
     ++m_pageFetches;
     auto *transfer = new HttpTransfer(this);
     // Counted as the bytes arrive: past the limit the answer ends at once,
@@ -236,8 +243,20 @@ void SimpleWebViewer::settle(HttpTransfer *transfer, bool whole)
     }
     m_pending.remove(transfer);
     m_sheets.remove(transfer);
+    // The budget may have gone meanwhile: what is left stays blank.
+    while (!m_queued.isEmpty() && m_pending.size() < MaxPending) {
+        const QPair<QUrl, bool> next = m_queued.takeFirst();
+        if (m_pageBytes < m_maximumPageBytes && (!next.second || m_styleBytes < m_styleLimit))
+            start(next.first, next.second);
+    }
     if (m_pending.isEmpty())
-        reload();
+        render();
+}
+
+void SimpleWebViewer::render()
+{
+    ++m_renders;
+    reload();
 }
 
 QString SimpleWebViewer::boundedPage(const QByteArray &bytes)
@@ -292,6 +311,7 @@ void SimpleWebViewer::clear()
 {
     QTextBrowser::clear();
     m_pending.clear();
+    m_queued.clear();
     m_bodies.clear();
     m_resourceCache.clear();
     m_page = QUrl();
@@ -301,12 +321,14 @@ void SimpleWebViewer::clear()
     m_styleLimit = MaxPageStyleBytes;
     m_sheets.clear();
     m_pageFetches = 0;
+    m_renders = 0;
 }
 
 void SimpleWebViewer::abortPending()
 {
     const QSet<HttpTransfer *> running = m_pending;
     m_pending.clear();
+    m_queued.clear();
     m_bodies.clear();
     for (HttpTransfer *transfer : running) {
         transfer->stop();

@@ -10,8 +10,8 @@ class HttpTransfer;
 
 // A rich-text browser whose pages and pictures may lie on web servers:
 // whatever is not a local file is fetched by the widget itself, kept by
-// address, and the view is rendered again once every outstanding fetch has
-// ended. A page on its way shows "Loading...", one that cannot be fetched
+// address, at most MaxPending at a time and the rest in turn, and the view
+// is rendered again once every outstanding fetch has ended. A page on its way shows "Loading...", one that cannot be fetched
 // "Connection error.".
 //
 // A page from the network shows only what the widget fetched itself under
@@ -48,6 +48,11 @@ public:
     // at every rendering: style (sheets and the page's own) is kept within
     // this over the page's elements, and within MaxPageStyleBytes.
     static constexpr qint64 MaxPageStyleWork = 4ll * 1024 * 1024;
+    // A long page takes seconds to render: it is rendered again once all
+    // it fetched has arrived, not after each few fetches, and only so many
+    // times (its pictures and sheets, then what its sheets name); what is
+    // named later is not fetched.
+    static constexpr int MaxPageRenders = 3;
 
     explicit SimpleWebViewer(QWidget *parent = nullptr);
     ~SimpleWebViewer() override;
@@ -84,6 +89,8 @@ public:
     // what its elements leave it.
     qint64 pageStyleBytes() const { return m_styleBytes; }
     qint64 maximumPageStyleBytes() const { return m_styleLimit; }
+    // Times the page was rendered again as what it fetches arrived.
+    int pageRenders() const { return m_renders; }
 
 public slots:
     // Empties the view and the cache; replies still running are forgotten,
@@ -96,11 +103,13 @@ public slots:
 
 private:
     void fetch(const QUrl &url, bool sheet);
+    void start(const QUrl &url, bool sheet);
     void onFinished(HttpTransfer *transfer);
     // Takes what arrived; false once the page's bytes are past the budget.
     bool take(HttpTransfer *transfer);
     void settle(HttpTransfer *transfer, bool whole);
     void abortPending();
+    void render();
     bool pageIsRemote() const;
     // The page's text with what its style is beyond the page's style
     // budget left out.
@@ -124,6 +133,8 @@ private:
     qint64 m_styleBytes = 0; // of them, in sheets, and in the page's own text
     qint64 m_styleLimit = MaxPageStyleBytes;
     QSet<HttpTransfer *> m_sheets; // pending transfers of sheets
+    QList<QPair<QUrl, bool>> m_queued; // to fetch once a place is free; true for a sheet
     int m_maximumPageFetches = DefaultMaximumPageFetches;
     int m_pageFetches = 0;
+    int m_renders = 0;
 };

@@ -217,7 +217,7 @@ void TestSimpleWebViewer::sixPicturesFiveAtATime()
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 5, kEventuallyMs);
     QCOMPARE(viewer.pendingCount(), SimpleWebViewer::MaxPending);
     QTest::qWait(100);
-    QCOMPARE(requestsFor("/notes/pics/"), 5); // the sixth waits for the next rendering
+    QCOMPARE(requestsFor("/notes/pics/"), 5); // the sixth waits for a free place
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 6, kEventuallyMs);
     QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 6, kEventuallyMs);
     QCOMPARE(requestsFor("/notes/pics/"), 6);
@@ -463,6 +463,9 @@ void TestSimpleWebViewer::hostileAnswers_data()
     // Each rule is tried on each element at every rendering: the page's
     // own style is held to what its elements leave, as sheets are.
     QTest::newRow("style in the page's own text over many elements") << "own style" << 1;
+    // Seconds a rendering: rendered a few times, however many pictures
+    // arrive after it and in whatever batches.
+    QTest::newRow("long page naming many pictures") << "long page" << 31;
 }
 
 void TestSimpleWebViewer::hostileAnswers()
@@ -561,6 +564,15 @@ void TestSimpleWebViewer::hostileAnswers()
         html.replace("<html>", "<html><head><style>" + rules + "</style></head>");
         html += "<p style=\"" + rules + "\">styled</p>" + QByteArray("<p>w</p>").repeated(4000);
         html += "<STYLE type=text/css>" + rules + "</STYLE>";
+    } else if (kind == QLatin1String("long page")) {
+        // 2 MiB of text and the page's whole budget of fetches.
+        for (int i = 0; i < 30; ++i) {
+            HttpTestServer::Route small;
+            small.body = png(QColor::fromHsv(i * 12, 200, 230));
+            routes.insert("/notes/p" + QByteArray::number(i) + ".png", small);
+            html += "<img src=\"p" + QByteArray::number(i) + ".png\">";
+        }
+        html += QByteArray("<p>Release note line, long enough to be read.</p>").repeated(2 * 1024 * 1024 / 48);
     } else if (kind == QLatin1String("trailing")) {
         HttpTestServer::Route jpeg;
         QImage picture(40, 40, QImage::Format_RGB32);
@@ -639,6 +651,8 @@ void TestSimpleWebViewer::hostileAnswers()
     QVERIFY(viewer.pageBytes() <= viewer.maximumPageBytes());
     QVERIFY(viewer.pageFetches() <= viewer.maximumPageFetches());
     QVERIFY(viewer.pageStyleBytes() <= viewer.maximumPageStyleBytes());
+    QVERIFY2(viewer.pageRenders() <= SimpleWebViewer::MaxPageRenders,
+             qPrintable(QStringLiteral("rendered %1 times").arg(viewer.pageRenders())));
 }
 
 void TestSimpleWebViewer::screenshots()
