@@ -208,7 +208,8 @@ void TestSimpleWebViewer::sixPicturesFiveAtATime()
     HttpTestServer::Route r;
     r.body = page("Six pictures", 6);
     m_server->route("/notes/index.html", r);
-    routePictures(6, 150);
+    // A place is free once a picture ends, long after the wait below.
+    routePictures(6, 1500);
     SimpleWebViewer viewer;
     viewer.resize(600, 400);
     viewer.show(); // pictures are asked for when the page is laid out
