@@ -9,13 +9,18 @@ namespace BoundedImage {
 
 namespace {
 
+const char PngSignature[] = "\x89PNG\r\n\x1a\n";
+
 quint32 bigEndian32(const uchar *p)
 {
     return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
 }
 
-// A PNG's chunks walked by their stated lengths to a whole IEND chunk.
-bool isWholePng(const QByteArray &bytes)
+// A PNG's chunks walked by their stated lengths to a whole IEND chunk;
+// visit(type, begin, end) sees each whole chunk (length to checksum), the
+// IEND last, and stops the walk by returning false.
+template<class Visit>
+bool walkPng(const QByteArray &bytes, Visit &&visit)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qint64 n = bytes.size();
@@ -27,6 +32,8 @@ bool isWholePng(const QByteArray &bytes)
         const qint64 next = i + 12 + length; // length, type, data, checksum
         if (next > n)
             return false;
+        if (!visit(p + i + 4, i, next))
+            return false;
         if (std::memcmp(p + i + 4, "IEND", 4) == 0)
             return true;
         i = next;
@@ -36,49 +43,118 @@ bool isWholePng(const QByteArray &bytes)
 
 // A JPEG's segments walked by their stated lengths, and its coded data
 // scanned for the next marker, up to the end marker: one turns up inside
-// a segment too (a thumbnail in its header).
-bool isWholeJpeg(const QByteArray &bytes)
+// a segment too (a thumbnail in its header). visit(marker, begin, end)
+// sees each segment from its marker on, a scan header with the coded data
+// after it, the end marker last, and stops the walk by returning false.
+template<class Visit>
+bool walkJpeg(const QByteArray &bytes, Visit &&visit)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qint64 n = bytes.size();
     qint64 i = 2;
-    bool coded = false; // inside the coded data that follows a scan header
     while (i < n) {
-        if (coded) {
-            // Coded data: 0xFF 0x00 is a data byte, 0xFF 0xD0-0xD7 a restart.
-            if (p[i] != 0xff) {
-                ++i;
-                continue;
-            }
-            if (i + 1 >= n)
-                return false;
-            const uchar next = p[i + 1];
-            if (next == 0x00 || (next >= 0xd0 && next <= 0xd7) || next == 0xff) {
-                i += next == 0xff ? 1 : 2;
-                continue;
-            }
-            coded = false;
-        }
         if (p[i] != 0xff)
             return false;
         while (i < n && p[i] == 0xff)
             ++i; // fill bytes
         if (i >= n)
             return false;
+        const qint64 begin = i - 1;
         const uchar marker = p[i++];
         if (marker == 0xd9)
-            return true;
-        if ((marker >= 0xd0 && marker <= 0xd7) || marker == 0x01)
-            continue; // no length follows
-        if (i + 2 > n)
+            return visit(marker, begin, i);
+        if (!((marker >= 0xd0 && marker <= 0xd7) || marker == 0x01)) { // those have no length
+            if (i + 2 > n)
+                return false;
+            const qint64 length = qint64(p[i]) << 8 | p[i + 1];
+            if (length < 2 || i + length > n)
+                return false;
+            i += length;
+        }
+        if (marker == 0xda) {
+            // Coded data: 0xFF 0x00 is a data byte, 0xFF 0xD0-0xD7 a restart.
+            for (;;) {
+                if (i >= n)
+                    return false;
+                if (p[i] != 0xff) {
+                    ++i;
+                    continue;
+                }
+                if (i + 1 >= n)
+                    return false;
+                const uchar next = p[i + 1];
+                if (next == 0x00 || (next >= 0xd0 && next <= 0xd7) || next == 0xff) {
+                    i += next == 0xff ? 1 : 2;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (!visit(marker, begin, i))
             return false;
-        const qint64 length = qint64(p[i]) << 8 | p[i + 1];
-        if (length < 2 || i + length > n)
-            return false;
-        i += length;
-        coded = marker == 0xda;
     }
     return false;
+}
+
+// What libpng needs to draw the picture, read into storage of its own
+// fixed size; everything else it may inflate (text, profiles) or keep.
+bool drawsPng(const uchar *type)
+{
+    static const char *const kept[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+    for (const char *k : kept) {
+        if (std::memcmp(type, k, 4) == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArray drawablePng(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    out.append(bytes.constData(), 8);
+    const bool whole = walkPng(bytes, [&](const uchar *type, qint64 begin, qint64 end) {
+        if (drawsPng(type)) {
+            out.append(bytes.constData() + begin, int(end - begin)); // checksum and all
+            return true;
+        }
+        // An unknown chunk the picture needs (its type's first letter in
+        // capitals) cannot be drawn without.
+        return (type[0] & 0x20) != 0;
+    });
+    return whole ? out : QByteArray();
+}
+
+bool drawsJpeg(uchar marker)
+{
+    if (marker >= 0xe0 && marker <= 0xef)
+        return marker == 0xe0 || marker == 0xee; // JFIF and Adobe tell the colour space
+    return marker != 0xfe; // comments
+}
+
+bool isFrameHeader(uchar marker)
+{
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+QByteArray drawableJpeg(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    QByteArray out;
+    out.reserve(bytes.size());
+    out.append(bytes.constData(), 2);
+    int scans = 0;
+    const bool whole = walkJpeg(bytes, [&](uchar marker, qint64 begin, qint64 end) {
+        if (marker == 0xda && ++scans > MaxJpegScans)
+            return false;
+        // Marker, length, precision, height, width, then the components.
+        if (isFrameHeader(marker) && (end - begin < 10 || p[begin + 9] > MaxJpegComponents))
+            return false;
+        if (drawsJpeg(marker))
+            out.append(bytes.constData() + begin, int(end - begin));
+        return true;
+    });
+    return whole ? out : QByteArray();
 }
 
 // The formats whose header states the size the decoder makes, and that
@@ -92,52 +168,48 @@ bool statesItsSize(const QByteArray &format)
     return format == "png" || format == "jpeg" || format == "jpg";
 }
 
-// The format the data are read as, with the size its header states.
-QSize stated(const QByteArray &bytes, QByteArray *format)
-{
-    // The PNG decoder allocates a chunk at its stated length, also while
-    // reading the header: a few hundred bytes stating more than they hold
-    // would take gigabytes.
-    if (!isWhole(bytes))
-        return QSize();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QSize();
-    QImageReader reader(&buffer);
-    *format = reader.format();
-    if (!statesItsSize(*format))
-        return QSize();
-    const QSize size = reader.size();
-    return size.isValid() && !size.isEmpty() ? size : QSize();
-}
-
 } // namespace
-
-QSize statedSize(const QByteArray &bytes)
-{
-    QByteArray format;
-    return stated(bytes, &format);
-}
 
 bool isWhole(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return isWholePng(bytes);
+    const auto any = [](auto...) { return true; };
+    if (bytes.startsWith(PngSignature))
+        return walkPng(bytes, any);
     if (bytes.startsWith("\xff\xd8"))
-        return isWholeJpeg(bytes);
+        return walkJpeg(bytes, any);
     return false; // no other format is decoded
+}
+
+QByteArray drawable(const QByteArray &bytes)
+{
+    // The PNG decoder allocates a chunk at its stated length, also while
+    // reading the header: only whole pictures are read at all.
+    if (bytes.startsWith(PngSignature))
+        return drawablePng(bytes);
+    if (bytes.startsWith("\xff\xd8"))
+        return drawableJpeg(bytes);
+    return QByteArray();
 }
 
 QImage decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    QByteArray format;
-    const QSize size = stated(bytes, &format);
-    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+    const QByteArray drawn = drawable(bytes);
+    if (drawn.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(drawn);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (!statesItsSize(format))
+        return QImage();
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxPixels)
         return QImage();
     QImage image;
     // Read as the format whose size was checked.
-    if (!image.loadFromData(bytes, format.constData()))
+    if (!image.loadFromData(drawn, format.constData()))
         return QImage();
     // A header that understated the size does not slip through either.
     if (qint64(image.width()) * image.height() > maxPixels)

@@ -83,8 +83,9 @@ public:
     void setTransferTimeout(int ms) { m_transferTimeout = qMax(1, ms); }
     int transferTimeout() const { return m_transferTimeout; }
     // Bytes decoded by content (PNG or JPEG, whose stated size bounds the
-    // decoding), null when they are neither, not whole, or would decode
-    // beyond MaxImagePixels.
+    // decoding) from only what draws the picture, null when they are
+    // neither, not whole, cost more to decode than a real picture, or would
+    // decode beyond MaxImagePixels.
     static QImage decodeImage(const QByteArray &bytes);
     // True for a PNG or JPEG whose end is there: a PNG's chunks walked to
     // its IEND, a JPEG's segments to its end marker. Bytes after that end

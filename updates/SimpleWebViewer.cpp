@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTextCodec>
 #include <QTextDocument>
 #include <QThread>
+
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -110,7 +113,13 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
     QVariant answer;
     auto cached = m_resourceCache.find(url);
     if (cached == m_resourceCache.end()) {
-        fetch(url);
+        const bool sheet = type == QTextDocument::StyleSheetResource;
+        if ((navigation || m_renders < MaxPageRenders)
+            && m_pageFetches + m_queued.size() < m_maximumPageFetches && m_pageBytes < m_maximumPageBytes
+            && (!sheet || m_styleBytes < m_styleLimit))
+            fetch(url, sheet);
+        else if (!navigation)
+            m_resourceCache.insert(url, QVariant()); // past the budgets: blank, and not asked for again
     } else {
         answer = cached.value();
         if (type == QTextDocument::ImageResource && answer.userType() == QMetaType::QByteArray) {
@@ -129,11 +138,7 @@ QVariant SimpleWebViewer::loadResource(int type, const QUrl &name)
 
 QVariant SimpleWebViewer::picture(const QByteArray &bytes)
 {
-    const QSize size = BoundedImage::statedSize(bytes);
-    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
-    if (pixels <= 0 || pixels > MaxPicturePixels || pixels > m_maximumPagePixels - m_pagePixels)
-        return blank(QTextDocument::ImageResource);
-    QImage image = BoundedImage::decode(bytes, MaxPicturePixels);
+    QImage image = BoundedImage::decode(bytes, qMin(MaxPicturePixels, m_maximumPagePixels - m_pagePixels));
     if (image.isNull())
         return blank(QTextDocument::ImageResource);
     m_pagePixels += qint64(image.width()) * image.height();
@@ -165,22 +170,33 @@ QVariant SimpleWebViewer::inlinePicture(const QUrl &url)
     return answer;
 }
 
-void SimpleWebViewer::fetch(const QUrl &url)
+void SimpleWebViewer::fetch(const QUrl &url, bool sheet)
 {
-    if (m_pending.size() >= MaxPending)
-        return; // asked again at the next rendering
     m_resourceCache.insert(url, QVariant());
+    if (m_pending.size() >= MaxPending)
+        m_queued.append(qMakePair(url, sheet));
+    else
+        start(url, sheet);
+}
+
+void SimpleWebViewer::start(const QUrl &url, bool sheet)
+{
+    ++m_pageFetches;
     auto *transfer = new HttpTransfer(this);
     // Counted as the bytes arrive: past the limit the answer ends at once,
     // and counts as unreachable like one past the time.
-    transfer->setMaximumSize(m_maximumReplySize);
+    transfer->setMaximumSize(sheet ? qMin(m_maximumReplySize, m_styleLimit - m_styleBytes) : m_maximumReplySize);
     transfer->setTotalTimeout(replyTimeout());
     m_pending.insert(transfer);
+    if (sheet)
+        m_sheets.insert(transfer);
     connect(transfer, &HttpTransfer::readyRead, this, [this, transfer] {
         // A transfer that clear() forgot is left unread: it stops taking
         // bytes and ends at its time limit.
-        if (m_pending.contains(transfer))
-            m_bodies[transfer] += transfer->readAll();
+        if (m_pending.contains(transfer) && !take(transfer)) {
+            transfer->stop();
+            settle(transfer, false);
+        }
     });
     connect(transfer, &HttpTransfer::finished, this, [this, transfer] { onFinished(transfer); });
     transfer->start(url);
@@ -188,38 +204,131 @@ void SimpleWebViewer::fetch(const QUrl &url)
 
 void SimpleWebViewer::onFinished(HttpTransfer *transfer)
 {
-    QByteArray body = m_bodies.take(transfer);
-    transfer->deleteLater();
-    if (!m_pending.contains(transfer))
+    if (!m_pending.contains(transfer)) {
+        transfer->deleteLater();
         return;
+    }
     // An answer encoded although nobody asked for it is not the page, nor is
     // the body of a redirect (never followed) or of any other answer without
     // the resource.
     const bool whole = transfer->error() == HttpTransfer::Error::None && !transfer->isEncoded()
         && transfer->status() == 200;
-    if (whole)
-        m_resourceCache.insert(transfer->url(), body + transfer->readAll());
-    else if (m_resourceCache.size() < 2)
-        m_resourceCache.insert(transfer->url(), fixedPage(tr("Connection error.")));
+    settle(transfer, take(transfer) && whole);
+}
+
+bool SimpleWebViewer::take(HttpTransfer *transfer)
+{
+    const QByteArray bytes = transfer->readAll();
+    m_pageBytes += bytes.size();
+    if (m_sheets.contains(transfer))
+        m_styleBytes += bytes.size();
+    m_bodies[transfer] += bytes;
+    return m_pageBytes <= m_maximumPageBytes && m_styleBytes <= m_styleLimit;
+}
+
+// A transfer that failed counts as unreachable, and its bytes are gone.
+void SimpleWebViewer::settle(HttpTransfer *transfer, bool whole)
+{
+    const QByteArray body = m_bodies.take(transfer);
+    transfer->deleteLater();
+    if (whole) {
+        m_resourceCache.insert(transfer->url(),
+                               transfer->url() == m_page ? QVariant(boundedPage(body)) : QVariant(body));
+    } else {
+        m_pageBytes -= body.size();
+        if (m_sheets.contains(transfer))
+            m_styleBytes -= body.size();
+        if (m_resourceCache.size() < 2)
+            m_resourceCache.insert(transfer->url(), fixedPage(tr("Connection error.")));
+    }
     m_pending.remove(transfer);
+    m_sheets.remove(transfer);
+    // The budget may have gone meanwhile: what is left stays blank.
+    while (!m_queued.isEmpty() && m_pending.size() < MaxPending) {
+        const QPair<QUrl, bool> next = m_queued.takeFirst();
+        if (m_pageBytes < m_maximumPageBytes && (!next.second || m_styleBytes < m_styleLimit))
+            start(next.first, next.second);
+    }
     if (m_pending.isEmpty())
-        reload();
+        render();
+}
+
+void SimpleWebViewer::render()
+{
+    ++m_renders;
+    reload();
+}
+
+QString SimpleWebViewer::boundedPage(const QByteArray &bytes)
+{
+    // Decoded as the text engine would, so that style is found in any
+    // encoding it reads.
+    const QString text = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("utf-8"))->toUnicode(bytes);
+    // Every element starts with a '<'.
+    const qint64 elements = qMax<qint64>(1, text.count(QLatin1Char('<')));
+    m_styleLimit = qMin(MaxPageStyleBytes, MaxPageStyleWork / elements);
+    qint64 room = m_styleLimit;
+    // Wherever the text engine could find a style element or attribute,
+    // in a tag or not (more than it reads, never less).
+    static const QRegularExpression style(
+        QStringLiteral("<style(?![\\w-])|(?<![\\w-])style\\s*=\\s*(\"[^\"]*\"?|'[^']*'?|[^\\s>]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(text.size());
+    int at = 0;
+    QRegularExpressionMatch m;
+    while ((m = style.match(text, at)).hasMatch()) {
+        const int start = m.capturedStart();
+        out += text.midRef(at, start - at);
+        if (text.at(start) != QLatin1Char('<')) { // an attribute
+            const int size = m.capturedLength(1);
+            if (size <= room) {
+                room -= size;
+                out += m.capturedRef();
+            }
+            at = m.capturedEnd();
+            continue;
+        }
+        // The element and its tags: what the text engine reads as a sheet,
+        // once at each closing tag within; one with any but its own is
+        // none of ours.
+        const int close = text.indexOf(QLatin1String("</"), m.capturedEnd());
+        const bool own = close >= 0 && text.midRef(close, 7).compare(QLatin1String("</style"), Qt::CaseInsensitive) == 0;
+        int end = close < 0 ? text.size() : text.indexOf(QLatin1Char('>'), close);
+        end = end < 0 ? text.size() : end + 1;
+        if (own && end - start <= room) {
+            room -= end - start;
+            out += text.midRef(start, end - start);
+        }
+        at = end;
+    }
+    out += text.midRef(at);
+    m_styleBytes += m_styleLimit - room;
+    return out;
 }
 
 void SimpleWebViewer::clear()
 {
     QTextBrowser::clear();
     m_pending.clear();
+    m_queued.clear();
     m_bodies.clear();
     m_resourceCache.clear();
     m_page = QUrl();
     m_pagePixels = 0;
+    m_pageBytes = 0;
+    m_styleBytes = 0;
+    m_styleLimit = MaxPageStyleBytes;
+    m_sheets.clear();
+    m_pageFetches = 0;
+    m_renders = 0;
 }
 
 void SimpleWebViewer::abortPending()
 {
     const QSet<HttpTransfer *> running = m_pending;
     m_pending.clear();
+    m_queued.clear();
     m_bodies.clear();
     for (HttpTransfer *transfer : running) {
         transfer->stop();

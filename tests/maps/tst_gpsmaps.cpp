@@ -1,12 +1,14 @@
 #include "Config.h"
 #include "Eventually.h"
 #include "TestDataHome.h"
+#include "BoundedImage.h"
 #include "GPSMaps.h"
 
 #include "ChunkedServerProcess.h"
 #include "FileSizeLimit.h"
 #include "Gzip.h"
 #include "HeapPeak.h"
+#include "HostilePictures.h"
 #include "HttpTestServer.h"
 #include "MapTestServices.h"
 #include "TestFiles.h"
@@ -472,9 +474,22 @@ private slots:
     // The format's own end tells a whole file from one cut short; bytes
     // after that end do no harm. Only whole PNG and JPEG files are decoded
     // at all: the PNG decoder allocates a chunk at its stated length, so a
-    // few hundred bytes stating gigabytes would take them.
+    // few hundred bytes stating gigabytes would take them. The decoder
+    // sees only what draws the picture, not the text and profiles it would
+    // inflate, and no more scans than a real picture has: each one runs
+    // over the whole picture.
     void wholeImagesAreKnownByTheirEnd()
     {
+        // Eight chunks of 4 MiB each, some 40 KiB in all.
+        const QByteArray withText = pngWithCompressedText(squareImage(0, 0, 7), 8, 4ll << 20);
+        QImage plain(256, 256, QImage::Format_RGB32);
+        plain.fill(Qt::darkCyan);
+        QImage largest(2048, 2048, QImage::Format_RGB32);
+        largest.fill(Qt::darkCyan);
+        // A progressive picture has ten scans.
+        const QByteArray mostScans = jpegWithScans(plain, BoundedImage::MaxJpegScans - 10);
+        const QByteArray tooManyScans = jpegWithScans(plain, BoundedImage::MaxJpegScans - 9);
+        const QByteArray thousandsOfScans = jpegWithScans(largest, 3000);
         const QByteArray png = squareImage(0, 0, 7);
         const QByteArray jpeg = squareImage(0, 0, 7, "JPG");
         // A header segment holding a thumbnail, end marker and all.
@@ -496,6 +511,7 @@ private slots:
             const char *name;
             QByteArray bytes;
             bool whole;
+            bool refused = false; // whole, yet it would cost too much to decode
         };
         const Case cases[] = {
             {"png", png, true},
@@ -517,15 +533,27 @@ private slots:
             {"bmp", smallBmp(), false},
             {"svg", svgHolding(png), false},
             {"something else", QByteArray("P6 whatever"), false},
+            {"png with compressed text and a colour profile", withText, true},
+            {"jpeg with the most scans", mostScans, true},
+            {"jpeg with one scan too many", tooManyScans, true, true},
+            {"jpeg with thousands of scans", thousandsOfScans, true, true},
         };
         HeapPeak heap;
         for (const Case &c : cases) {
             QVERIFY2(GPSMaps::isWholeImage(c.bytes) == c.whole, c.name);
+            QElapsedTimer clock;
+            clock.start();
             heap.start();
             const bool decoded = !GPSMaps::decodeImage(c.bytes).isNull();
             heap.stop();
-            QVERIFY2(decoded == c.whole, c.name);
+            QVERIFY2(decoded == (c.whole && !c.refused), c.name);
             QVERIFY2(heap.growth() < 16 * 1024 * 1024, c.name);
+            // Refused before any decoding: no picture's worth of memory, no
+            // time to speak of.
+            if (!decoded) {
+                QVERIFY2(heap.growth() < 1024 * 1024, c.name);
+                QVERIFY2(clock.elapsed() < 2000, c.name);
+            }
         }
     }
 
@@ -543,6 +571,8 @@ private slots:
         QTest::newRow("PNG in one chunk") << "png chunked" << "whole";
         QTest::newRow("PNG and a newline") << "png newline" << "whole";
         QTest::newRow("JPEG and bytes after its end") << "jpeg trailing" << "whole";
+        QTest::newRow("PNG with compressed text and a colour profile") << "png text" << "whole";
+        QTest::newRow("JPEG with thousands of scans") << "jpeg scans" << "empty";
     }
     void hostileAnswers()
     {
@@ -560,6 +590,13 @@ private slots:
             r.transferChunk = -1;
         } else if (kind == QLatin1String("png newline")) {
             r.body = squareImage(65536, 65536, 9) + "\n";
+        } else if (kind == QLatin1String("png text")) {
+            // Each 8 KiB chunk would take 8 MiB, and as much again as text.
+            r.body = pngWithCompressedText(squareImage(65536, 65536, 9), 60, 7900000);
+        } else if (kind == QLatin1String("jpeg scans")) {
+            QImage largest(2048, 2048, QImage::Format_RGB32);
+            largest.fill(Qt::darkCyan);
+            r.body = jpegWithScans(largest, 3000);
         } else {
             r.body = squareImage(65536, 65536, 9, "JPG") + "\r\n\r\n";
         }

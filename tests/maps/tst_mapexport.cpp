@@ -11,6 +11,7 @@
 #include "FileSizeLimit.h"
 #include "Gzip.h"
 #include "HeapPeak.h"
+#include "HostilePictures.h"
 #include "HttpTestServer.h"
 #include "MapTestServices.h"
 #include "Screenshots.h"
@@ -435,6 +436,8 @@ private slots:
         QTest::newRow("PNG and a newline") << "png newline" << true;
         QTest::newRow("JPEG and bytes after its end") << "jpeg trailing" << true;
         QTest::newRow("PNG in one chunk") << "png chunked" << true;
+        QTest::newRow("PNG with compressed text and a colour profile") << "png text" << true;
+        QTest::newRow("JPEG with thousands of scans") << "jpeg scans" << false;
     }
     void hostileTiles()
     {
@@ -459,6 +462,12 @@ private slots:
         } else if (kind == QLatin1String("png chunked")) {
             r.body = tile;
             r.transferChunk = -1;
+        } else if (kind == QLatin1String("png text")) {
+            r.body = pngWithCompressedText(tile, 60, 7900000);
+        } else if (kind == QLatin1String("jpeg scans")) {
+            QImage largest(2048, 2048, QImage::Format_RGB32);
+            largest.fill(tileColour(0, 0));
+            r.body = jpegWithScans(largest, 3000);
         } else {
             QImage picture;
             QVERIFY(picture.loadFromData(tile));

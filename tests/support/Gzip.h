@@ -9,13 +9,14 @@
 
 #include <cstring>
 
-// head, then `fill` bytes of fillByte, then tail, gzip-compressed.
-inline QByteArray gzipOf(const QByteArray &head, qint64 fill, char fillByte, const QByteArray &tail)
+// head, then `fill` bytes of fillByte, then tail, deflated in the wrapper
+// that windowBits names (zlib's: 15 + 16 is gzip, 15 zlib).
+inline QByteArray deflatedOf(const QByteArray &head, qint64 fill, char fillByte, const QByteArray &tail,
+                             int windowBits)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
-    // 15 + 16: a gzip header and trailer around the deflate stream.
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();
     QByteArray out;
     char buffer[1 << 16];
@@ -38,6 +39,19 @@ inline QByteArray gzipOf(const QByteArray &head, qint64 fill, char fillByte, con
     return out;
 }
 
+// head, then `fill` bytes of fillByte, then tail, gzip-compressed.
+inline QByteArray gzipOf(const QByteArray &head, qint64 fill, char fillByte, const QByteArray &tail)
+{
+    return deflatedOf(head, fill, fillByte, tail, 15 + 16);
+}
+
+// The same as one zlib stream (the compression of PNG's text and profile
+// chunks).
+inline QByteArray zlibOf(const QByteArray &head, qint64 fill, char fillByte)
+{
+    return deflatedOf(head, fill, fillByte, QByteArray(), 15);
+}
+
 inline QByteArray gzipOfZeros(qint64 size)
 {
     return gzipOf(QByteArray(), size, '\0', QByteArray());
@@ -51,19 +65,26 @@ inline QByteArray svgzOf(qint64 size)
     return gzipOf(head, size - head.size() - tail.size(), ' ', tail);
 }
 
+inline QByteArray bigEndian32(quint32 v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+}
+
+// A PNG chunk with its length and checksum.
+inline QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray body = QByteArray(type, 4) + data;
+    return bigEndian32(quint32(data.size())) + body
+        + bigEndian32(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+}
+
 // A transparent width x height PNG, deflated a row at a time: some 260 KiB
 // for 8192 x 8192, which decodes to 256 MiB.
 inline QByteArray pngOfZeros(quint32 width, quint32 height)
 {
-    const auto be32 = [](quint32 v) {
-        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-        return QByteArray(b, 4);
-    };
-    const auto chunk = [&](const char *type, const QByteArray &data) {
-        const QByteArray body = QByteArray(type) + data;
-        return be32(quint32(data.size())) + body
-            + be32(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
-    };
+    const auto be32 = bigEndian32;
+    const auto chunk = pngChunk;
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)

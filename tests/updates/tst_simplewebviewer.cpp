@@ -4,6 +4,7 @@
 #include "ChunkedServerProcess.h"
 #include "Gzip.h"
 #include "HeapPeak.h"
+#include "HostilePictures.h"
 #include "HttpTestServer.h"
 #include "Screenshots.h"
 
@@ -51,6 +52,20 @@ HttpTestServer::Route trickled(const QByteArray &body, int chunk, int intervalMs
     r.intervalMs = intervalMs;
     return r;
 }
+
+// The reply time-out holds for every viewer: a test that changes it puts
+// it back.
+class ReplyTimeout
+{
+public:
+    explicit ReplyTimeout(int ms) { SimpleWebViewer::setReplyTimeout(ms); }
+    ~ReplyTimeout() { SimpleWebViewer::setReplyTimeout(m_saved); }
+    ReplyTimeout(const ReplyTimeout &) = delete;
+    ReplyTimeout &operator=(const ReplyTimeout &) = delete;
+
+private:
+    const int m_saved = SimpleWebViewer::replyTimeout();
+};
 
 } // namespace
 
@@ -122,12 +137,12 @@ void TestSimpleWebViewer::init()
 {
     m_server = std::make_unique<HttpTestServer>();
     QVERIFY(m_server->isListening());
-    SimpleWebViewer::setReplyTimeout(SimpleWebViewer::DefaultReplyTimeout);
 }
 
 void TestSimpleWebViewer::cleanup()
 {
     m_server.reset();
+    QCOMPARE(SimpleWebViewer::replyTimeout(), int(SimpleWebViewer::DefaultReplyTimeout));
 }
 
 void TestSimpleWebViewer::loadingThenPage()
@@ -148,7 +163,7 @@ void TestSimpleWebViewer::silentServerGivesConnectionError()
     r.body = page("never");
     r.stallAfter = 0;
     m_server->route("/notes/index.html", r);
-    SimpleWebViewer::setReplyTimeout(400);
+    const ReplyTimeout timeout(400);
     SimpleWebViewer viewer;
     QElapsedTimer clock;
     clock.start();
@@ -193,7 +208,8 @@ void TestSimpleWebViewer::sixPicturesFiveAtATime()
     HttpTestServer::Route r;
     r.body = page("Six pictures", 6);
     m_server->route("/notes/index.html", r);
-    routePictures(6, 150);
+    // A place is free once a picture ends, long after the wait below.
+    routePictures(6, 1500);
     SimpleWebViewer viewer;
     viewer.resize(600, 400);
     viewer.show(); // pictures are asked for when the page is laid out
@@ -202,7 +218,7 @@ void TestSimpleWebViewer::sixPicturesFiveAtATime()
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 5, kEventuallyMs);
     QCOMPARE(viewer.pendingCount(), SimpleWebViewer::MaxPending);
     QTest::qWait(100);
-    QCOMPARE(requestsFor("/notes/pics/"), 5); // the sixth waits for the next rendering
+    QCOMPARE(requestsFor("/notes/pics/"), 5); // the sixth waits for a free place
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor("/notes/pics/"), 6, kEventuallyMs);
     QTRY_COMPARE_WITH_TIMEOUT(picturesShown(viewer), 6, kEventuallyMs);
     QCOMPARE(requestsFor("/notes/pics/"), 6);
@@ -319,7 +335,7 @@ void TestSimpleWebViewer::oversizedAnswers()
 {
     // The time limit is far off: what ends these is the size limit, counted
     // as the bytes arrive from a server that sends as fast as it can.
-    SimpleWebViewer::setReplyTimeout(120000);
+    const ReplyTimeout timeout(120000);
     HttpTestServer::Route endless;
     endless.body = QByteArray(64 * 1024 * 1024, 'x'); // made beforehand: sent fast
     endless.sendLength = false;
@@ -378,7 +394,7 @@ void TestSimpleWebViewer::compressedAnswersStayBounded_data()
 void TestSimpleWebViewer::compressedAnswersStayBounded()
 {
     QFETCH(QString, sent);
-    SimpleWebViewer::setReplyTimeout(120000);
+    const ReplyTimeout timeout(120000);
     const qint64 inflated = 256ll * 1024 * 1024;
     HttpTestServer::Route bomb;
     bomb.sendLength = false;
@@ -440,13 +456,24 @@ void TestSimpleWebViewer::hostileAnswers_data()
     QTest::newRow("many large pictures") << "many" << 1;
     QTest::newRow("PNG and a newline, JPEG and bytes after its end") << "trailing" << 2;
     QTest::newRow("picture with a chunk stating 2 GiB, fetched and inline") << "huge chunk" << 1;
+    QTest::newRow("picture with compressed text and a colour profile") << "png text" << 2;
+    QTest::newRow("JPEG with thousands of scans") << "jpeg scans" << 1;
+    // The sheets take the page's budget; the picture asked for after them
+    // finds it spent.
+    QTest::newRow("many large style sheets") << "sheets" << 0;
+    // Each rule is tried on each element at every rendering: the page's
+    // own style is held to what its elements leave, as sheets are.
+    QTest::newRow("style in the page's own text over many elements") << "own style" << 1;
+    // Seconds a rendering: rendered a few times, however many pictures
+    // arrive after it and in whatever batches.
+    QTest::newRow("long page naming many pictures") << "long page" << 31;
 }
 
 void TestSimpleWebViewer::hostileAnswers()
 {
     QFETCH(QString, kind);
     QFETCH(int, shown);
-    SimpleWebViewer::setReplyTimeout(120000);
+    const ReplyTimeout timeout(120000);
     QTemporaryDir local;
     QVERIFY(local.isValid());
     const QString cwd = QDir::currentPath();
@@ -509,6 +536,44 @@ void TestSimpleWebViewer::hostileAnswers()
         routes.insert("/notes/q.png", early);
         html += "<img src=\"p.png\"><img src=\"q.png\">";
         html += "<img src=\"data:image/png;base64," + cut.body.toBase64() + "\">";
+    } else if (kind == QLatin1String("png text")) {
+        // Each 8 KiB chunk would take 8 MiB, and as much again as text.
+        HttpTestServer::Route text;
+        text.body = pngWithCompressedText(png(Qt::red), 60, 7900000);
+        routes.insert("/notes/p.png", text);
+        html += "<img src=\"p.png\">";
+    } else if (kind == QLatin1String("jpeg scans")) {
+        QImage large(2048, 2048, QImage::Format_RGB32);
+        large.fill(Qt::yellow);
+        HttpTestServer::Route scans;
+        scans.body = jpegWithScans(large, 3000);
+        routes.insert("/notes/p.jpg", scans);
+        html += "<img src=\"p.jpg\">";
+    } else if (kind == QLatin1String("sheets")) {
+        // 40 of nearly 4 MiB each, within the limit of one answer.
+        HttpTestServer::Route sheet;
+        sheet.body = "/*" + QByteArray(4 * 1024 * 1024 - 1024, ' ') + "*/ h2 { color: red; }";
+        QByteArray links;
+        for (int i = 0; i < 40; ++i) {
+            routes.insert("/notes/s" + QByteArray::number(i) + ".css", sheet);
+            links += "<link rel=\"stylesheet\" type=\"text/css\" href=\"s" + QByteArray::number(i) + ".css\">";
+        }
+        html.replace("<html>", "<html><head>" + links + "</head>");
+    } else if (kind == QLatin1String("own style")) {
+        // Some 10,000 rules for each of 8,000 elements: minutes a rendering.
+        const QByteArray rules = QByteArray("*{}").repeated(10000);
+        html.replace("<html>", "<html><head><style>" + rules + "</style></head>");
+        html += "<p style=\"" + rules + "\">styled</p>" + QByteArray("<p>w</p>").repeated(4000);
+        html += "<STYLE type=text/css>" + rules + "</STYLE>";
+    } else if (kind == QLatin1String("long page")) {
+        // 2 MiB of text and the page's whole budget of fetches.
+        for (int i = 0; i < 30; ++i) {
+            HttpTestServer::Route small;
+            small.body = png(QColor::fromHsv(i * 12, 200, 230));
+            routes.insert("/notes/p" + QByteArray::number(i) + ".png", small);
+            html += "<img src=\"p" + QByteArray::number(i) + ".png\">";
+        }
+        html += QByteArray("<p>Release note line, long enough to be read.</p>").repeated(2 * 1024 * 1024 / 48);
     } else if (kind == QLatin1String("trailing")) {
         HttpTestServer::Route jpeg;
         QImage picture(40, 40, QImage::Format_RGB32);
@@ -550,8 +615,10 @@ void TestSimpleWebViewer::hostileAnswers()
     qInfo("heap grew by at most %lld KiB", heap.growth() / 1024);
     // A page near its limit while its buffer grows; or the pictures of one
     // page at once, four bytes a pixel, and what is under way.
+    // Sheets: what the page holds, and the few under way as it fills.
     const qint64 bound = chunked ? 3 * viewer.maximumReplySize() + 6ll * 1024 * 1024
-                                 : 4 * viewer.maximumPagePixels() + 32ll * 1024 * 1024;
+        : kind == QLatin1String("sheets") ? viewer.maximumPageBytes() + 8ll * 1024 * 1024
+                                          : 4 * viewer.maximumPagePixels() + 32ll * 1024 * 1024;
     QVERIFY2(heap.growth() < bound, "the answers were held or decoded past the limits");
     if (shown < 0) {
         QCOMPARE(viewer.toPlainText(), QStringLiteral("Connection error."));
@@ -582,6 +649,11 @@ void TestSimpleWebViewer::hostileAnswers()
         QVERIFY(!saveScreenshot(&viewer, QStringLiteral("webviewer-local-pictures-refused")).isEmpty());
     }
     QVERIFY(viewer.pagePixels() <= viewer.maximumPagePixels());
+    QVERIFY(viewer.pageBytes() <= viewer.maximumPageBytes());
+    QVERIFY(viewer.pageFetches() <= viewer.maximumPageFetches());
+    QVERIFY(viewer.pageStyleBytes() <= viewer.maximumPageStyleBytes());
+    QVERIFY2(viewer.pageRenders() <= SimpleWebViewer::MaxPageRenders,
+             qPrintable(QStringLiteral("rendered %1 times").arg(viewer.pageRenders())));
 }
 
 void TestSimpleWebViewer::screenshots()
@@ -594,7 +666,7 @@ void TestSimpleWebViewer::screenshots()
     silent.body = page("never sent");
     silent.stallAfter = 0;
     m_server->route("/silent.html", silent);
-    SimpleWebViewer::setReplyTimeout(300);
+    const ReplyTimeout timeout(300);
 
     for (const bool czech : {false, true}) {
         QTranslator translator;
