@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <zlib.h>
+
 #include <cstring>
+#include <memory>
 
 namespace BoundedImage {
 
@@ -108,12 +111,114 @@ bool drawsPng(const uchar *type)
     return false;
 }
 
+// The bytes of pixel data a PNG header calls for: each row of each pass
+// with its filter byte. 0 for a header no decoder takes.
+qint64 pngRawSize(const uchar *header, qint64 length)
+{
+    if (length != 13)
+        return 0;
+    const qint64 width = bigEndian32(header);
+    const qint64 height = bigEndian32(header + 4);
+    const int depth = header[8];
+    int channels = 0;
+    switch (header[9]) {
+    case 0: channels = 1; break; // grey
+    case 2: channels = 3; break; // colour
+    case 3: channels = 1; break; // palette
+    case 4: channels = 2; break; // grey and alpha
+    case 6: channels = 4; break; // colour and alpha
+    default: return 0;
+    }
+    if (width == 0 || height == 0 || depth == 0 || depth > 16 || header[12] > 1)
+        return 0;
+    // Far beyond any pixel limit, small enough not to overflow.
+    const qint64 most = qint64(1) << 40;
+    if (width > most / 64 || height > most / 64)
+        return most;
+    const auto passSize = [&](qint64 x0, qint64 y0, qint64 dx, qint64 dy) -> qint64 {
+        const qint64 w = (width - x0 + dx - 1) / dx;
+        const qint64 h = (height - y0 + dy - 1) / dy;
+        if (w <= 0 || h <= 0)
+            return 0;
+        const qint64 row = 1 + (w * channels * depth + 7) / 8;
+        return row > most / h ? most : row * h;
+    };
+    if (header[12] == 0)
+        return passSize(0, 0, 1, 1);
+    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    qint64 size = 0;
+    for (const auto &p : passes)
+        size = qMin(most, size + passSize(p[0], p[1], p[2], p[3]));
+    return size;
+}
+
+// The pixel data inflated as the decoder does, their output thrown away,
+// to tell data that stop with the picture from a stream that goes on past
+// it: the decoder inflates all of that too, gigabytes from a few MiB.
+class PngDataCheck
+{
+public:
+    explicit PngDataCheck(qint64 rawSize) : m_left(rawSize + Slack)
+    {
+        std::memset(&m_z, 0, sizeof m_z);
+        // The widest window: at least as far as the decoder gets.
+        m_open = inflateInit2(&m_z, 15) == Z_OK;
+        m_done = !m_open;
+    }
+    ~PngDataCheck()
+    {
+        if (m_open)
+            inflateEnd(&m_z);
+    }
+    PngDataCheck(const PngDataCheck &) = delete;
+    PngDataCheck &operator=(const PngDataCheck &) = delete;
+
+    // False once the data inflate to more than the picture calls for.
+    bool feed(const uchar *data, qint64 size)
+    {
+        m_z.next_in = const_cast<Bytef *>(data);
+        m_z.avail_in = uInt(size);
+        while (!m_done && m_z.avail_in > 0) {
+            m_z.next_out = m_scratch;
+            m_z.avail_out = sizeof m_scratch;
+            const int result = inflate(&m_z, Z_NO_FLUSH);
+            m_left -= qint64(sizeof m_scratch - m_z.avail_out);
+            if (m_left < 0)
+                return false;
+            // At its end, or broken where the decoder stops too.
+            if (result != Z_OK)
+                m_done = true;
+        }
+        return true;
+    }
+
+private:
+    // Some encoders pad their data; a little more costs nothing.
+    static constexpr qint64 Slack = 1 << 20;
+    z_stream m_z;
+    Bytef m_scratch[1 << 15];
+    qint64 m_left;
+    bool m_open = false;
+    bool m_done = false;
+};
+
 QByteArray drawablePng(const QByteArray &bytes)
 {
     QByteArray out;
     out.reserve(bytes.size());
     out.append(bytes.constData(), 8);
+    std::unique_ptr<PngDataCheck> data;
     const bool whole = walkPng(bytes, [&](const uchar *type, qint64 begin, qint64 end) {
+        if (begin == 8) {
+            // The header comes first and states the pixel data's size.
+            const qint64 rawSize = pngRawSize(type + 4, end - begin - 12);
+            if (std::memcmp(type, "IHDR", 4) != 0 || rawSize == 0)
+                return false;
+            data = std::make_unique<PngDataCheck>(rawSize);
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0 && !data->feed(type + 4, end - begin - 12))
+            return false;
         if (drawsPng(type)) {
             out.append(bytes.constData() + begin, int(end - begin)); // checksum and all
             return true;

@@ -30,7 +30,9 @@ bool isWhole(const QByteArray &bytes);
 // segments that tell its colours (JFIF, Adobe), and loses the rest
 // (metadata, profiles, comments, held whole by the decoder). Empty when
 // the data are not whole, or cost more to decode than a real picture:
-// a PNG chunk needed to draw it that no decoder knows, a JPEG with more
+// a PNG chunk needed to draw it that no decoder knows, PNG pixel data
+// that inflate to more than the header's rows call for (the decoder
+// inflates the rest too, up to 1032 times the bytes), a JPEG with more
 // than MaxJpegScans scans or MaxJpegComponents components.
 QByteArray drawable(const QByteArray &bytes);
 

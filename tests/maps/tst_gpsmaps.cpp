@@ -489,6 +489,11 @@ private slots:
         // A progressive picture has ten scans.
         const QByteArray mostScans = jpegWithScans(plain, BoundedImage::MaxJpegScans - 10);
         const QByteArray tooManyScans = jpegWithScans(plain, BoundedImage::MaxJpegScans - 9);
+        // Some 256 KiB inflating to 256 MiB past the rows: the decoder
+        // inflates all of it, whatever the pixels.
+        const QByteArray dataPastRows = pngWithDataPastItsRows(256, 256, 256ll << 20);
+        // An encoder's padding.
+        const QByteArray paddedRows = pngWithDataPastItsRows(256, 256, 64 * 1024);
         const QByteArray thousandsOfScans = jpegWithScans(largest, 3000);
         const QByteArray png = squareImage(0, 0, 7);
         const QByteArray jpeg = squareImage(0, 0, 7, "JPG");
@@ -534,6 +539,8 @@ private slots:
             {"svg", svgHolding(png), false},
             {"something else", QByteArray("P6 whatever"), false},
             {"png with compressed text and a colour profile", withText, true},
+            {"png whose pixel data go on far past its rows", dataPastRows, true, true},
+            {"png whose pixel data go on a little past its rows", paddedRows, true},
             {"jpeg with the most scans", mostScans, true},
             {"jpeg with one scan too many", tooManyScans, true, true},
             {"jpeg with thousands of scans", thousandsOfScans, true, true},
@@ -573,6 +580,7 @@ private slots:
         QTest::newRow("JPEG and bytes after its end") << "jpeg trailing" << "whole";
         QTest::newRow("PNG with compressed text and a colour profile") << "png text" << "whole";
         QTest::newRow("JPEG with thousands of scans") << "jpeg scans" << "empty";
+        QTest::newRow("PNG whose pixel data go on far past its rows") << "png data past" << "empty";
     }
     void hostileAnswers()
     {
@@ -593,6 +601,9 @@ private slots:
         } else if (kind == QLatin1String("png text")) {
             // Each 8 KiB chunk would take 8 MiB, and as much again as text.
             r.body = pngWithCompressedText(squareImage(65536, 65536, 9), 60, 7900000);
+        } else if (kind == QLatin1String("png data past")) {
+            // Some 900 KiB, gigabytes inflated.
+            r.body = pngWithDataPastItsRows(256, 256, 900ll << 20);
         } else if (kind == QLatin1String("jpeg scans")) {
             QImage largest(2048, 2048, QImage::Format_RGB32);
             largest.fill(Qt::darkCyan);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Whole, small pictures that cost far more to decode than their pixels:
-// compressed text and colour profiles the PNG decoder inflates, and JPEG
-// scans that each run over the whole picture.
+// compressed text and colour profiles the PNG decoder inflates, pixel data
+// that go on inflating past the picture, and JPEG scans that each run over
+// the whole picture.
 
 #include "Gzip.h"
 
@@ -51,4 +52,40 @@ inline QByteArray jpegWithScans(const QImage &image, int repeats)
     const int last = jpeg.lastIndexOf("\xff\xda");
     const QByteArray scan = jpeg.mid(last, jpeg.size() - 2 - last);
     return jpeg.chopped(2) + scan.repeated(repeats) + "\xff\xd9";
+}
+
+// A black width x height grey PNG whose one stream of pixel data goes on
+// for at least `past` bytes after its rows, and then ends properly: some
+// past / 1000 on the wire. Made of one deflated MiB repeated, so gigabytes
+// are never compressed here.
+inline QByteArray pngWithDataPastItsRows(quint32 width, quint32 height, qint64 past)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray block(1 << 16, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    z.avail_in = uInt(zeros.size());
+    z.next_out = reinterpret_cast<Bytef *>(block.data());
+    z.avail_out = uInt(block.size());
+    // Flushed whole: each copy refers to nothing before it.
+    deflate(&z, Z_FULL_FLUSH);
+    const bool flushed = z.avail_in == 0 && z.avail_out > 0;
+    block.resize(block.size() - int(z.avail_out));
+    deflateEnd(&z);
+    if (!flushed)
+        return QByteArray();
+    const qint64 blocks = (qint64(height) * (1 + width) + past + zeros.size() - 1) / zeros.size();
+    const uLong blockSum = adler32(1, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
+    uLong sum = 1;
+    for (qint64 i = 0; i < blocks; ++i)
+        sum = adler32_combine(sum, blockSum, zeros.size());
+    // Header; the blocks; an empty last block; the checksum.
+    const QByteArray data = QByteArray("\x78\xda", 2) + block.repeated(int(blocks)) + QByteArray("\x03\x00", 2)
+        + bigEndian32(quint32(sum));
+    const QByteArray header = bigEndian32(width) + bigEndian32(height) + QByteArray("\x08\x00\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data)
+        + pngChunk("IEND", QByteArray());
 }
