@@ -207,7 +207,7 @@ bool ParamExchange::resendCommands()
     return true;
 }
 
-void ParamExchange::settleCommands(int answeredCounter)
+void ParamExchange::settleCommands(int answeredCounter, const QVector<int>& echoed)
 {
     for (int i = 0; i < commands_.size();) {
         const Command c = commands_[i];
@@ -227,8 +227,14 @@ void ParamExchange::settleCommands(int answeredCounter)
             continue;
         }
         commands_.remove(i);
-        if (lost && events_.commandFailed)
+        // The answer to a command confirms it only when it echoes its
+        // register; one naming another register confirms nothing.
+        if (answered && echoed.contains(c.address)) {
+            if (events_.commandConfirmed)
+                events_.commandConfirmed(c.address, pageUnit_);
+        } else if ((lost || answered) && events_.commandFailed) {
             events_.commandFailed(c.address, pageUnit_);
+        }
     }
 }
 
@@ -359,12 +365,13 @@ void ParamExchange::step(int elapsedMs)
     }
     uint8_t counter = 0;
     int answeredCounter = -1;
+    QVector<int> echoed;
     if (bus_->takeAnswer('T', activeDeviceId_, answer, int(sizeof answer), &length, &failed, &counter)) {
         answeredCounter = counter;
         if (failed) {
             err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Error writing device");
         } else {
-            applyAnswer(answer, length, true);
+            applyAnswer(answer, length, true, &echoed);
             countdown_ = 0;
             applied = true;
         }
@@ -372,7 +379,7 @@ void ParamExchange::step(int elapsedMs)
 
     // What the page's unit was given before goes before anything newer.
     if (!err && activeDeviceId_ == pageUnit_) {
-        settleCommands(answeredCounter);
+        settleCommands(answeredCounter, echoed);
         resendCommands();
     }
     commandWaitMs_ = qMax(0, commandWaitMs_ - elapsedMs);
@@ -409,22 +416,21 @@ void ParamExchange::stop(const char* text)
         events_.error(QCoreApplication::translate("SerialPortWrapper", text));
 }
 
-void ParamExchange::applyAnswer(const uint8_t* data, int length, bool isWrite)
+void ParamExchange::applyAnswer(const uint8_t* data, int length, bool isWrite, QVector<int>* echoed)
 {
     bool taken = false;
     RunReader reader(data, length);
     Run run;
     while (reader.next(&run)) {
+        if (echoed)
+            echoed->append(int(run.address));
         uint32_t address = run.address;
         int at = 0;
         while (at < run.count && address <= 0xFFFF) {
             DevParam* p = settings_.findParam(uint16_t(address));
-            if (!p) {
-                // A command's register is in no table: its echo confirms it.
-                if (events_.commandConfirmed)
-                    events_.commandConfirmed(int(address), activeDeviceId_);
+            // A command's register is in no table: settleCommands takes its echo.
+            if (!p)
                 goto done;
-            }
             const int size = p->size;
             // A register reaching past the run's bytes is not taken.
             if (size <= 0 || at + size > run.count)

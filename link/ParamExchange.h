@@ -86,7 +86,8 @@ public:
 
 private:
     void stop(const char* text);
-    void applyAnswer(const uint8_t* data, int length, bool isWrite);
+    // `echoed`, when given, gets the first register of each run.
+    void applyAnswer(const uint8_t* data, int length, bool isWrite, QVector<int>* echoed = nullptr);
     void buildRequests();
     // Each returns false when the queue refused and building stops.
     bool readPass(int budget, bool* found);
@@ -112,8 +113,9 @@ private:
     // Queues the waiting commands, oldest first; false while one of them
     // still waits (the unit takes one request at a time).
     bool resendCommands();
-    // Drops what went out and is done or lost (then reported as failed).
-    void settleCommands(int answeredCounter);
+    // Drops what went out and is done or lost (then reported as failed);
+    // `echoed`: the registers the answer to `answeredCounter` echoed.
+    void settleCommands(int answeredCounter, const QVector<int>& echoed);
     // The bus is about to drop its queue.
     void busAboutToReset();
     // Every command ends as failed: the link leaves the page's unit.

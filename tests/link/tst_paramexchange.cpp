@@ -335,6 +335,19 @@ private slots:
         QCOMPARE(x.confirmed, (QVector<int>{2201}));
         QCOMPARE(x.unit.commands.size(), 1);
         QCOMPARE(x.unit.commands[0].value, 300);
+
+        // An answer echoing a register the command did not name confirms
+        // nothing: the command ends as failed, nothing else is confirmed.
+        QCOMPARE(x.ex.execCommand(2203, 301, 2, kUnit), 0);
+        x.ex.step(20);
+        const QByteArray other = x.next();
+        QCOMPARE(other[1], 'T');
+        x.answer(other, hex("00" "B808" "02" "2D01"));
+        x.ex.step(20);
+        QCOMPARE(x.confirmed, (QVector<int>{2201}));
+        QCOMPARE(x.failed, (QVector<int>{2203}));
+        QCOMPARE(x.units, (QVector<uint32_t>{kUnit, kUnit}));
+        QVERIFY(x.errors.isEmpty());
     }
 
     // A command or reboot refused because a refresh read was on its way:
