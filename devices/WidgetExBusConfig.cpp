@@ -84,7 +84,9 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
         connect(m_link, SIGNAL(ExBusValuesLoaded(DevParamVector)), this, SLOT(checkLoaded(DevParamVector)),
                 Qt::QueuedConnection);
         connect(m_link, SIGNAL(ExBusError(QString)), this, SLOT(ExBusError(QString)), Qt::QueuedConnection);
-        connect(m_link, SIGNAL(ExBusCommandConfirmed(int)), this, SLOT(ExBusCommandConfirmed(int)),
+        connect(m_link, SIGNAL(ExBusCommandConfirmed(int,uint32_t)), this, SLOT(ExBusCommandConfirmed(int,uint32_t)),
+                Qt::QueuedConnection);
+        connect(m_link, SIGNAL(ExBusCommandFailed(int,uint32_t)), this, SLOT(ExBusCommandFailed(int,uint32_t)),
                 Qt::QueuedConnection);
         connect(m_link, SIGNAL(portOpenedStatus(bool)), this, SLOT(portOpenedStatus(bool)), Qt::QueuedConnection);
         connect(m_model, SIGNAL(refreshRequest(DevParamVector)), m_link, SLOT(ExBusDeviceRefresh(DevParamVector)));
@@ -245,7 +247,8 @@ void WidgetExBusConfig::importData(DevParamVector params)
     QMetaObject::invokeMethod(m_link, "ExBusDeviceWrite", Qt::QueuedConnection, Q_ARG(DevParamVector, out));
 }
 
-int WidgetExBusConfig::callLink(const char *method, QGenericArgument a, QGenericArgument b, QGenericArgument c)
+int WidgetExBusConfig::callLink(const char *method, QGenericArgument a, QGenericArgument b, QGenericArgument c,
+                                QGenericArgument d)
 {
     // A call that cannot be delivered is a refusal: it is tried again and
     // then reported, rather than awaited for ever.
@@ -254,7 +257,7 @@ int WidgetExBusConfig::callLink(const char *method, QGenericArgument a, QGeneric
     const Qt::ConnectionType type =
         m_link->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
     int answer = 1;
-    if (!QMetaObject::invokeMethod(m_link, method, type, Q_RETURN_ARG(int, answer), a, b, c))
+    if (!QMetaObject::invokeMethod(m_link, method, type, Q_RETURN_ARG(int, answer), a, b, c, d))
         return 1;
     return answer;
 }
@@ -356,7 +359,8 @@ void WidgetExBusConfig::tryHead()
         const int result =
             head.reboot ? callLink("ExBusDeviceRebootCommand", Q_ARG(uint32_t, head.rebootSerial), Q_ARG(int, RebootLevel))
                         : callLink("ExBusDeviceExecCommand", Q_ARG(int, head.command.addr),
-                                   Q_ARG(int, head.command.value), Q_ARG(int, head.command.size));
+                                   Q_ARG(int, head.command.value), Q_ARG(int, head.command.size),
+                                   Q_ARG(uint32_t, m_device.id));
         if (result == 0) {
             const Queued done = m_queue.takeFirst();
             if (done.reboot)
@@ -418,9 +422,9 @@ void WidgetExBusConfig::dropAll()
     }
 }
 
-void WidgetExBusConfig::ExBusCommandConfirmed(int addr)
+void WidgetExBusConfig::ExBusCommandConfirmed(int addr, uint32_t serial)
 {
-    if (addr == 0)
+    if (addr == 0 || serial == 0 || serial != m_device.id)
         return;
     for (int i = 0; i < m_pending.size(); ++i) {
         if (m_pending.at(i).addr == addr) {
@@ -429,6 +433,22 @@ void WidgetExBusConfig::ExBusCommandConfirmed(int addr)
             return;
         }
     }
+}
+
+void WidgetExBusConfig::ExBusCommandFailed(int addr, uint32_t serial)
+{
+    if (serial == 0 || serial != m_device.id)
+        return;
+    // A reboot that never went out ends in the error as a command does.
+    if (addr >= 0) {
+        int i = 0;
+        while (i < m_pending.size() && m_pending.at(i).addr != addr)
+            ++i;
+        if (i == m_pending.size())
+            return;
+        m_pending.remove(i);
+    }
+    emit m_model->error(tr("Error executing command"), true);
 }
 
 void WidgetExBusConfig::checkLoaded(DevParamVector params)

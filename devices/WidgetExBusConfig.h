@@ -109,7 +109,10 @@ private slots:
     void setLogging(bool status);
     void serialPercentage(int percent);
     void ExBusError(QString error);
-    void ExBusCommandConfirmed(int addr);
+    // Only the page's unit confirms or fails its commands: a late answer
+    // of a unit shown before is not taken for the new one's.
+    void ExBusCommandConfirmed(int addr, uint32_t serial);
+    void ExBusCommandFailed(int addr, uint32_t serial);
     void portOpenedStatus(bool open);
     void checkLoaded(DevParamVector params);
     void reboot();
@@ -129,7 +132,7 @@ private:
     // A blocking call of a link slot that answers 0 when it accepted; 1 when
     // it refused or could not be reached.
     int callLink(const char *method, QGenericArgument a, QGenericArgument b,
-                 QGenericArgument c = QGenericArgument());
+                 QGenericArgument c = QGenericArgument(), QGenericArgument d = QGenericArgument());
     // What waits to go out to the unit: a command, or a reboot of the unit
     // it was asked for. A final one is never dropped by others; one that
     // clears (a stop) drops what waits before it, a reboot goes after it.

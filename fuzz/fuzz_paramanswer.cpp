@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             p.value = data[at - 2];
             p.flags = 0x10;
             ex.write(DevParamVector{p});
-            ex.execCommand(2200, length, 1);
+            ex.execCommand(2200, length, 1, kUnit);
             ex.step(100);
         }
         answer(bus, write ? 'T' : 'W', data + at, take);

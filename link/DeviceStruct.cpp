@@ -140,6 +140,19 @@ bool DeviceStruct::isRequestPending(uint32_t serial) const
     return false;
 }
 
+DeviceStruct::Fate DeviceStruct::requestFate(uint8_t counter, uint32_t serial) const
+{
+    for (const PacketSlot& s : slots_) {
+        if (s.isFree() || s.length < 7 || s.data[0] != counter || le32(s.data + 3) != serial)
+            continue;
+        if (s.state == PacketSlot::Answered)
+            return Fate::Answered;
+        if (s.state == PacketSlot::Queued)
+            return s.sendCount == 0 ? Fate::Waiting : Fate::Sent;
+    }
+    return Fate::Gone;
+}
+
 void DeviceStruct::freeSlot(PacketSlot& s)
 {
     s.state = PacketSlot::Free;
@@ -348,7 +361,8 @@ void DeviceStruct::handleAnnouncement(PacketSlot& s, const uint8_t* p, int lengt
     freeSlot(s);
 }
 
-bool DeviceStruct::takeAnswer(char id, uint32_t serial, uint8_t* out, int outSize, int* outLength, bool* failed)
+bool DeviceStruct::takeAnswer(char id, uint32_t serial, uint8_t* out, int outSize, int* outLength, bool* failed,
+                              uint8_t* counter)
 {
     if (!out || !outLength || !failed)
         return false;
@@ -362,6 +376,8 @@ bool DeviceStruct::takeAnswer(char id, uint32_t serial, uint8_t* out, int outSiz
             if (s.length < 7 || le32(s.data + 3) != serial)
                 continue;
             freeSlot(s);
+            if (counter)
+                *counter = s.data[0];
             if (s.length <= 7)
                 return true;
             const int n = s.length - 8;
@@ -564,6 +580,7 @@ void DeviceStruct::pingPass()
 
 void DeviceStruct::reset(bool clearList)
 {
+    emit aboutToReset();
     if (clearList)
         devices_.clear();
     for (PacketSlot& s : slots_) {
@@ -580,7 +597,6 @@ void DeviceStruct::reset(bool clearList)
     taggedAnswerReady_ = false;
     unsolicited_.state = PacketSlot::Free;
     unsolicited_.length = 0;
-    ++resetCount_;
     emit deviceAdded(devices_);
 }
 

@@ -53,23 +53,29 @@ public:
     bool queueWrite(const uint8_t* data, int length, uint32_t serial, uint8_t repeatLimit,
                     uint8_t option, bool skipPendingCheck = false);
     bool isRequestPending(uint32_t serial) const;
+    // The counter of the request queued last (valid right after a queueing
+    // call that returned true).
+    uint8_t lastCounter() const { return uint8_t(counter_ - 1); }
+    // What became of the request queued under `counter` for `serial`.
+    enum class Fate { Gone, Waiting, Sent, Answered };
+    Fate requestFate(uint8_t counter, uint32_t serial) const;
 
     // The packet for the next frame, or null. Valid until the next call
     // into the core.
     const uint8_t* takeNext(int* length);
     // A unit frame's body.
     void processPacket(const uint8_t* packet, int length);
-    // A stored answer of that data id for that unit; see the .cpp.
-    bool takeAnswer(char id, uint32_t serial, uint8_t* out, int outSize, int* outLength, bool* failed);
+    // A stored answer of that data id for that unit; see the .cpp. `counter`,
+    // when given, gets the counter of the request it answered.
+    bool takeAnswer(char id, uint32_t serial, uint8_t* out, int outSize, int* outLength, bool* failed,
+                    uint8_t* counter = nullptr);
     // A stored telemetry answer as 0x7E and its payload. An answer that does
     // not fit `outSize`, or whose length byte promises more than arrived, is
     // dropped (true with failed set).
     bool takeTelemetry(uint8_t* out, int outSize, int* outLength, bool* failed);
     void poll(int elapsedMs);
+    // Empties the queue; aboutToReset comes first.
     void reset(bool clearList);
-    // How often reset emptied the queue: a request queued before the count
-    // changed is gone, and its answer never comes.
-    uint32_t resetCount() const { return resetCount_; }
     int deviceState(uint32_t serial) const;
 
     // Tagged answers, the unsolicited packet, counters and look-ups.
@@ -102,6 +108,8 @@ public slots:
     bool removeDevice(uint32_t serial);
 
 signals:
+    // The queue is about to be emptied: what is in it can still be looked at.
+    void aboutToReset();
     void deviceAdded(Vector<Device> devs);
     void deviceStateChanged(int devId, int state);
     void usartSpeedChanged(uint32_t speed);
@@ -141,7 +149,6 @@ private:
     bool telemetryToggle_ = false;
     PacketSlot unsolicited_;
     uint32_t confirmedSpeed_ = 0;
-    uint32_t resetCount_ = 0;
     bool siliconLabs_ = false;
     Clock clock_;
 };

@@ -16,7 +16,15 @@ bool has(const DevParam& p, uint8_t bits) { return (p.flags & bits) == bits; }
 
 } // namespace
 
-ParamExchange::ParamExchange(DeviceStruct* bus) : bus_(bus), busResets_(bus->resetCount()) {}
+ParamExchange::ParamExchange(DeviceStruct* bus) : bus_(bus)
+{
+    resetHook_ = QObject::connect(bus_, &DeviceStruct::aboutToReset, [this] { busAboutToReset(); });
+}
+
+ParamExchange::~ParamExchange()
+{
+    QObject::disconnect(resetHook_);
+}
 
 void ParamExchange::setProgress(int percent)
 {
@@ -27,9 +35,10 @@ void ParamExchange::setProgress(int percent)
 void ParamExchange::setActiveDevice(const DeviceSettings& properties)
 {
     const uint32_t unit = properties.deviceId;
-    // The commands awaited were the page's former unit's: the page ends them.
+    // The commands awaited were the page's former unit's: they can no
+    // longer be answered.
     if (unit != pageUnit_)
-        commands_.clear();
+        failCommands();
     if (activeDeviceId_ != pageUnit_ && unit != activeDeviceId_) {
         // The file transfer has the link on another unit: what the page
         // gives waits for the link to come back, and the transfer goes on
@@ -122,48 +131,69 @@ void ParamExchange::refresh(const DevParamVector& params)
         countdown_ = 0;
 }
 
-int ParamExchange::execCommand(int address, int value, int size)
+int ParamExchange::execCommand(int address, int value, int size, uint32_t serial)
 {
     // Without a unit the command would go to serial 0, and sizes beyond
-    // the value's four bytes have nothing to send. While the file transfer
-    // has the link on another unit than the page's, the command would reach
-    // another unit than the one it was given for.
-    if (!activeDeviceId_ || activeDeviceId_ != pageUnit_ || address < 0 || address > 0xFFFF || (size != 1 && size != 2 && size != 4))
+    // the value's four bytes have nothing to send. While the link is on
+    // another unit than the one the command was given for (the file
+    // transfer's, or another window's), it would reach the wrong unit.
+    if (!activeDeviceId_ || serial != pageUnit_ || activeDeviceId_ != pageUnit_ || address < 0 || address > 0xFFFF
+        || (size != 1 && size != 2 && size != 4))
         return 1;
-    // The commands given before it go first, also those going again.
-    noteBusResets();
     Command command;
     command.address = address;
     command.value = uint32_t(value);
     command.size = size;
+    // The commands given before it go first, also those going again.
     if (!resendCommands() || !queueCommand(command)) {
         holdForCommand(activeDeviceId_);
         return 1;
     }
-    command.onBus = true;
     commands_.append(command);
     commandWaitMs_ = 0;
     countdown_ = 0;
     return 0;
 }
 
-bool ParamExchange::queueCommand(const Command& command)
+bool ParamExchange::queueCommand(Command& command)
 {
-    uint8_t data[RunHeader + 4];
-    data[0] = uint8_t(command.address & 0xFF);
-    data[1] = uint8_t(command.address >> 8);
-    data[2] = uint8_t(command.size);
-    writeValue(command.value, command.size, data + RunHeader);
-    return bus_->queueWrite(data, RunHeader + command.size, activeDeviceId_, RepeatLimit, WriteOption);
+    bool queued;
+    if (command.reboot) {
+        const uint8_t level = uint8_t(command.value);
+        queued = bus_->queueRequest('X', &level, 1, activeDeviceId_, RepeatLimit);
+    } else {
+        uint8_t data[RunHeader + 4];
+        data[0] = uint8_t(command.address & 0xFF);
+        data[1] = uint8_t(command.address >> 8);
+        data[2] = uint8_t(command.size);
+        writeValue(command.value, command.size, data + RunHeader);
+        queued = bus_->queueWrite(data, RunHeader + command.size, activeDeviceId_, RepeatLimit, WriteOption);
+    }
+    if (queued) {
+        command.onBus = true;
+        command.counter = bus_->lastCounter();
+    }
+    return queued;
 }
 
-void ParamExchange::noteBusResets()
+bool ParamExchange::commandOnItsWay() const
 {
-    if (bus_->resetCount() == busResets_)
-        return;
-    busResets_ = bus_->resetCount();
-    for (Command& c : commands_)
-        c.onBus = false;
+    for (const Command& c : commands_) {
+        if (!c.onBus || c.reboot)
+            continue;
+        const DeviceStruct::Fate fate = bus_->requestFate(c.counter, pageUnit_);
+        if (fate == DeviceStruct::Fate::Sent || fate == DeviceStruct::Fate::Answered)
+            return true;
+    }
+    return false;
+}
+
+bool ParamExchange::hasWaitingCommands() const
+{
+    for (const Command& c : commands_)
+        if (!c.onBus)
+            return true;
+    return false;
 }
 
 bool ParamExchange::resendCommands()
@@ -173,19 +203,104 @@ bool ParamExchange::resendCommands()
             continue;
         if (!queueCommand(c))
             return false;
-        c.onBus = true;
     }
     return true;
+}
+
+void ParamExchange::settleCommands(int answeredCounter, const QVector<int>& echoed)
+{
+    for (int i = 0; i < commands_.size();) {
+        const Command c = commands_[i];
+        if (!c.onBus) {
+            ++i;
+            continue;
+        }
+        const DeviceStruct::Fate fate = bus_->requestFate(c.counter, pageUnit_);
+        // A reboot is done once it went out, a command once answered. A
+        // command whose request is gone unanswered (run out, or its answer
+        // aged out untaken) gets no answer any more.
+        const bool answered = !c.reboot && int(c.counter) == answeredCounter;
+        const bool done = c.reboot ? fate != DeviceStruct::Fate::Waiting : answered;
+        const bool lost = !c.reboot && !answered && fate == DeviceStruct::Fate::Gone;
+        if (!done && !lost) {
+            ++i;
+            continue;
+        }
+        commands_.remove(i);
+        // The answer to a command confirms it only when it echoes its
+        // register; one naming another register confirms nothing.
+        if (answered && echoed.contains(c.address)) {
+            if (events_.commandConfirmed)
+                events_.commandConfirmed(c.address, pageUnit_);
+        } else if ((lost || answered) && events_.commandFailed) {
+            events_.commandFailed(c.address, pageUnit_);
+        }
+    }
+}
+
+void ParamExchange::busAboutToReset()
+{
+    // A request that did not go out yet goes again later; one that went
+    // out is never repeated (the unit may have carried it out): a
+    // command's answer is lost with the queue, and it ends as failed.
+    for (int i = 0; i < commands_.size();) {
+        Command& c = commands_[i];
+        if (!c.onBus) {
+            ++i;
+            continue;
+        }
+        const DeviceStruct::Fate fate = bus_->requestFate(c.counter, pageUnit_);
+        if (fate == DeviceStruct::Fate::Waiting) {
+            c.onBus = false;
+            ++i;
+            continue;
+        }
+        const Command gone = c;
+        commands_.remove(i);
+        if (!gone.reboot && events_.commandFailed)
+            events_.commandFailed(gone.address, pageUnit_);
+    }
+}
+
+void ParamExchange::failCommands()
+{
+    const QVector<Command> failed = commands_;
+    const uint32_t unit = pageUnit_;
+    commands_.clear();
+    if (!events_.commandFailed)
+        return;
+    for (const Command& c : failed)
+        events_.commandFailed(c.reboot ? -1 : c.address, unit);
 }
 
 int ParamExchange::reboot(uint32_t deviceId, int level)
 {
     if (deviceId == 0)
         return 1;
+    if (deviceId == pageUnit_ && (activeDeviceId_ != pageUnit_ || hasWaitingCommands())) {
+        // It goes after what waits, once the link is on the unit; one
+        // reboot waiting is as good as two.
+        if (commands_.isEmpty() || !commands_.last().reboot || commands_.last().onBus) {
+            Command command;
+            command.reboot = true;
+            command.value = uint32_t(uint8_t(level));
+            commands_.append(command);
+        }
+        return 0;
+    }
     const uint8_t b = uint8_t(level);
     if (!bus_->queueRequest('X', &b, 1, deviceId, RepeatLimit)) {
         holdForCommand(deviceId);
         return 1;
+    }
+    if (deviceId == pageUnit_) {
+        // A reset of the bus before it went out has it go again.
+        Command command;
+        command.reboot = true;
+        command.value = b;
+        command.onBus = true;
+        command.counter = bus_->lastCounter();
+        commands_.append(command);
     }
     if (deviceId == activeDeviceId_)
         commandWaitMs_ = 0;
@@ -230,7 +345,6 @@ void ParamExchange::step(int elapsedMs)
 {
     if (!activeDeviceId_)
         return;
-    noteBusResets();
     const char* err = nullptr;
     if (bus_->deviceState(activeDeviceId_) != DeviceStateOnline)
         err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Device disconnected");
@@ -249,19 +363,25 @@ void ParamExchange::step(int elapsedMs)
             applied = true;
         }
     }
-    if (bus_->takeAnswer('T', activeDeviceId_, answer, int(sizeof answer), &length, &failed)) {
+    uint8_t counter = 0;
+    int answeredCounter = -1;
+    QVector<int> echoed;
+    if (bus_->takeAnswer('T', activeDeviceId_, answer, int(sizeof answer), &length, &failed, &counter)) {
+        answeredCounter = counter;
         if (failed) {
             err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Error writing device");
         } else {
-            applyAnswer(answer, length, true);
+            applyAnswer(answer, length, true, &echoed);
             countdown_ = 0;
             applied = true;
         }
     }
 
     // What the page's unit was given before goes before anything newer.
-    if (activeDeviceId_ == pageUnit_)
+    if (!err && activeDeviceId_ == pageUnit_) {
+        settleCommands(answeredCounter, echoed);
         resendCommands();
+    }
     commandWaitMs_ = qMax(0, commandWaitMs_ - elapsedMs);
     if (settings_.refreshDue(elapsedMs) || countdown_ <= 0) {
         if (commandWaitMs_ > 0) {
@@ -284,38 +404,33 @@ void ParamExchange::step(int elapsedMs)
 
 void ParamExchange::stop(const char* text)
 {
+    // The error ends them all.
+    commands_.clear();
     bus_->reset(false);
     settings_.clear();
     pageSettings_.clear();
     activeDeviceId_ = 0;
     pageUnit_ = 0;
     commandWaitMs_ = 0;
-    commands_.clear();
     if (events_.error)
         events_.error(QCoreApplication::translate("SerialPortWrapper", text));
 }
 
-void ParamExchange::applyAnswer(const uint8_t* data, int length, bool isWrite)
+void ParamExchange::applyAnswer(const uint8_t* data, int length, bool isWrite, QVector<int>* echoed)
 {
     bool taken = false;
     RunReader reader(data, length);
     Run run;
     while (reader.next(&run)) {
+        if (echoed)
+            echoed->append(int(run.address));
         uint32_t address = run.address;
         int at = 0;
         while (at < run.count && address <= 0xFFFF) {
             DevParam* p = settings_.findParam(uint16_t(address));
-            if (!p) {
-                // A command's register is in no table: its echo confirms it.
-                for (int i = 0; i < commands_.size(); ++i)
-                    if (commands_[i].address == int(address)) {
-                        commands_.remove(i);
-                        break;
-                    }
-                if (events_.commandConfirmed)
-                    events_.commandConfirmed(int(address));
+            // A command's register is in no table: settleCommands takes its echo.
+            if (!p)
                 goto done;
-            }
             const int size = p->size;
             // A register reaching past the run's bytes is not taken.
             if (size <= 0 || at + size > run.count)

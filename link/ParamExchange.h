@@ -8,6 +8,7 @@
 
 #include "DeviceSettings.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -29,12 +30,20 @@ public:
 
     struct Events {
         std::function<void(const DevParamVector&)> valuesLoaded;
-        std::function<void(int address)> commandConfirmed;
+        // Both name the unit the command was given for.
+        std::function<void(int address, uint32_t serial)> commandConfirmed;
+        // A command that will get no answer: its request went out and the
+        // bus was reset before the answer was taken, or the link left its
+        // unit for good. Address -1: a reboot that never went out.
+        std::function<void(int address, uint32_t serial)> commandFailed;
         std::function<void(const QString& text)> error;  // translated
         std::function<void(int percent)> progress;       // emitted by the owner only on change
     };
 
     explicit ParamExchange(DeviceStruct* bus);
+    ~ParamExchange();
+    ParamExchange(const ParamExchange&) = delete;
+    ParamExchange& operator=(const ParamExchange&) = delete;
     void setEvents(Events events) { events_ = std::move(events); }
 
     uint32_t activeDeviceId() const { return activeDeviceId_; }
@@ -47,12 +56,16 @@ public:
     void setActiveDevice(const DeviceSettings& properties);
     void write(const DevParamVector& params);
     void refresh(const DevParamVector& params);
-    // 0 when queued, 1 when refused (also while useUnit keeps the link on
-    // another unit than the page's, and while an earlier command waits to
-    // go again). A command the unit has not answered when a reset of the
-    // bus drops its request goes again once the link is on the page's
-    // unit, so that its confirmation still comes.
-    int execCommand(int address, int value, int size);
+    // 0 when queued, 1 when refused: also when `serial` is not the page's
+    // unit or the link is on another unit (the file transfer), and while
+    // an earlier command waits to go again. A reset of the bus that drops
+    // a command before it went out has it go again once the link is on
+    // the page's unit, before newer ones; one that went out is never sent
+    // again: it is confirmed by its answer or ends as failed.
+    int execCommand(int address, int value, int size, uint32_t serial);
+    // A reboot of the page's unit goes after the commands waiting to go
+    // again; while the link is on another unit it waits for the link to
+    // come back. Another unit's goes at once.
     int reboot(uint32_t deviceId, int level);
     // Makes `serial` the active unit for another client of the unit (the
     // file transfer): when it is another unit, the bus's pending requests
@@ -63,6 +76,8 @@ public:
     // The other client is done: the link goes back to the page's unit (or
     // to none when no page gave one).
     void releaseUnit();
+    // A page's command went out and its answer is not taken yet.
+    bool commandOnItsWay() const;
     // The unit the pages gave with setActiveDevice; 0 when none.
     uint32_t pageUnit() const { return pageUnit_; }
 
@@ -71,7 +86,8 @@ public:
 
 private:
     void stop(const char* text);
-    void applyAnswer(const uint8_t* data, int length, bool isWrite);
+    // `echoed`, when given, gets the first register of each run.
+    void applyAnswer(const uint8_t* data, int length, bool isWrite, QVector<int>* echoed = nullptr);
     void buildRequests();
     // Each returns false when the queue refused and building stops.
     bool readPass(int budget, bool* found);
@@ -83,18 +99,27 @@ private:
     // requests while a request of ours is still on its way.
     void holdForCommand(uint32_t serial);
 
-    // A command for the page's unit that the unit has not answered yet.
+    // A command (or reboot) for the page's unit that is not done yet.
     struct Command {
         int address = 0;
         uint32_t value = 0;
         int size = 0;
-        bool onBus = false; // false: a reset of the bus dropped its request
+        bool reboot = false;  // value is the level
+        bool onBus = false;   // false: waits to go (again)
+        uint8_t counter = 0;  // the request's, while on the bus
     };
-    bool queueCommand(const Command& command);
-    void noteBusResets();
-    // Queues the dropped commands again, oldest first; false while one of
-    // them still waits (the unit takes one request at a time).
+    bool queueCommand(Command& command);
+    bool hasWaitingCommands() const;
+    // Queues the waiting commands, oldest first; false while one of them
+    // still waits (the unit takes one request at a time).
     bool resendCommands();
+    // Drops what went out and is done or lost (then reported as failed);
+    // `echoed`: the registers the answer to `answeredCounter` echoed.
+    void settleCommands(int answeredCounter, const QVector<int>& echoed);
+    // The bus is about to drop its queue.
+    void busAboutToReset();
+    // Every command ends as failed: the link leaves the page's unit.
+    void failCommands();
 
     // The page's table: the one in use while the link is on the page's
     // unit, the one put aside while another client has the link.
@@ -112,5 +137,5 @@ private:
     int commandWaitMs_ = 0;
     // Oldest first, as their confirmations come.
     QVector<Command> commands_;
-    uint32_t busResets_ = 0;
+    QMetaObject::Connection resetHook_;
 };

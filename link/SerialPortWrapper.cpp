@@ -220,7 +220,13 @@ void SerialPortWrapper::handleTick()
     if (!port_->isOpen()) {
         timeoutErrors_ = 0;
         bus_->markAllLost();
-        // A transfer running when the port went away learns it here.
+        // A transfer running when the port went away learns it here; one
+        // waiting for a command's answer that cannot come any more starts.
+        if (deferredTransfer_) {
+            const std::function<void()> start = std::move(deferredTransfer_);
+            deferredTransfer_ = nullptr;
+            start();
+        }
         if (fileTransfer_->op() != FileTransferClient::None)
             fileTransferTick(0);
         restartTimer(next);
@@ -341,6 +347,7 @@ bool SerialPortWrapper::transmitStep(qint64 elapsedMs)
         if (!fileTransferTick(elapsedMs) && activeDeviceId() != 0)
             exchangeStep(elapsedMs);
     }
+    startDeferredTransfer();
     bus_->poll(int(qBound<qint64>(0, elapsedMs, 65535)));
     frameAccumulator_ += elapsedMs;
     if (r < 0)

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class DeviceManager;
@@ -67,7 +68,11 @@ signals:
     void deviceStateChanged(int devId, int state);
     void ExBusError(QString msg);
     void ExBusValuesLoaded(DevParamVector params);
-    void ExBusCommandConfirmed(int addr);
+    // A command's answer came from the unit `serial`.
+    void ExBusCommandConfirmed(int addr, uint32_t serial);
+    // A command given for `serial` gets no answer (addr -1: a reboot that
+    // never went out).
+    void ExBusCommandFailed(int addr, uint32_t serial);
     void UpdaterUpdatingStatusChanged(UpdatingStatus status);
     void UpdaterDetectedFirmwares(QStringList availableFws);
     void UpdaterDetectedUpdateInfo(QStringList info);
@@ -90,8 +95,9 @@ public slots:
     void setActiveDevice(DeviceSettings properties);
     void ExBusDeviceWrite(DevParamVector params);
     void ExBusDeviceRefresh(DevParamVector params);
-    // Invoked as a blocking queued call: 0 when queued, 1 when refused.
-    int ExBusDeviceExecCommand(int paramAddr, int value, int size);
+    // Invoked as a blocking queued call: 0 when queued, 1 when refused
+    // (also while the link is on another unit than deviceId).
+    int ExBusDeviceExecCommand(int paramAddr, int value, int size, uint32_t deviceId);
     int ExBusDeviceRebootCommand(uint32_t deviceId, int rebootLevel);
 
     // File transfer with a unit; outcomes arrive as ftpOperationResult.
@@ -124,6 +130,10 @@ private:
     bool fileTransferStep(qint64 elapsedMs);
     void ftpPrepare(const Device& device);
     void ftpStarted(int code, const QString& unitName);
+    // A transfer on another unit than the link's waits while a page's
+    // command is on its way, so that its answer is not lost to the reset.
+    void startTransfer(uint32_t unit, std::function<void()> start);
+    void startDeferredTransfer();
     void setUpExchange();
     void exchangeStep(qint64 elapsedMs);
 
@@ -135,6 +145,7 @@ private:
     QElapsedTimer tickTimer_;
     DeviceStruct* bus_;
     std::unique_ptr<FileTransferClient> fileTransfer_;
+    std::function<void()> deferredTransfer_;
     ExBus::Receiver rx_;
     int timeoutErrors_ = 0;
     DeviceManager* updater_ = nullptr;

@@ -9,7 +9,8 @@ void SerialPortWrapper::setUpExchange()
 {
     ParamExchange::Events events;
     events.valuesLoaded = [this](const DevParamVector& params) { emit ExBusValuesLoaded(params); };
-    events.commandConfirmed = [this](int address) { emit ExBusCommandConfirmed(address); };
+    events.commandConfirmed = [this](int address, uint32_t serial) { emit ExBusCommandConfirmed(address, serial); };
+    events.commandFailed = [this](int address, uint32_t serial) { emit ExBusCommandFailed(address, serial); };
     events.error = [this](const QString& text) { emit ExBusError(text); };
     events.progress = [this](int percent) { setPercentageLoaded(percent); };
     exchange_.setEvents(std::move(events));
@@ -35,9 +36,9 @@ void SerialPortWrapper::ExBusDeviceRefresh(DevParamVector params)
     exchange_.refresh(params);
 }
 
-int SerialPortWrapper::ExBusDeviceExecCommand(int paramAddr, int value, int size)
+int SerialPortWrapper::ExBusDeviceExecCommand(int paramAddr, int value, int size, uint32_t deviceId)
 {
-    return exchange_.execCommand(paramAddr, value, size);
+    return exchange_.execCommand(paramAddr, value, size, deviceId);
 }
 
 int SerialPortWrapper::ExBusDeviceRebootCommand(uint32_t deviceId, int rebootLevel)

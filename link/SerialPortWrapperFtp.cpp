@@ -24,38 +24,70 @@ void SerialPortWrapper::ftpStarted(int code, const QString& unitName)
     emit ftpOperationResult(QVariant(code));
 }
 
+void SerialPortWrapper::startTransfer(uint32_t unit, std::function<void()> start)
+{
+    // One waiting already refuses another, as a running transfer does.
+    if (deferredTransfer_) {
+        emit ftpOperationResult(QVariant(int(FileTransferClient::Refused)));
+        return;
+    }
+    if (unit != exchange_.activeDeviceId() && exchange_.commandOnItsWay()) {
+        deferredTransfer_ = std::move(start);
+        return;
+    }
+    start();
+}
+
+void SerialPortWrapper::startDeferredTransfer()
+{
+    if (!deferredTransfer_ || exchange_.commandOnItsWay())
+        return;
+    const std::function<void()> start = std::move(deferredTransfer_);
+    deferredTransfer_ = nullptr;
+    start();
+}
+
 void SerialPortWrapper::ftpListFiles(Device device, QString path)
 {
-    ftpPrepare(device);
-    const QByteArray folder = path.toUtf8();
-    ftpStarted(fileTransfer_->listFiles(device.id, folder.constData()), path);
+    startTransfer(device.id, [this, device, path] {
+        ftpPrepare(device);
+        const QByteArray folder = path.toUtf8();
+        ftpStarted(fileTransfer_->listFiles(device.id, folder.constData()), path);
+    });
 }
 
 void SerialPortWrapper::ftpReadFile(Device device, QString devicePath, QString destinationPath, int size)
 {
-    ftpPrepare(device);
-    const QByteArray name = devicePath.toUtf8();
-    const QByteArray target = QFile::encodeName(destinationPath);
-    ftpStarted(fileTransfer_->readFile(name.constData(), target.constData(), device.id, size), devicePath);
+    startTransfer(device.id, [this, device, devicePath, destinationPath, size] {
+        ftpPrepare(device);
+        const QByteArray name = devicePath.toUtf8();
+        const QByteArray target = QFile::encodeName(destinationPath);
+        ftpStarted(fileTransfer_->readFile(name.constData(), target.constData(), device.id, size), devicePath);
+    });
 }
 
 void SerialPortWrapper::ftpWriteFile(Device device, QString devicePath, QString sourcePath)
 {
-    ftpPrepare(device);
-    const QByteArray name = devicePath.toUtf8();
-    const QByteArray source = QFile::encodeName(sourcePath);
-    ftpStarted(fileTransfer_->writeFile(source.constData(), name.constData(), device.id), devicePath);
+    startTransfer(device.id, [this, device, devicePath, sourcePath] {
+        ftpPrepare(device);
+        const QByteArray name = devicePath.toUtf8();
+        const QByteArray source = QFile::encodeName(sourcePath);
+        ftpStarted(fileTransfer_->writeFile(source.constData(), name.constData(), device.id), devicePath);
+    });
 }
 
 void SerialPortWrapper::ftpDeleteFile(Device device, QString devicePath)
 {
-    ftpPrepare(device);
-    const QByteArray name = devicePath.toUtf8();
-    ftpStarted(fileTransfer_->deleteFile(name.constData(), device.id), devicePath);
+    startTransfer(device.id, [this, device, devicePath] {
+        ftpPrepare(device);
+        const QByteArray name = devicePath.toUtf8();
+        ftpStarted(fileTransfer_->deleteFile(name.constData(), device.id), devicePath);
+    });
 }
 
 void SerialPortWrapper::ftpCancel()
 {
+    deferredTransfer_ = nullptr;
     fileTransfer_->cancel();
     setPercentageLoaded(100);
 }

@@ -285,7 +285,7 @@ private slots:
         QMetaObject::invokeMethod(target, "clicked");
         QCOMPARE(f.prompts.calls.size(), question.isEmpty() ? 0 : 2);
         QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
-        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{reg, 1, 1}));
+        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{reg, 1, 1, uint(f.page->device().id)}));
         QCOMPARE(f.page->pendingCommand().meaning, meaning);
 
         // The reset to defaults reads everything again as soon as it is sent.

@@ -57,8 +57,9 @@ QSet<int> shownAddresses(PageFixture &f)
 QVector<QVariantList> commandsOf(const PageFixture &f)
 {
     QVector<QVariantList> list;
+    // Register, value and size; the unit each goes to is the page's.
     for (const FakeLink::Call &c : f.link.callsTo("ExBusDeviceExecCommand"))
-        list.append(c.args);
+        list.append(c.args.value(3).toUInt() == f.page->device().id ? c.args.mid(0, 3) : c.args);
     return list;
 }
 
@@ -410,7 +411,7 @@ private slots:
         QVector<QVariantList> after;
         for (const FakeLink::Call &c : f.link.calls().mid(from)) {
             if (c.slot == "ExBusDeviceExecCommand")
-                after.append(c.args);
+                after.append(c.args.value(3).toUInt() == f.page->device().id ? c.args.mid(0, 3) : c.args);
         }
         const QVector<QVariantList> expected = motorStop ? QVector<QVariantList>{{2202, 1, 1}} : QVector<QVariantList>();
         QCOMPARE(after, expected);

@@ -311,7 +311,7 @@ private slots:
         }
         QMetaObject::invokeMethod(target, "clicked");
         QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
-        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{reg, 1, 1}));
+        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{reg, 1, 1, uint(f.page->device().id)}));
         QCOMPARE(f.page->pendingCommand().meaning, meaning);
         if (meaning == 3)
             QVERIFY(f.link.waitFor("setActiveDevice", 2));

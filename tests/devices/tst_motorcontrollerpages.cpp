@@ -234,7 +234,7 @@ private slots:
                 [&shownAtError, slider] { shownAtError = slider->property("value").toInt(); });
         slider->setProperty("pressed", false);
         QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
-        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{8203, 55, 2}));
+        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{8203, 55, 2, uint(f.page->device().id)}));
         QCOMPARE(slider->property("value").toInt(), 55);
         if (outcome == QLatin1String("changed")) {
             f.live(uint16_t(address), 30);
@@ -354,7 +354,7 @@ private slots:
         press();
         QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 1);
-        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{reg, value, size}));
+        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{reg, value, size, uint(f.page->device().id)}));
         QCOMPARE(f.page->pendingCommand().meaning, meaning);
 
         if (meaning == 3)

@@ -1,8 +1,9 @@
 // A unit's configuration page over the real serial worker beside what else
 // uses the link: the file transfer on the page's unit or on another one,
-// a serial port that goes away, a reboot asked for while a command waits,
-// and the main window's keys around a docked page. Simulated KALVIX and
-// Kor6 units with files, over a pty.
+// resets of the bus, another window naming its unit, a serial port that
+// goes away, a reboot asked for while a command waits, and the main
+// window's keys around a docked page. Simulated KALVIX and Kor6 units with
+// files, over a pty.
 #include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
@@ -12,8 +13,10 @@
 #include "FileFolder.h"
 #include "Screenshots.h"
 #include "SimulatedUnitPage.h"
+#include "WidgetExBusParams.h"
 
 #include <QAction>
+#include <QAtomicInt>
 #include <QMainWindow>
 #include <QPointer>
 #include <QQuickItem>
@@ -22,6 +25,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace unitsim;
 
@@ -101,6 +105,60 @@ int commandsTo(SimulatedLink &link, quint32 serial, int address)
     return int(std::count_if(all.begin(), all.end(), [address](const SimCommand &c) { return c.address == address; }));
 }
 
+int timesOf(const QSignalSpy &spy, int address)
+{
+    return int(std::count_if(spy.begin(), spy.end(), [address](const QList<QVariant> &e) { return e[0].toInt() == address; }));
+}
+
+// Keeps the worker from ticking, so that nothing it queued goes out on the
+// wire, while it still takes the calls made to it (also blocking ones);
+// release() lets it tick again, after `then` ran in its thread.
+class WorkerHold
+{
+public:
+    explicit WorkerHold(SerialPortWrapper *worker)
+    {
+        QMetaObject::invokeMethod(
+            worker,
+            [this, worker] {
+                m_holding = 1;
+                QElapsedTimer waited;
+                waited.start();
+                // Bounded, so that a failed test does not hang the worker.
+                while (!m_released && waited.elapsed() < kEventuallyMs) {
+                    QCoreApplication::sendPostedEvents(worker, QEvent::MetaCall);
+                    QThread::msleep(1);
+                }
+                if (m_released && m_then)
+                    m_then();
+                m_holding = 2;
+            },
+            Qt::QueuedConnection);
+        // Without taking events here: what the worker sent this thread
+        // stays queued until the test lets it in.
+        QElapsedTimer waited;
+        waited.start();
+        while (m_holding.loadAcquire() == 0 && waited.elapsed() < kEventuallyMs)
+            QThread::msleep(1);
+    }
+    ~WorkerHold() { release(); }
+    bool holding() const { return m_holding.loadAcquire() == 1; }
+    void release(std::function<void()> then = nullptr)
+    {
+        if (m_holding.loadAcquire() != 1)
+            return;
+        m_then = std::move(then);
+        m_released.storeRelease(1);
+        if (!QTest::qWaitFor([this] { return m_holding.loadAcquire() == 2; }, kEventuallyMs))
+            qWarning("the worker was never let go");
+    }
+
+private:
+    QAtomicInt m_holding{0};
+    QAtomicInt m_released{0};
+    std::function<void()> m_then;
+};
+
 int readsOf(SimulatedLink &link, quint32 serial)
 {
     int n = 0;
@@ -132,16 +190,14 @@ private slots:
     // whatever the transfer did before; the docked override's set-points
     // and the page's live values go on after a transfer on another unit
     // (the page shows the transfer's progress meanwhile, so it sends none),
-    // and the transfer is not disturbed by the page. A stop still on its
-    // way to the unit when the transfer takes the link to another unit
-    // reaches the unit when the link is back and is confirmed once.
+    // and the transfer is not disturbed by the page.
     void pageCommandsBesideTheFileTransfer_data()
     {
         QTest::addColumn<bool>("docked");
         QTest::addColumn<QString>("before");   // the unit whose page shows before the transfer, or none
         QTest::addColumn<bool>("overrideOn");  // the override drives the engine during the transfer
         QTest::addColumn<QString>("transfer"); // "list <unit>" or "read <unit>"
-        QTest::addColumn<QString>("outcome");  // "stop", "set-points" or "stop on its way"
+        QTest::addColumn<QString>("outcome");  // "stop" or "set-points"
         QTest::newRow("files of the unit, then its page")
             << false << "" << false << "list KALVIX" << "stop";
         QTest::newRow("files of the unit, then the dock switched to it")
@@ -152,10 +208,6 @@ private slots:
             << true << "KALVIX" << true << "list Kor6" << "set-points";
         QTest::newRow("a download from another unit under the docked override")
             << true << "KALVIX" << true << "read Kor6" << "set-points";
-        QTest::newRow("files of another unit with a stop on its way, dock")
-            << true << "KALVIX" << false << "list Kor6" << "stop on its way";
-        QTest::newRow("a download from another unit with a stop on its way, window")
-            << false << "KALVIX" << false << "read Kor6" << "stop on its way";
     }
     void pageCommandsBesideTheFileTransfer()
     {
@@ -198,29 +250,6 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) > setPoints, kEventuallyMs);
         }
 
-        std::unique_ptr<QSignalSpy> executed, dropped;
-        int stops = 0;
-        if (outcome == QLatin1String("stop on its way")) {
-            executed.reset(new QSignalSpy(page->model(), &DeviceModel::commandExecuted));
-            dropped.reset(new QSignalSpy(page->model(), &DeviceModel::commandDropped));
-            bool onItsWay = false;
-            while (stops < 20 && !onItsWay) {
-                QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked");
-                ++stops;
-                onItsWay = page->pendingCommand().addr == 2202;
-                // Refused at first (a live read was on its way): it goes
-                // out on a retry; the next one is tried once it ended.
-                if (!onItsWay)
-                    QTRY_COMPARE_WITH_TIMEOUT(executed->size(), stops, kEventuallyMs);
-            }
-            QVERIFY2(onItsWay, "the link never took a stop at once");
-            // The unit answers late from now on, so that the stop the link
-            // took is still unanswered when the transfer starts right
-            // after it.
-            link.sim.withUnit(kKalvix, [](SimUnit &u) { u.lateMs = 300; });
-            link.sim.setFailure(FailureMode::LateAnswers, kKalvix);
-        }
-
         const quint32 transferUnit = serialOf(transfer.section(' ', 1));
         const Device unit = *link.device(transferUnit);
         if (transfer.startsWith(QLatin1String("list"))) {
@@ -249,14 +278,6 @@ private slots:
             QVERIFY(overrideSwitch->property("checked").toBool());
             QVERIFY(errorSpy->isEmpty());
             overrideSwitch->setProperty("checked", false);
-        } else if (outcome == QLatin1String("stop on its way")) {
-            QTRY_COMPARE_WITH_TIMEOUT(executed->size(), stops, kEventuallyMs);
-            QCOMPARE(executed->last()[0].toInt(), 2202);
-            QVERIFY(commandsTo(link, kKalvix, 2202) >= stops);
-            QVERIFY(dropped->isEmpty());
-            QVERIFY(errorSpy->isEmpty());
-            QCOMPARE(page->pendingCommand().addr, 0);
-            link.sim.setFailure(FailureMode::None, kKalvix);
         } else {
             if (!page || page->device().id != kKalvix)
                 page = openTelemetry(link, kKalvix, dock.get());
@@ -272,6 +293,218 @@ private slots:
             page->close();
             QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
         }
+    }
+
+    // A command goes out on the wire once. When the bus drops its queue
+    // (the file transfer taking the link to another unit, a reset of the
+    // bus as the link's watchdog does, a cancelled transfer), a stop that
+    // went out is never sent again: it ends once, confirmed or (its answer
+    // lost) in the error. One not yet sent goes once the link is back,
+    // before what is given later, a reboot from the dock meanwhile
+    // included. Counted at the unit.
+    void aCommandGoesOutOnce_data()
+    {
+        QTest::addColumn<bool>("docked");
+        QTest::addColumn<bool>("sent");    // the unit has it when the link goes away
+        QTest::addColumn<QString>("cause"); // "list/read <unit>", "cancel" (a download from the page's unit) or "reset"
+        QTest::addColumn<bool>("reboot");  // the dock asks for a reboot while the transfer holds the link
+        QTest::newRow("files of another unit with a stop on its way, dock")
+            << true << true << "list Kor6" << false;
+        QTest::newRow("a download from another unit with a stop on its way, window")
+            << false << true << "read Kor6" << false;
+        QTest::newRow("the bus reset with a stop on its way, dock")
+            << true << true << "reset" << false;
+        QTest::newRow("a cancelled download from the unit with a stop on its way, window")
+            << false << true << "cancel" << false;
+        QTest::newRow("files of another unit with a stop not yet sent, dock")
+            << true << false << "list Kor6" << false;
+        QTest::newRow("a download from another unit with a stop not yet sent, a reboot meanwhile, dock")
+            << true << false << "read Kor6" << true;
+    }
+    void aCommandGoesOutOnce()
+    {
+        QFETCH(bool, docked);
+        QFETCH(bool, sent);
+        QFETCH(QString, cause);
+        QFETCH(bool, reboot);
+        std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        QVector<QVariant> results;
+        connect(link.worker, &SerialPortWrapper::ftpOperationResult, this, [&](QVariant v) { results.append(v); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
+        QVERIFY(page);
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        const auto clickStop = [&] { QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked"); };
+        SerialPortWrapper *worker = link.worker;
+        const QString path = temp.filePath(QStringLiteral("big.bin"));
+        // Runs in the worker's thread, so that nothing goes out before it.
+        const auto goAway = [worker, cause, path] {
+            const quint32 unit = cause.endsWith(QLatin1String("Kor6")) ? kKor6 : kKalvix;
+            Device d;
+            d.id = unit;
+            if (cause == QLatin1String("reset")) {
+                worker->resetDevices(false);
+            } else if (cause.startsWith(QLatin1String("list"))) {
+                worker->ftpListFiles(d, QString());
+            } else {
+                worker->ftpReadFile(d, QStringLiteral("big.bin"), path, kBigFile);
+                if (cause == QLatin1String("cancel"))
+                    worker->ftpCancel();
+            }
+        };
+
+        int stops = 0;
+        if (sent) {
+            // The unit answers late: the stop is still unanswered when the
+            // link goes away right after the unit carried it out.
+            link.sim.withUnit(kKalvix, [](SimUnit &u) { u.lateMs = 300; });
+            link.sim.setFailure(FailureMode::LateAnswers, kKalvix);
+            clickStop();
+            stops = 1;
+            QVERIFY(QTest::qWaitFor([&] { return commandsTo(link, kKalvix, 2202) == 1; }, kEventuallyMs));
+            QVERIFY(QMetaObject::invokeMethod(worker, goAway, Qt::QueuedConnection));
+        } else {
+            // The link takes the stop and goes away before its next frame.
+            bool taken = false;
+            while (stops < 20 && !taken) {
+                WorkerHold hold(worker);
+                QVERIFY(hold.holding());
+                clickStop();
+                ++stops;
+                taken = page->pendingCommand().addr == 2202;
+                if (taken) {
+                    hold.release(goAway);
+                } else {
+                    // A live read was on its way: the stop goes on a retry.
+                    hold.release();
+                    QTRY_COMPARE_WITH_TIMEOUT(executed.size(), stops, kEventuallyMs);
+                }
+            }
+            QVERIFY2(taken, "the link never took a stop at once");
+            if (reboot)
+                emit page->model()->reboot();
+        }
+        if (cause.startsWith(QLatin1String("list")) || cause.startsWith(QLatin1String("read")))
+            QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+
+        // Every stop ends once: confirmed, or in the error when its answer
+        // was lost; the unit carried each out once.
+        QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202) + errors.size(), stops, kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(commandsTo(link, kKalvix, 2202), stops);
+        QCOMPARE(timesOf(executed, 2202) + errors.size(), stops);
+        QCOMPARE(timesOf(dropped, 2202), 0);
+        QCOMPARE(commandsTo(link, kKor6, 2202), 0);
+        for (const QList<QVariant> &e : errors)
+            QCOMPARE(e[0].toString(), QStringLiteral("Error executing command"));
+        if (!sent) {
+            QVERIFY(errors.isEmpty());
+        }
+        if (reboot) {
+            QVector<SimReboot> reboots;
+            QVector<SimCommand> all;
+            QTRY_VERIFY_WITH_TIMEOUT(link.sim.withUnit(kKalvix, [&](SimUnit &u) { reboots = u.registers.reboots; })
+                                         && reboots.size() == 1, kEventuallyMs);
+            link.sim.withUnit(kKalvix, [&](SimUnit &u) { all = u.registers.commands; });
+            QVERIFY(all.last().address == 2202 && all.last().timeMs < reboots.first().timeMs);
+            QTest::qWait(300);
+            link.sim.withUnit(kKalvix, [&](SimUnit &u) { reboots = u.registers.reboots; });
+            QCOMPARE(reboots.size(), 1);
+        }
+        link.sim.setFailure(FailureMode::None, kKalvix);
+        if (!docked && page) {
+            page->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+        }
+    }
+
+    // A confirmation names the unit that answered: after the dock is
+    // switched to another unit, the late answer of the unit shown before
+    // does not confirm the new unit's command of the same register. Here
+    // the new unit refuses that command, so it can only end in the error.
+    void aLateConfirmationIsOnlyItsUnits()
+    {
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        // Set in the worker's thread as it confirms.
+        const auto confirmedByKalvix = std::make_shared<QAtomicInt>(0);
+        connect(
+            link.worker, &SerialPortWrapper::ExBusCommandConfirmed, link.worker,
+            [confirmedByKalvix](int addr, uint32_t serial) {
+                if (addr == 2202 && serial == kKalvix)
+                    confirmedByKalvix->storeRelease(1);
+            },
+            Qt::DirectConnection);
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.lateMs = 300; });
+        link.sim.setFailure(FailureMode::LateAnswers, kKalvix);
+        QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked");
+        QVERIFY(QTest::qWaitFor([&] { return commandsTo(link, kKalvix, 2202) == 1; }, kEventuallyMs));
+        // This thread takes no event until the new unit's command is in:
+        // the confirmation waits in its queue meanwhile.
+        QElapsedTimer waited;
+        waited.start();
+        while (!confirmedByKalvix->loadAcquire() && waited.elapsed() < kEventuallyMs)
+            QThread::msleep(5);
+        QVERIFY(confirmedByKalvix->loadAcquire());
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        link.sim.setFailure(FailureMode::Refuse, kKor6);
+        {
+            WorkerHold hold(link.worker);
+            page->setDevice(*link.device(kKor6));
+            page->executeCommand(2202, 1, 0, 1);
+            QCOMPARE(page->pendingCommand().addr, 2202);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
+        QCOMPARE(errors[0][0].toString(), QStringLiteral("Error writing device"));
+        QCOMPARE(timesOf(executed, 2202), 0);
+        // The stop shown before ended when the dock switched, the new
+        // unit's command with its refusal.
+        QCOMPARE(timesOf(dropped, 2202), 2);
+        QCOMPARE(commandsTo(link, kKor6, 2202), 0); // refused, so not carried out
+        QCOMPARE(commandsTo(link, kKalvix, 2202), 1);
+        link.sim.setFailure(FailureMode::None);
+    }
+
+    // The raw parameter window names its unit to the link as a page does.
+    // The docked page's set-points still go only to the page's unit: with
+    // the link elsewhere they end in the error, and the window's unit gets
+    // none.
+    void anotherWindowsUnitGetsNoneOfThePagesCommands()
+    {
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        QQuickItem *overrideSwitch = findItem(page->rootObject(), "overrideSwitch");
+        QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+        findItem(page->rootObject(), "overridePower")->setProperty("value", 20);
+        overrideSwitch->setProperty("checked", true);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 1, kEventuallyMs);
+        std::unique_ptr<WidgetExBusParams> window(new WidgetExBusParams(*link.device(kKor6), link.worker, nullptr));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
+        QCOMPARE(errors[0][0].toString(), QStringLiteral("Error executing command"));
+        const int setPoints = commandsTo(link, kKalvix, 2203);
+        // Longer than a whole run of retries: nothing more comes of it.
+        QTest::qWait((WidgetExBusConfig::CommandRetries + 5) * WidgetExBusConfig::CommandRetryMs);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(commandsTo(link, kKor6, 2203), 0);
+        QCOMPARE(commandsTo(link, kKalvix, 2203), setPoints);
     }
 
     // The serial port goes away under the page (the adapter pulled): the

@@ -108,8 +108,9 @@ struct ProfilePage : PageFixture
     QVector<QVariantList> commands() const
     {
         QVector<QVariantList> list;
+        // Register, value and size; the unit each goes to is the page's.
         for (const FakeLink::Call &c : link.callsTo("ExBusDeviceExecCommand"))
-            list.append(c.args);
+            list.append(c.args.value(3).toUInt() == page->device().id ? c.args.mid(0, 3) : c.args);
         return list;
     }
 };

@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 11);
         QVERIFY(dropped.isEmpty());
         const QVariantList args = f.link.callsTo("ExBusDeviceExecCommand").first().args;
-        QCOMPARE(args, (QVariantList{2200, 5, 1}));
+        QCOMPARE(args, (QVariantList{2200, 5, 1, uint(kor6().id)}));
 
         QCOMPARE(f.prompts.calls.size(), 1);
         QCOMPARE(f.prompts.calls[0].title, QStringLiteral("Error"));
@@ -838,7 +838,7 @@ private slots:
         QCOMPARE(f.link.count("ExBusDeviceExecCommand"), 0);
         f.click("resetButton");
         QVERIFY(f.link.waitFor("ExBusDeviceExecCommand"));
-        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{8200, 1, 1}));
+        QCOMPARE(f.link.callsTo("ExBusDeviceExecCommand").first().args, (QVariantList{8200, 1, 1, uint(esc130().id)}));
         QCOMPARE(f.page->pendingCommand().meaning, 3);
         QVERIFY(f.link.waitFor("setActiveDevice", 2));
 

@@ -49,6 +49,8 @@ struct Exchange {
     unitsim::SimRegisterFile unit; // what the unit holds
     QVector<DevParamVector> loaded;
     QVector<int> confirmed;
+    QVector<int> failed;            // commands that will get no answer
+    QVector<uint32_t> units;        // the unit of each confirmation and failure
     QStringList errors;
     QVector<int> progress;          // every change, as the worker emits them
     int percentage = 0;
@@ -60,7 +62,14 @@ struct Exchange {
         bus.addDevice(kUnit, 0, 0x1234, 0, 0, 1);
         ParamExchange::Events e;
         e.valuesLoaded = [this](const DevParamVector& v) { loaded.append(v); };
-        e.commandConfirmed = [this](int a) { confirmed.append(a); };
+        e.commandConfirmed = [this](int a, uint32_t serial) {
+            confirmed.append(a);
+            units.append(serial);
+        };
+        e.commandFailed = [this](int a, uint32_t serial) {
+            failed.append(a);
+            units.append(serial);
+        };
         e.error = [this](const QString& t) { errors.append(t); };
         e.progress = [this](int p) {
             if (p != percentage) {
@@ -316,9 +325,9 @@ private slots:
         x.activate({param(0, 2, 3)});
         x.run();
         x.unit.setCommandArea(2200, 100);
-        QCOMPARE(x.ex.execCommand(2201, 300, 2), 0);
-        QCOMPARE(x.ex.execCommand(2202, 1, 1), 1); // one request per unit at a time
-        QCOMPARE(x.ex.execCommand(2202, 1, 3), 1); // no such size
+        QCOMPARE(x.ex.execCommand(2201, 300, 2, kUnit), 0);
+        QCOMPARE(x.ex.execCommand(2202, 1, 1, kUnit), 1); // one request per unit at a time
+        QCOMPARE(x.ex.execCommand(2202, 1, 3, kUnit), 1); // no such size
         x.ex.step(20);
         const QByteArray r = x.serve();
         QCOMPARE(r.mid(1).toHex(' '), hex("54" "0A" "01A40130" "02" "990802" "2C01").toHex(' '));
@@ -326,6 +335,19 @@ private slots:
         QCOMPARE(x.confirmed, (QVector<int>{2201}));
         QCOMPARE(x.unit.commands.size(), 1);
         QCOMPARE(x.unit.commands[0].value, 300);
+
+        // An answer echoing a register the command did not name confirms
+        // nothing: the command ends as failed, nothing else is confirmed.
+        QCOMPARE(x.ex.execCommand(2203, 301, 2, kUnit), 0);
+        x.ex.step(20);
+        const QByteArray other = x.next();
+        QCOMPARE(other[1], 'T');
+        x.answer(other, hex("00" "B808" "02" "2D01"));
+        x.ex.step(20);
+        QCOMPARE(x.confirmed, (QVector<int>{2201}));
+        QCOMPARE(x.failed, (QVector<int>{2203}));
+        QCOMPARE(x.units, (QVector<uint32_t>{kUnit, kUnit}));
+        QVERIFY(x.errors.isEmpty());
     }
 
     // A command or reboot refused because a refresh read was on its way:
@@ -358,7 +380,7 @@ private slots:
         x.activate(table);
         x.run();
         QCOMPARE(x.percentage, 100);
-        const auto send = [&] { return reboot ? x.ex.reboot(kUnit, 0) : x.ex.execCommand(2201, 1, 1); };
+        const auto send = [&] { return reboot ? x.ex.reboot(kUnit, 0) : x.ex.execCommand(2201, 1, 1, kUnit); };
 
         x.ex.refresh(all);
         x.ex.step(20);
@@ -399,9 +421,11 @@ private slots:
     // gave whenever the link is on that unit, whatever the transfer did
     // before; it is refused only while the link is on another unit. The
     // page's table is put aside meanwhile and comes back as it was, with
-    // what the page changed while it was away. A command still on its way
-    // when the bus is reset reaches the page's unit once the link is back
-    // on it, before any newer one, and is confirmed once.
+    // what the page changed while it was away. A command not yet sent when
+    // the bus is reset reaches the page's unit once the link is back on
+    // it, before any newer one, and is confirmed once; one that went out
+    // is never sent again (the unit may have carried it out): its answer
+    // is lost with the queue and it ends as failed.
     void commandsGoToThePagesUnitWheneverTheLinkIsOnIt_data()
     {
         QTest::addColumn<QString>("steps");
@@ -414,7 +438,8 @@ private slots:
         // command accepted, still queued or sent and not yet answered;
         // reset: the bus is reset under the page (the link's watchdog, a
         // cancelled transfer); done: the link runs on; later: a newer
-        // command, tried again as the page does until it is taken.
+        // command, tried again as the page does until it is taken. A sent
+        // command whose answer a reset drops fails.
         QTest::newRow("files of the page's unit, then its page")
             << "page0 use page cmd";
         QTest::newRow("files of the page's unit, released, then its page")
@@ -443,6 +468,12 @@ private slots:
             << "page sent useOther release later";
         QTest::newRow("a command on its way, files of another unit, the page let go meanwhile")
             << "page sent useOther page0 release refused done";
+        QTest::newRow("a command queued, files of another unit, the page let go meanwhile")
+            << "page queued useOther page0 release refused done";
+        QTest::newRow("a command queued, the bus reset under the page")
+            << "page queued reset done";
+        QTest::newRow("a command on its way, files of the page's unit")
+            << "page sent use release done";
     }
     void commandsGoToThePagesUnitWheneverTheLinkIsOnIt()
     {
@@ -454,9 +485,19 @@ private slots:
         x.unit.setInt(0, 5);
         x.unit.setCommandArea(2200, 100);
         bool wrote = false;
-        // The values of the commands the unit should get, in order, and of
-        // those accepted and not yet answered.
-        QVector<int> reaching, awaited;
+        // The values of the commands the unit should get, in order, of
+        // those accepted and not yet answered (and whether they went out),
+        // and of those that end as failed.
+        QVector<int> reaching, awaited, failing;
+        QVector<bool> wentOut;
+        // The bus drops its queue: what went out fails, the rest waits.
+        const auto dropSent = [&] {
+            for (int i = awaited.size() - 1; i >= 0; --i)
+                if (wentOut[i]) {
+                    failing.append(awaited.takeAt(i));
+                    wentOut.remove(i);
+                }
+        };
         const auto commandValues = [&x] {
             QVector<int> values;
             for (const auto& c : x.unit.commands)
@@ -470,6 +511,7 @@ private slots:
                     QCOMPARE(r.mid(3, 4).toHex(), QByteArray("01a40130"));
             reaching += awaited;
             awaited.clear();
+            wentOut.clear();
         };
         for (const QString& step : steps.split(' ')) {
             if (step == QLatin1String("page")) {
@@ -481,12 +523,19 @@ private slots:
                 QCOMPARE(x.ex.activeDeviceId(), other);
             } else if (step == QLatin1String("page0")) {
                 x.ex.setActiveDevice(DeviceSettings());
-                awaited.clear(); // the page ends them itself
+                // None can reach the unit any more.
+                failing += awaited;
+                awaited.clear();
+                wentOut.clear();
             } else if (step == QLatin1String("use")) {
                 x.ex.useUnit(kUnit);
             } else if (step == QLatin1String("useOther")) {
+                if (x.ex.activeDeviceId() == kUnit)
+                    dropSent();
                 x.ex.useUnit(other);
             } else if (step == QLatin1String("use0")) {
+                if (x.ex.activeDeviceId() == kUnit)
+                    dropSent();
                 x.ex.useUnit(0);
             } else if (step == QLatin1String("release")) {
                 x.ex.releaseUnit();
@@ -495,7 +544,7 @@ private slots:
                 x.ex.write({given(0, 2, 7)});
                 wrote = true;
             } else if (step == QLatin1String("cmd")) {
-                QCOMPARE(x.ex.execCommand(2203, 400, 2), 0);
+                QCOMPARE(x.ex.execCommand(2203, 400, 2, kUnit), 0);
                 x.ex.step(20);
                 QCOMPARE(x.serve().mid(1, 6).toHex(' '), hex("54" "0A" "01A40130").toHex(' '));
                 x.run();
@@ -503,28 +552,31 @@ private slots:
                 reaching.append(400);
             } else if (step == QLatin1String("queued") || step == QLatin1String("sent")) {
                 const int value = 300 + awaited.size();
-                QCOMPARE(x.ex.execCommand(2203, value, 2), 0);
+                QCOMPARE(x.ex.execCommand(2203, value, 2, kUnit), 0);
                 awaited.append(value);
+                wentOut.append(step == QLatin1String("sent"));
                 if (step == QLatin1String("sent")) {
                     x.ex.step(20);
                     QCOMPARE(x.next()[1], 'T');
                 }
             } else if (step == QLatin1String("reset")) {
+                dropSent();
                 x.bus.reset(false);
             } else if (step == QLatin1String("done")) {
                 runOn();
             } else if (step == QLatin1String("later")) {
                 int tries = 0;
-                while (x.ex.execCommand(2203, 401, 2) != 0 && ++tries < kPageTries) {
+                while (x.ex.execCommand(2203, 401, 2, kUnit) != 0 && ++tries < kPageTries) {
                     x.ex.step(20);
                     x.serve();
                 }
                 QVERIFY(tries < kPageTries);
                 awaited.append(401);
+                wentOut.append(false);
                 runOn();
             } else {
                 QCOMPARE(step, QStringLiteral("refused"));
-                QCOMPARE(x.ex.execCommand(2203, 400, 2), 1);
+                QCOMPARE(x.ex.execCommand(2203, 400, 2, kUnit), 1);
                 if (x.ex.activeDeviceId() != 0) {
                     x.ex.step(20);
                     QVERIFY(x.next().isEmpty());
@@ -535,6 +587,8 @@ private slots:
         QVERIFY(x.errors.isEmpty());
         QCOMPARE(commandValues(), reaching);
         QCOMPARE(int(x.confirmed.count(2203)), reaching.size());
+        QCOMPARE(x.failed, QVector<int>(failing.size(), 2203));
+        QCOMPARE(x.units, QVector<uint32_t>(x.confirmed.size() + x.failed.size(), kUnit));
         if (x.ex.pageUnit() != 0) {
             // The page's table came back whole, its value read.
             QVERIFY(x.table(0));
@@ -552,6 +606,96 @@ private slots:
         x.ex.useUnit(other);
         QCOMPARE(x.ex.reboot(other, 0), 0);
         QCOMPARE(x.next().mid(1, 6).toHex(' '), hex("58" "05" "02A40230").toHex(' '));
+    }
+
+    // A reboot of the page's unit goes after the commands waiting to go,
+    // and waits for the link while the file transfer has it on another
+    // unit; one that went out is never sent again, one dropped before it
+    // went out goes once the link is back. Each reaches the unit once.
+    void aRebootOfThePagesUnitGoesAfterWhatWaits_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("wire"); // the ids of the commands and reboots taken off the bus, in order
+        // queued/sent: a command or reboot accepted, then still queued or
+        // sent; cmd/reboot: given while the link is elsewhere.
+        QTest::newRow("a command waiting, files of another unit, a reboot meanwhile")
+            << "queued useOther reboot release" << "TX";
+        QTest::newRow("a reboot queued, files of another unit")
+            << "rebootQueued useOther release" << "X";
+        QTest::newRow("a reboot on its way, files of another unit")
+            << "rebootSent useOther release" << "X";
+        QTest::newRow("a reboot on its way, the bus reset")
+            << "rebootSent reset" << "X";
+        QTest::newRow("a reboot queued, the bus reset")
+            << "rebootQueued reset" << "X";
+    }
+    void aRebootOfThePagesUnitGoesAfterWhatWaits()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, wire);
+        const uint32_t other = 0x3002A402;
+        Exchange x;
+        x.bus.addDevice(other, 0, 0x1234, 0, 0, 1);
+        x.unit.define(0, 2, unitsim::Writable);
+        x.unit.setCommandArea(2200, 100);
+        x.activate({param(0, 2, 3)});
+        x.run();
+        QString taken;
+        const auto note = [&taken](const QByteArray& r) {
+            if (r.size() > 1 && (r[1] == 'T' || r[1] == 'X'))
+                taken += QLatin1Char(r[1]);
+        };
+        for (const QString& step : steps.split(' ')) {
+            if (step == QLatin1String("queued")) {
+                QCOMPARE(x.ex.execCommand(2203, 300, 2, kUnit), 0);
+            } else if (step == QLatin1String("rebootQueued") || step == QLatin1String("rebootSent")) {
+                QCOMPARE(x.ex.reboot(kUnit, 0), 0);
+                if (step == QLatin1String("rebootSent"))
+                    note(x.next());
+            } else if (step == QLatin1String("reboot")) {
+                QCOMPARE(x.ex.reboot(kUnit, 0), 0);
+                x.ex.step(20);
+                QVERIFY(x.next().isEmpty()); // nothing goes to the page's unit meanwhile
+            } else if (step == QLatin1String("useOther")) {
+                x.ex.useUnit(other);
+            } else if (step == QLatin1String("release")) {
+                x.ex.releaseUnit();
+            } else {
+                QCOMPARE(step, QStringLiteral("reset"));
+                x.bus.reset(false);
+            }
+        }
+        for (const QByteArray& r : x.run())
+            note(r);
+        QCOMPARE(taken, wire);
+        QVERIFY(x.failed.isEmpty());
+        QVERIFY(x.errors.isEmpty());
+    }
+
+    // A command given for another unit than the page's (another window
+    // named its unit) is refused; the page's commands that the link can no
+    // longer answer end as failed, named by their unit.
+    void commandsGoOnlyToTheirUnit()
+    {
+        const uint32_t other = 0x3002A402;
+        Exchange x;
+        x.bus.addDevice(other, 0, 0x1234, 0, 0, 1);
+        x.unit.define(0, 2);
+        x.unit.setCommandArea(2200, 100);
+        x.activate({param(0, 2, 3)});
+        x.run();
+        QCOMPARE(x.ex.execCommand(2203, 300, 2, other), 1);
+        QCOMPARE(x.ex.execCommand(2203, 300, 2, 0), 1);
+        QCOMPARE(x.ex.execCommand(2203, 300, 2, kUnit), 0);
+        x.ex.step(20);
+        QCOMPARE(x.next()[1], 'T');
+        DeviceSettings window;
+        window.deviceId = other;
+        x.ex.setActiveDevice(window);
+        QCOMPARE(x.ex.execCommand(2203, 301, 2, kUnit), 1);
+        QCOMPARE(x.failed, QVector<int>{2203});
+        QCOMPARE(x.units, QVector<uint32_t>{kUnit});
+        QVERIFY(x.unit.commands.isEmpty());
     }
 
     void errorsStopTheExchange_data()

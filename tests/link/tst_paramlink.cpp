@@ -392,7 +392,7 @@ private slots:
                 worker,
                 [&] {
                     for (int i = 0; i < 2; ++i)
-                        results[i] = worker->ExBusDeviceExecCommand(2203, 1500 + i, 2);
+                        results[i] = worker->ExBusDeviceExecCommand(2203, 1500 + i, 2, kUnit);
                 },
                 Qt::BlockingQueuedConnection);
         });
@@ -408,11 +408,14 @@ private slots:
         // Refused sizes and no unit.
         int r = -1;
         QMetaObject::invokeMethod(link.worker, "ExBusDeviceExecCommand", Qt::BlockingQueuedConnection,
-                                  Q_RETURN_ARG(int, r), Q_ARG(int, 2203), Q_ARG(int, 1), Q_ARG(int, 8));
+                                  Q_RETURN_ARG(int, r), Q_ARG(int, 2203), Q_ARG(int, 1), Q_ARG(int, 8),
+                                  Q_ARG(uint32_t, kUnit));
         QCOMPARE(r, 1);
         link.activate(DeviceSettings());
-        QMetaObject::invokeMethod(link.worker, "ExBusDeviceExecCommand", Qt::BlockingQueuedConnection,
-                                  Q_RETURN_ARG(int, r), Q_ARG(int, 2203), Q_ARG(int, 1), Q_ARG(int, 2));
+        r = -1;
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ExBusDeviceExecCommand", Qt::BlockingQueuedConnection,
+                                          Q_RETURN_ARG(int, r), Q_ARG(int, 2203), Q_ARG(int, 1), Q_ARG(int, 2),
+                                          Q_ARG(uint32_t, kUnit)));
         QCOMPARE(r, 1);
     }
 

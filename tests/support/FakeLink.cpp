@@ -127,7 +127,24 @@ void FakeLink::emitError(const QString &text)
 
 void FakeLink::emitConfirmed(int addr)
 {
-    post([addr](FakeLink &l) { emit l.ExBusCommandConfirmed(addr); });
+    // The unit it serves by then: what was given before this was posted.
+    post([addr](FakeLink &l) { emit l.ExBusCommandConfirmed(addr, l.activeUnit()); });
+}
+
+void FakeLink::emitConfirmed(int addr, uint32_t serial)
+{
+    post([addr, serial](FakeLink &l) { emit l.ExBusCommandConfirmed(addr, serial); });
+}
+
+void FakeLink::emitCommandFailed(int addr, uint32_t serial)
+{
+    post([addr, serial](FakeLink &l) { emit l.ExBusCommandFailed(addr, serial); });
+}
+
+uint32_t FakeLink::activeUnit() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_activeUnit;
 }
 
 void FakeLink::emitFtpResult(const QVariant &data)
@@ -168,6 +185,8 @@ void FakeLink::setUpdateMode(bool enabled)
 void FakeLink::setActiveDevice(DeviceSettings properties)
 {
     record("setActiveDevice", {QVariant::fromValue(properties)});
+    QMutexLocker lock(&m_mutex);
+    m_activeUnit = properties.deviceId;
 }
 
 void FakeLink::ExBusDeviceWrite(DevParamVector params)
@@ -180,9 +199,9 @@ void FakeLink::ExBusDeviceRefresh(DevParamVector params)
     record("ExBusDeviceRefresh", {QVariant::fromValue(params)});
 }
 
-int FakeLink::ExBusDeviceExecCommand(int paramAddr, int value, int size)
+int FakeLink::ExBusDeviceExecCommand(int paramAddr, int value, int size, uint32_t deviceId)
 {
-    record("ExBusDeviceExecCommand", {paramAddr, value, size});
+    record("ExBusDeviceExecCommand", {paramAddr, value, size, uint(deviceId)});
     int result;
     bool confirm;
     {
@@ -191,7 +210,7 @@ int FakeLink::ExBusDeviceExecCommand(int paramAddr, int value, int size)
         confirm = m_confirmCommands;
     }
     if (result == 0 && confirm)
-        emitConfirmed(paramAddr);
+        emitConfirmed(paramAddr, deviceId);
     return result;
 }
 

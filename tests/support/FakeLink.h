@@ -50,7 +50,7 @@ public:
 
     // Results of ExBusDeviceExecCommand, taken in order; when none is queued,
     // commandResult. An accepted command (0) is confirmed with
-    // ExBusCommandConfirmed(addr) when confirmCommands is set.
+    // ExBusCommandConfirmed(addr, its unit) when confirmCommands is set.
     void queueCommandResults(const QVector<int> &results);
     void setCommandResult(int result);
     void setConfirmCommands(bool confirm);
@@ -66,7 +66,12 @@ public:
     void emitValues(const DevParamVector &params);
     void emitProgress(int percent);
     void emitError(const QString &text);
+    // By the unit of the last setActiveDevice, or by the one given.
     void emitConfirmed(int addr);
+    void emitConfirmed(int addr, uint32_t serial);
+    void emitCommandFailed(int addr, uint32_t serial);
+    // The unit of the last setActiveDevice; 0 when none.
+    uint32_t activeUnit() const;
     void emitFtpResult(const QVariant &data);
     void emitDeviceState(int devId, int state);
     void emitDevices(const Vector<Device> &devices);
@@ -80,7 +85,8 @@ signals:
     void deviceStateChanged(int devId, int state);
     void ExBusError(QString msg);
     void ExBusValuesLoaded(DevParamVector params);
-    void ExBusCommandConfirmed(int addr);
+    void ExBusCommandConfirmed(int addr, uint32_t serial);
+    void ExBusCommandFailed(int addr, uint32_t serial);
     void ftpOperationResult(QVariant data);
 
 public slots:
@@ -91,7 +97,7 @@ public slots:
     void setActiveDevice(DeviceSettings properties);
     void ExBusDeviceWrite(DevParamVector params);
     void ExBusDeviceRefresh(DevParamVector params);
-    int ExBusDeviceExecCommand(int paramAddr, int value, int size);
+    int ExBusDeviceExecCommand(int paramAddr, int value, int size, uint32_t deviceId);
     int ExBusDeviceRebootCommand(uint32_t deviceId, int rebootLevel);
     void ftpListFiles(Device device, QString path);
     void ftpReadFile(Device device, QString devicePath, QString destinationPath, int size);
@@ -109,4 +115,5 @@ private:
     int m_commandResult = 0;
     bool m_confirmCommands = false;
     int m_rebootResult = 0;
+    uint32_t m_activeUnit = 0;
 };
