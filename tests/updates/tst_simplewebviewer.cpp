@@ -282,7 +282,9 @@ void TestSimpleWebViewer::failingPictureOnCachedPage()
 void TestSimpleWebViewer::scrollPositionsSurviveRerender()
 {
     HttpTestServer::Route r;
-    r.body = page("Long notes", 3, 200);
+    // The title alone is wider than the viewer, so there is a sideways
+    // position to keep however soon the pictures come.
+    r.body = page("Long notes with a title far wider than the viewer that shows them", 3, 200);
     m_server->route("/notes/index.html", r);
     routePictures(3, 200);
     SimpleWebViewer viewer;
