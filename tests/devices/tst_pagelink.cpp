@@ -402,8 +402,12 @@ private slots:
         QCOMPARE(commandsTo(link, kKor6, 2202), 0);
         for (const QList<QVariant> &e : errors)
             QCOMPARE(e[0].toString(), QStringLiteral("Error executing command"));
-        if (!sent) {
+        // The transfer on another unit waits for the answer on its way, and
+        // what had not gone out goes once the link is back: both confirmed.
+        if (!sent || cause.startsWith(QLatin1String("list")) || cause.startsWith(QLatin1String("read"))) {
             QVERIFY(errors.isEmpty());
+            QCOMPARE(timesOf(executed, 2202), stops);
+            QCOMPARE(page->pendingCommand().addr, 0);
         }
         if (reboot) {
             QVector<SimReboot> reboots;
