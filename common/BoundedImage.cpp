@@ -203,10 +203,9 @@ private:
     bool m_done = false;
 };
 
-QByteArray drawablePng(const QByteArray &bytes)
+QByteArray drawablePng(const QByteArray &bytes, qint64 maxPixels)
 {
     QByteArray out;
-    out.reserve(bytes.size());
     out.append(bytes.constData(), 8);
     std::unique_ptr<PngDataCheck> data;
     const bool whole = walkPng(bytes, [&](const uchar *type, qint64 begin, qint64 end) {
@@ -215,7 +214,13 @@ QByteArray drawablePng(const QByteArray &bytes)
             const qint64 rawSize = pngRawSize(type + 4, end - begin - 12);
             if (std::memcmp(type, "IHDR", 4) != 0 || rawSize == 0)
                 return false;
+            // Refused before its data are inflated: filling a stated size
+            // of billions of pixels takes minutes of inflating.
+            const qint64 width = bigEndian32(type + 4); // not 0 here
+            if (width > maxPixels || bigEndian32(type + 8) > maxPixels / width)
+                return false;
             data = std::make_unique<PngDataCheck>(rawSize);
+            out.reserve(bytes.size());
         }
         if (std::memcmp(type, "IDAT", 4) == 0 && !data->feed(type + 4, end - begin - 12))
             return false;
@@ -242,7 +247,7 @@ bool isFrameHeader(uchar marker)
     return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
-QByteArray drawableJpeg(const QByteArray &bytes)
+QByteArray drawableJpeg(const QByteArray &bytes, qint64 maxPixels)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     QByteArray out;
@@ -253,7 +258,9 @@ QByteArray drawableJpeg(const QByteArray &bytes)
         if (marker == 0xda && ++scans > MaxJpegScans)
             return false;
         // Marker, length, precision, height, width, then the components.
-        if (isFrameHeader(marker) && (end - begin < 10 || p[begin + 9] > MaxJpegComponents))
+        if (isFrameHeader(marker)
+            && (end - begin < 10 || p[begin + 9] > MaxJpegComponents
+                || (qint64(p[begin + 5]) << 8 | p[begin + 6]) * (qint64(p[begin + 7]) << 8 | p[begin + 8]) > maxPixels))
             return false;
         if (drawsJpeg(marker))
             out.append(bytes.constData() + begin, int(end - begin));
@@ -285,20 +292,20 @@ bool isWhole(const QByteArray &bytes)
     return false; // no other format is decoded
 }
 
-QByteArray drawable(const QByteArray &bytes)
+QByteArray drawable(const QByteArray &bytes, qint64 maxPixels)
 {
     // The PNG decoder allocates a chunk at its stated length, also while
     // reading the header: only whole pictures are read at all.
     if (bytes.startsWith(PngSignature))
-        return drawablePng(bytes);
+        return drawablePng(bytes, maxPixels);
     if (bytes.startsWith("\xff\xd8"))
-        return drawableJpeg(bytes);
+        return drawableJpeg(bytes, maxPixels);
     return QByteArray();
 }
 
 QImage decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    const QByteArray drawn = drawable(bytes);
+    const QByteArray drawn = drawable(bytes, maxPixels);
     if (drawn.isEmpty())
         return QImage();
     QBuffer buffer;

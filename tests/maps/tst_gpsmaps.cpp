@@ -495,6 +495,9 @@ private slots:
         // An encoder's padding.
         const QByteArray paddedRows = pngWithDataPastItsRows(256, 256, 64 * 1024);
         const QByteArray thousandsOfScans = jpegWithScans(largest, 3000);
+        // Some 3.5 MiB whose data fill the 3.6 billion pixels stated: many
+        // seconds of inflating, were the size not looked at first.
+        const QByteArray farTooLarge = pngWithDataPastItsRows(60000, 60000, 0);
         const QByteArray png = squareImage(0, 0, 7);
         const QByteArray jpeg = squareImage(0, 0, 7, "JPG");
         // A header segment holding a thumbnail, end marker and all.
@@ -544,6 +547,7 @@ private slots:
             {"jpeg with the most scans", mostScans, true},
             {"jpeg with one scan too many", tooManyScans, true, true},
             {"jpeg with thousands of scans", thousandsOfScans, true, true},
+            {"png whose pixel data fill far more pixels than allowed", farTooLarge, true, true},
         };
         HeapPeak heap;
         for (const Case &c : cases) {
