@@ -103,13 +103,28 @@ bool walkJpeg(const QByteArray &bytes, Visit &&visit)
 // fixed size; everything else it may inflate (text, profiles) or keep.
 bool drawsPng(const uchar *type)
 {
-    static const char *const kept[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+    static const char *const kept[] = {"IHDR", "PLTE", "IDAT", "IEND"};
     for (const char *k : kept) {
         if (std::memcmp(type, k, 4) == 0)
             return true;
     }
     return false;
 }
+
+// The small chunks that tell the colours: the decoder takes the first
+// valid one of each before the pixel data and warns of every other, so
+// thousands of them made as many warnings. -1 for another chunk.
+int pngColourChunk(const uchar *type)
+{
+    static const char *const colours[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+    for (int i = 0; i < 5; ++i) {
+        if (std::memcmp(type, colours[i], 4) == 0)
+            return i;
+    }
+    return -1;
+}
+// Of each, those kept: the first, and a few after one the decoder refuses.
+constexpr int MaxPngColourChunks = 4;
 
 // The bytes of pixel data a PNG header calls for: each row of each pass
 // with its filter byte. 0 for a header no decoder takes.
@@ -208,6 +223,8 @@ QByteArray drawablePng(const QByteArray &bytes, qint64 maxPixels)
     QByteArray out;
     out.append(bytes.constData(), 8);
     std::unique_ptr<PngDataCheck> data;
+    int colourChunks[5] = {};
+    bool pixelData = false;
     const bool whole = walkPng(bytes, [&](const uchar *type, qint64 begin, qint64 end) {
         if (begin == 8) {
             // The header comes first and states the pixel data's size.
@@ -222,8 +239,18 @@ QByteArray drawablePng(const QByteArray &bytes, qint64 maxPixels)
             data = std::make_unique<PngDataCheck>(rawSize);
             out.reserve(bytes.size());
         }
-        if (std::memcmp(type, "IDAT", 4) == 0 && !data->feed(type + 4, end - begin - 12))
-            return false;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (!data->feed(type + 4, end - begin - 12))
+                return false;
+            pixelData = true;
+        }
+        const int colour = pngColourChunk(type);
+        if (colour >= 0) {
+            // After the pixel data the decoder takes none of them.
+            if (!pixelData && ++colourChunks[colour] <= MaxPngColourChunks)
+                out.append(bytes.constData() + begin, int(end - begin));
+            return true;
+        }
         if (drawsPng(type)) {
             out.append(bytes.constData() + begin, int(end - begin)); // checksum and all
             return true;

@@ -24,7 +24,8 @@ bool isWhole(const QByteArray &bytes);
 
 // The bytes handed to the decoder: a whole PNG or JPEG rebuilt up to its
 // end with only what draws the picture. A PNG keeps its header, palette,
-// transparency, pixel data and the small colour chunks, and loses text,
+// pixel data and a few of each small colour chunk (transparency among
+// them) before its pixel data, and loses text,
 // profiles and other extras (the decoder inflates those at sizes of their
 // own); a JPEG keeps its tables, frame and scans and the two application
 // segments that tell its colours (JFIF, Adobe), and loses the rest
