@@ -103,13 +103,28 @@ bool walkJpeg(const QByteArray &bytes, Visit &&visit)
 // fixed size; everything else it may inflate (text, profiles) or keep.
 bool drawsPng(const uchar *type)
 {
-    static const char *const kept[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+    static const char *const kept[] = {"IHDR", "PLTE", "IDAT", "IEND"};
     for (const char *k : kept) {
         if (std::memcmp(type, k, 4) == 0)
             return true;
     }
     return false;
 }
+
+// The small chunks that tell the colours: the decoder takes the first
+// valid one of each before the pixel data and warns of every other, so
+// thousands of them made as many warnings. -1 for another chunk.
+int pngColourChunk(const uchar *type)
+{
+    static const char *const colours[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+    for (int i = 0; i < 5; ++i) {
+        if (std::memcmp(type, colours[i], 4) == 0)
+            return i;
+    }
+    return -1;
+}
+// Of each, those kept: the first, and a few after one the decoder refuses.
+constexpr int MaxPngColourChunks = 4;
 
 // The bytes of pixel data a PNG header calls for: each row of each pass
 // with its filter byte. 0 for a header no decoder takes.
@@ -203,22 +218,39 @@ private:
     bool m_done = false;
 };
 
-QByteArray drawablePng(const QByteArray &bytes)
+QByteArray drawablePng(const QByteArray &bytes, qint64 maxPixels)
 {
     QByteArray out;
-    out.reserve(bytes.size());
     out.append(bytes.constData(), 8);
     std::unique_ptr<PngDataCheck> data;
+    int colourChunks[5] = {};
+    bool pixelData = false;
     const bool whole = walkPng(bytes, [&](const uchar *type, qint64 begin, qint64 end) {
         if (begin == 8) {
             // The header comes first and states the pixel data's size.
             const qint64 rawSize = pngRawSize(type + 4, end - begin - 12);
             if (std::memcmp(type, "IHDR", 4) != 0 || rawSize == 0)
                 return false;
+            // Refused before its data are inflated: filling a stated size
+            // of billions of pixels takes minutes of inflating.
+            const qint64 width = bigEndian32(type + 4); // not 0 here
+            if (width > maxPixels || bigEndian32(type + 8) > maxPixels / width)
+                return false;
             data = std::make_unique<PngDataCheck>(rawSize);
+            out.reserve(bytes.size());
         }
-        if (std::memcmp(type, "IDAT", 4) == 0 && !data->feed(type + 4, end - begin - 12))
-            return false;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (!data->feed(type + 4, end - begin - 12))
+                return false;
+            pixelData = true;
+        }
+        const int colour = pngColourChunk(type);
+        if (colour >= 0) {
+            // After the pixel data the decoder takes none of them.
+            if (!pixelData && ++colourChunks[colour] <= MaxPngColourChunks)
+                out.append(bytes.constData() + begin, int(end - begin));
+            return true;
+        }
         if (drawsPng(type)) {
             out.append(bytes.constData() + begin, int(end - begin)); // checksum and all
             return true;
@@ -242,7 +274,7 @@ bool isFrameHeader(uchar marker)
     return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
-QByteArray drawableJpeg(const QByteArray &bytes)
+QByteArray drawableJpeg(const QByteArray &bytes, qint64 maxPixels)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     QByteArray out;
@@ -253,7 +285,9 @@ QByteArray drawableJpeg(const QByteArray &bytes)
         if (marker == 0xda && ++scans > MaxJpegScans)
             return false;
         // Marker, length, precision, height, width, then the components.
-        if (isFrameHeader(marker) && (end - begin < 10 || p[begin + 9] > MaxJpegComponents))
+        if (isFrameHeader(marker)
+            && (end - begin < 10 || p[begin + 9] > MaxJpegComponents
+                || (qint64(p[begin + 5]) << 8 | p[begin + 6]) * (qint64(p[begin + 7]) << 8 | p[begin + 8]) > maxPixels))
             return false;
         if (drawsJpeg(marker))
             out.append(bytes.constData() + begin, int(end - begin));
@@ -285,20 +319,20 @@ bool isWhole(const QByteArray &bytes)
     return false; // no other format is decoded
 }
 
-QByteArray drawable(const QByteArray &bytes)
+QByteArray drawable(const QByteArray &bytes, qint64 maxPixels)
 {
     // The PNG decoder allocates a chunk at its stated length, also while
     // reading the header: only whole pictures are read at all.
     if (bytes.startsWith(PngSignature))
-        return drawablePng(bytes);
+        return drawablePng(bytes, maxPixels);
     if (bytes.startsWith("\xff\xd8"))
-        return drawableJpeg(bytes);
+        return drawableJpeg(bytes, maxPixels);
     return QByteArray();
 }
 
 QImage decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    const QByteArray drawn = drawable(bytes);
+    const QByteArray drawn = drawable(bytes, maxPixels);
     if (drawn.isEmpty())
         return QImage();
     QBuffer buffer;

@@ -24,19 +24,21 @@ bool isWhole(const QByteArray &bytes);
 
 // The bytes handed to the decoder: a whole PNG or JPEG rebuilt up to its
 // end with only what draws the picture. A PNG keeps its header, palette,
-// transparency, pixel data and the small colour chunks, and loses text,
+// pixel data and a few of each small colour chunk (transparency among
+// them) before its pixel data, and loses text,
 // profiles and other extras (the decoder inflates those at sizes of their
 // own); a JPEG keeps its tables, frame and scans and the two application
 // segments that tell its colours (JFIF, Adobe), and loses the rest
 // (metadata, profiles, comments, held whole by the decoder). Empty when
-// the data are not whole, or cost more to decode than a real picture:
-// a PNG chunk needed to draw it that no decoder knows, PNG pixel data
-// that inflate to more than the header's rows call for (the decoder
+// the data are not whole, state more than maxPixels pixels (a PNG's data
+// are not even inflated then), or cost more to decode than a real
+// picture: a PNG chunk needed to draw it that no decoder knows, PNG pixel
+// data that inflate to more than the header's rows call for (the decoder
 // inflates the rest too, up to 1032 times the bytes), a JPEG with more
 // than MaxJpegScans scans or MaxJpegComponents components.
-QByteArray drawable(const QByteArray &bytes);
+QByteArray drawable(const QByteArray &bytes, qint64 maxPixels);
 
-// The decoded image of drawable(bytes); null when that is empty, does not
+// The decoded image of drawable(bytes, maxPixels); null when that is empty, does not
 // decode, states no size, or holds more than maxPixels pixels.
 QImage decode(const QByteArray &bytes, qint64 maxPixels);
 

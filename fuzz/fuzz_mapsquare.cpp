@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool whole = GPSMaps::isWholeImage(bytes);
     if (whole && !bytes.startsWith("\x89PNG") && !bytes.startsWith("\xff\xd8"))
         __builtin_trap();
-    const QByteArray drawn = BoundedImage::drawable(bytes);
+    const QByteArray drawn = BoundedImage::drawable(bytes, GPSMaps::MaxImagePixels);
     if (!drawn.isEmpty()) {
         if (!whole || drawn.size() > bytes.size() || !BoundedImage::isWhole(drawn)
-            || BoundedImage::drawable(drawn) != drawn)
+            || BoundedImage::drawable(drawn, GPSMaps::MaxImagePixels) != drawn)
             __builtin_trap();
         if (drawn.startsWith("\x89PNG") && !onlyDrawingChunks(drawn))
             __builtin_trap();

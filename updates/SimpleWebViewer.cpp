@@ -158,7 +158,12 @@ QVariant SimpleWebViewer::inlinePicture(const QUrl &url)
     const QByteArray text = url.path(QUrl::FullyEncoded).toLatin1();
     const int comma = text.indexOf(',');
     QVariant answer = blank(QTextDocument::ImageResource);
-    if (comma >= 0) {
+    // Counted with the fetches: each costs a decoding, and a page's text
+    // has room for thousands of them.
+    const bool counted = m_pageFetches + m_queued.size() < m_maximumPageFetches;
+    if (counted)
+        ++m_pageFetches;
+    if (comma >= 0 && counted) {
         const QByteArray head = text.left(comma).toLower();
         QByteArray bytes = QByteArray::fromPercentEncoding(text.mid(comma + 1));
         if (head.endsWith(";base64"))

@@ -20,10 +20,10 @@ class HttpTransfer;
 // PNG or JPEG within MaxPicturePixels each, and within maximumPagePixels()
 // for all pictures the page holds at once. All a page fetches (its text,
 // style sheets and pictures) counts against one budget of bytes and of
-// fetches, sheets within a small part of it; style, its own and its
-// sheets', within what the page's elements leave (each rule costs once
-// for each element at every rendering); past it a resource is not
-// fetched, or not kept, and stays blank.
+// fetches (an inline picture counts as one), sheets within a small part
+// of it; style, its own and its sheets', within what the page's elements
+// leave (each rule costs once for each element at every rendering); past
+// it a resource is not fetched, or not kept, and stays blank.
 class SimpleWebViewer : public QTextBrowser
 {
     Q_OBJECT
@@ -78,7 +78,7 @@ public:
     qint64 maximumPagePixels() const { return m_maximumPagePixels; }
     qint64 pagePixels() const { return m_pagePixels; }
     // Bytes of all the page fetches, counted as they arrive, and the number
-    // of fetches; the page itself included.
+    // of fetches; the page itself and its inline pictures included.
     void setMaximumPageBytes(qint64 bytes) { m_maximumPageBytes = qMax<qint64>(1, bytes); }
     qint64 maximumPageBytes() const { return m_maximumPageBytes; }
     qint64 pageBytes() const { return m_pageBytes; }

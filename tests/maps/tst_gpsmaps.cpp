@@ -495,6 +495,14 @@ private slots:
         // An encoder's padding.
         const QByteArray paddedRows = pngWithDataPastItsRows(256, 256, 64 * 1024);
         const QByteArray thousandsOfScans = jpegWithScans(largest, 3000);
+        // Some 3.5 MiB whose data fill the 3.6 billion pixels stated: many
+        // seconds of inflating, were the size not looked at first.
+        const QByteArray farTooLarge = pngWithDataPastItsRows(60000, 60000, 0);
+        // The decoder warns of each colour chunk past the first of its kind.
+        QByteArray colourChunks;
+        for (int i = 0; i < 5000; ++i)
+            colourChunks += pngChunk("gAMA", bigEndian32(45455)) + pngChunk("sBIT", QByteArray("\x08\x08\x08", 3));
+        const QByteArray manyColourChunks = squareImage(0, 0, 7).left(33) + colourChunks + squareImage(0, 0, 7).mid(33);
         const QByteArray png = squareImage(0, 0, 7);
         const QByteArray jpeg = squareImage(0, 0, 7, "JPG");
         // A header segment holding a thumbnail, end marker and all.
@@ -544,6 +552,8 @@ private slots:
             {"jpeg with the most scans", mostScans, true},
             {"jpeg with one scan too many", tooManyScans, true, true},
             {"jpeg with thousands of scans", thousandsOfScans, true, true},
+            {"png whose pixel data fill far more pixels than allowed", farTooLarge, true, true},
+            {"png with thousands of colour chunks", manyColourChunks, true},
         };
         HeapPeak heap;
         for (const Case &c : cases) {
@@ -551,8 +561,13 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             heap.start();
+            g_messages.clear();
+            g_previousHandler = qInstallMessageHandler(recordMessage);
             const bool decoded = !GPSMaps::decodeImage(c.bytes).isNull();
+            qInstallMessageHandler(g_previousHandler);
             heap.stop();
+            // A few warnings at most, however many chunks warn.
+            QVERIFY2(g_messages.size() <= 32, c.name);
             QVERIFY2(decoded == (c.whole && !c.refused), c.name);
             QVERIFY2(heap.growth() < 16 * 1024 * 1024, c.name);
             // Refused before any decoding: no picture's worth of memory, no

@@ -56,10 +56,12 @@ while True:
 )";
         m_process.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(script),
                                                     QString::number(size), QString::number(chunk)});
-        if (!m_process.waitForStarted(10000))
+        // The interpreter takes a second to start on an idle machine, and
+        // many on a busy one.
+        if (!m_process.waitForStarted(60000))
             return;
         QByteArray said;
-        while (m_port == 0 && m_process.waitForReadyRead(10000)) {
+        while (m_port == 0 && m_process.waitForReadyRead(60000)) {
             said += m_process.readAllStandardOutput();
             const int end = said.indexOf('\n');
             const QList<QByteArray> words = said.left(end).trimmed().split(' ');

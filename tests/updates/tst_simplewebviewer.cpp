@@ -469,6 +469,9 @@ void TestSimpleWebViewer::hostileAnswers_data()
     // Seconds a rendering: rendered a few times, however many pictures
     // arrive after it and in whatever batches.
     QTest::newRow("long page naming many pictures") << "long page" << 31;
+    // Each a few bytes of text, and a MiB to inflate: counted with the
+    // fetches, the good picture and the first thirty are shown.
+    QTest::newRow("many inline pictures") << "many inline" << 31;
 }
 
 void TestSimpleWebViewer::hostileAnswers()
@@ -576,6 +579,10 @@ void TestSimpleWebViewer::hostileAnswers()
             html += "<img src=\"p" + QByteArray::number(i) + ".png\">";
         }
         html += QByteArray("<p>Release note line, long enough to be read.</p>").repeated(2 * 1024 * 1024 / 48);
+    } else if (kind == QLatin1String("many inline")) {
+        const QByteArray inflating = pngWithDataPastItsRows(2, 2, 0).toBase64();
+        for (int i = 0; i < 200; ++i)
+            html += "<img src=\"data:image/png;n=" + QByteArray::number(i) + ";base64," + inflating + "\">";
     } else if (kind == QLatin1String("trailing")) {
         HttpTestServer::Route jpeg;
         QImage picture(40, 40, QImage::Format_RGB32);
