@@ -163,15 +163,31 @@ QPushButton *unitButton(WidgetContainer *pane)
 QString valueProblems(QPushButton *unit, const QString &value, bool mayCut = false)
 {
     const PaintedText painted = paintedText(unit);
-    const QString text = painted.text;
+    // Marks that only set the direction of a part paint nothing.
+    const auto visible = [](const QString &text) {
+        QString shown;
+        for (QChar c : text) {
+            if (c.category() != QChar::Other_Format)
+                shown += c;
+        }
+        return shown;
+    };
+    const QString text = visible(painted.text);
     if (!painted.whole)
         return QStringLiteral("\"%1\" cut by the clip").arg(text);
+    // Read from the left as painted, the number follows the colon, or
+    // starts the text when the name has given way: a name's letters or
+    // marks that run right to left leave the value as it is.
+    const QString number = value.section(QLatin1Char(' '), 0, 0);
+    const QString seen = visible(painted.seen);
+    if (!seen.contains(QStringLiteral(": ") + number) && !seen.startsWith(number))
+        return QStringLiteral("the value reads \"%1\" from the left").arg(seen);
     const QString ellipsis = QStringLiteral("\u2026");
     const QString whole = unit->text();
     if (!whole.endsWith(QStringLiteral(": ") + value))
         return QStringLiteral("the button holds \"%1\"").arg(whole);
-    const QString name = whole.left(whole.size() - value.size() - 2);
-    if (text == whole || text == value)
+    const QString name = visible(whole.left(whole.size() - value.size() - 2));
+    if (text == name + QStringLiteral(": ") + value || text == value)
         return QString();
     if (text.endsWith(QStringLiteral(": ") + value)) {
         const QString shownName = text.left(text.size() - value.size() - 2);
@@ -179,7 +195,6 @@ QString valueProblems(QPushButton *unit, const QString &value, bool mayCut = fal
             return QString();
         return QStringLiteral("name painted as \"%1\"").arg(shownName);
     }
-    const QString number = value.section(QLatin1Char(' '), 0, 0);
     if (mayCut && text.endsWith(ellipsis) && value.startsWith(text.chopped(1)) && text.startsWith(number))
         return QString();
     return QStringLiteral("painted \"%1\"").arg(text);
@@ -468,20 +483,29 @@ private slots:
     // is the same whatever it shows.
     void unitButtonAtEveryWidth_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("withMenu");
+        const QString name = QStringLiteral("Exhaust gas temperature 20");
         const QString longValue = QStringLiteral("125.4 ") + QStringLiteral("of exhaust gas ").repeated(8);
         for (bool withMenu : {false, true}) {
-            QTest::addRow("usual value%s", withMenu ? ", menu" : "") << QStringLiteral("125.4 °C") << withMenu;
-            QTest::addRow("long unit%s", withMenu ? ", menu" : "") << longValue << withMenu;
+            QTest::addRow("usual value%s", withMenu ? ", menu" : "") << name << QStringLiteral("125.4 °C") << withMenu;
+            QTest::addRow("long unit%s", withMenu ? ", menu" : "") << name << longValue << withMenu;
             // A log file's unit may hold tabs: the button shows them as spaces.
             QTest::addRow("unit with tabs%s", withMenu ? ", menu" : "")
-                << QStringLiteral("125.4 of\texhaust\tgas\tas\tread\tby\tthe\tprobe") << withMenu;
+                << name << QStringLiteral("125.4 of\texhaust\tgas\tas\tread\tby\tthe\tprobe") << withMenu;
+            // A name a file states in right-to-left letters, or with a
+            // direction override it never ends.
+            QTest::addRow("right-to-left name%s", withMenu ? ", menu" : "")
+                << QStringLiteral("Teplota \u05D7\u05D5\u05DD") << QStringLiteral("220.5 °C") << withMenu;
+            QTest::addRow("name with an override%s", withMenu ? ", menu" : "")
+                << QStringLiteral("\u202EExhaust gas temperature") << QStringLiteral("120.5 °C") << withMenu;
         }
     }
 
     void unitButtonAtEveryWidth()
     {
+        QFETCH(QString, name);
         QFETCH(QString, value);
         QFETCH(bool, withMenu);
         QWidget bar;
@@ -494,7 +518,7 @@ private slots:
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         const int least = button->minimumSizeHint().width();
-        button->setNameAndValue(QStringLiteral("Exhaust gas temperature 20"), value);
+        button->setNameAndValue(name, value);
         QCOMPARE(button->minimumSizeHint().width(), least);
         const bool longValue = value.size() > 20;
         const QString shown = QString(value).replace(QLatin1Char('\t'), QLatin1Char(' '));
