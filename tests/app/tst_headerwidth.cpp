@@ -500,6 +500,8 @@ private slots:
                 << QStringLiteral("Teplota \u05D7\u05D5\u05DD") << QStringLiteral("220.5 °C") << withMenu;
             QTest::addRow("name with an override%s", withMenu ? ", menu" : "")
                 << QStringLiteral("\u202EExhaust gas temperature") << QStringLiteral("120.5 °C") << withMenu;
+            QTest::addRow("name with isolates%s", withMenu ? ", menu" : "")
+                << QStringLiteral("\u2067\u2067\u202EExhaust gas temperature") << QStringLiteral("120.5 °C") << withMenu;
         }
     }
 

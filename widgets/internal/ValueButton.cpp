@@ -1,5 +1,6 @@
 #include "ValueButton.h"
 
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -21,6 +22,9 @@ QString oneLine(QString text)
             || category == QChar::Separator_Paragraph)
             c = QLatin1Char(' ');
     }
+    // Its own isolates would close the one that keeps the name apart from
+    // the value (isolated()).
+    text.remove(QRegularExpression(QStringLiteral("[\u2066-\u2069]")));
     return text;
 }
 
