@@ -474,6 +474,23 @@ private slots:
         tree->setCurrentIndex(tree->model()->index(longRow, 0, tree->model()->index(0, 0)));
         problems = check(QStringLiteral("row chosen again"), longRow);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        // Curves come to the chart, the first and then the others: one of
+        // them in view, and nothing moves.
+        auto *chart = w.findChild<WidgetGraph *>();
+        WidgetManager *hub = w.widgetManager();
+        hub->setFocusedWidget(chart);
+        const TelemetrySensor &device = w.telemetryData()->record.sensors().constFirst();
+        for (int i = 0; i < device.variables().size(); ++i) {
+            hub->addSensorToActiveWidget(&device.variables().at(i));
+            problems = check(QStringLiteral("curve %1 added").arg(i + 1), longRow);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+            bool curveShown = false;
+            for (QPushButton *button : rowButtons(paneOf(chart)))
+                curveShown = curveShown || (isElastic(button) && isShown(button));
+            QVERIFY2(curveShown, qPrintable(QStringLiteral("no curve in view with %1").arg(i + 1)));
+        }
+        hub->setFocusedWidget(tree);
     }
 
     // The unit button alone, in the program's style, at every width from its
@@ -681,7 +698,7 @@ private slots:
                 break; // the chart beside it at its own minimum
             ++checked;
             const QString at = QStringLiteral(" at %1 px").arg(width);
-            QString problems = headerProblems(pane);
+            QString problems = headerProblems(pane) + titleProblems(pane, true);
             QVERIFY2(problems.isEmpty(), qPrintable(problems + at));
             QList<QPushButton *> growing;
             for (QPushButton *button : rowButtons(pane)) {
