@@ -579,6 +579,24 @@ private slots:
         }
         QCOMPARE(leaves, 3);
         QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-first-start-") + language).isEmpty());
+
+        // A record comes, a row is chosen and a curve added: the titles
+        // stay whole, where the screen leaves the room.
+        const QSize size = w.size();
+        fillRecord(w);
+        chooseLastRow(w.findChild<WidgetLogSensors *>());
+        w.widgetManager()->setFocusedWidget(w.findChild<WidgetGraph *>());
+        w.widgetManager()->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, 1));
+        settle(w);
+        QCOMPARE(w.size(), size);
+        if (w.frameGeometry().width() < w.screen()->availableGeometry().width()) {
+            for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
+                if (pane->isHeaderVisible() && pane->isVisible()) {
+                    const QString problems = titleProblems(pane, false);
+                    QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(" with a value: ") + problems));
+                }
+            }
+        }
     }
 
     // Every leaf that puts buttons in its header, in the upper left pane
