@@ -725,13 +725,15 @@ bool MainWindow::loadDefaultLayout()
 }
 
 // The first window a new user sees is as wide as its pane titles need,
-// within the screen: too narrow, the default layout's shares would cut them.
+// with the room their headers keep for a value or a curve to come, within
+// the screen: too narrow, the default layout's shares would cut them, and
+// the first row chosen would.
 void MainWindow::widenFirstWindow()
 {
     WidgetContainer *root = centralContainer();
     if (!root)
         return;
-    const int missing = root->wholeHeaderWidth() - root->width();
+    const int missing = root->wholeHeaderWidth(true) - root->width();
     if (missing <= 0)
         return;
     int width = this->width() + missing;

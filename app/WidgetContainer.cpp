@@ -279,8 +279,22 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        const QRect area = contentsRect();
         const QFontMetrics metrics = fontMetrics();
+        // Where QLabel lays its text: within its indent, which a label with
+        // a frame and no indent of its own takes as half an "x". Measured
+        // in the contents alone, a title up to that much too wide would be
+        // painted whole and cut by the edge.
+        QRect area = contentsRect();
+        int indent = this->indent();
+        if (indent < 0 && frameWidth() > 0)
+            indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+        if (indent > 0) {
+            const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+            if (align & Qt::AlignLeft)
+                area.setLeft(area.left() + indent);
+            if (align & Qt::AlignRight)
+                area.setRight(area.right() - indent);
+        }
         if (metrics.horizontalAdvance(text()) <= area.width()) {
             QLabel::paintEvent(event);
             return;

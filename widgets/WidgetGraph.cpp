@@ -26,6 +26,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QSpacerItem>
 #include <QSurfaceFormat>
 #include <QWidgetAction>
@@ -659,6 +660,18 @@ void WidgetGraph::addToolButtons(QWidget *headerBar)
         button->setObjectName(QStringLiteral("chartCurveButton"));
         button->setProperty("sensorData", i);
         connect(button, &QPushButton::clicked, this, &WidgetGraph::sensorMenuBtnClicked);
+    }
+    // The room of the curves to come, kept while they are not there: the
+    // first curve, or a second with the marks of those out of view, moves
+    // no pane.
+    const int curveWidth = bar->style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, bar) + 6;
+    for (int i = m_bound.size(); i < 2; ++i) {
+        auto *slot = new QWidget(bar);
+        slot->setObjectName(QStringLiteral("chartCurveSlot"));
+        slot->setProperty(ILeafWidget::ElasticHeaderButton, true);
+        slot->setMinimumWidth(curveWidth);
+        slot->hide();
+        layout->addWidget(slot);
     }
 
     QPushButton *removeAll = headerButton(bar, QIcon(QStringLiteral(":/Icons/Program/Resources/cancel16x16.png")),

@@ -163,15 +163,31 @@ QPushButton *unitButton(WidgetContainer *pane)
 QString valueProblems(QPushButton *unit, const QString &value, bool mayCut = false)
 {
     const PaintedText painted = paintedText(unit);
-    const QString text = painted.text;
+    // Marks that only set the direction of a part paint nothing.
+    const auto visible = [](const QString &text) {
+        QString shown;
+        for (QChar c : text) {
+            if (c.category() != QChar::Other_Format)
+                shown += c;
+        }
+        return shown;
+    };
+    const QString text = visible(painted.text);
     if (!painted.whole)
         return QStringLiteral("\"%1\" cut by the clip").arg(text);
+    // Read from the left as painted, the number follows the colon, or
+    // starts the text when the name has given way: a name's letters or
+    // marks that run right to left leave the value as it is.
+    const QString number = value.section(QLatin1Char(' '), 0, 0);
+    const QString seen = visible(painted.seen);
+    if (!seen.contains(QStringLiteral(": ") + number) && !seen.startsWith(number))
+        return QStringLiteral("the value reads \"%1\" from the left").arg(seen);
     const QString ellipsis = QStringLiteral("\u2026");
     const QString whole = unit->text();
     if (!whole.endsWith(QStringLiteral(": ") + value))
         return QStringLiteral("the button holds \"%1\"").arg(whole);
-    const QString name = whole.left(whole.size() - value.size() - 2);
-    if (text == whole || text == value)
+    const QString name = visible(whole.left(whole.size() - value.size() - 2));
+    if (text == name + QStringLiteral(": ") + value || text == value)
         return QString();
     if (text.endsWith(QStringLiteral(": ") + value)) {
         const QString shownName = text.left(text.size() - value.size() - 2);
@@ -179,7 +195,6 @@ QString valueProblems(QPushButton *unit, const QString &value, bool mayCut = fal
             return QString();
         return QStringLiteral("name painted as \"%1\"").arg(shownName);
     }
-    const QString number = value.section(QLatin1Char(' '), 0, 0);
     if (mayCut && text.endsWith(ellipsis) && value.startsWith(text.chopped(1)) && text.startsWith(number))
         return QString();
     return QStringLiteral("painted \"%1\"").arg(text);
@@ -459,6 +474,23 @@ private slots:
         tree->setCurrentIndex(tree->model()->index(longRow, 0, tree->model()->index(0, 0)));
         problems = check(QStringLiteral("row chosen again"), longRow);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        // Curves come to the chart, the first and then the others: one of
+        // them in view, and nothing moves.
+        auto *chart = w.findChild<WidgetGraph *>();
+        WidgetManager *hub = w.widgetManager();
+        hub->setFocusedWidget(chart);
+        const TelemetrySensor &device = w.telemetryData()->record.sensors().constFirst();
+        for (int i = 0; i < device.variables().size(); ++i) {
+            hub->addSensorToActiveWidget(&device.variables().at(i));
+            problems = check(QStringLiteral("curve %1 added").arg(i + 1), longRow);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+            bool curveShown = false;
+            for (QPushButton *button : rowButtons(paneOf(chart)))
+                curveShown = curveShown || (isElastic(button) && isShown(button));
+            QVERIFY2(curveShown, qPrintable(QStringLiteral("no curve in view with %1").arg(i + 1)));
+        }
+        hub->setFocusedWidget(tree);
     }
 
     // The unit button alone, in the program's style, at every width from its
@@ -468,20 +500,31 @@ private slots:
     // is the same whatever it shows.
     void unitButtonAtEveryWidth_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("withMenu");
+        const QString name = QStringLiteral("Exhaust gas temperature 20");
         const QString longValue = QStringLiteral("125.4 ") + QStringLiteral("of exhaust gas ").repeated(8);
         for (bool withMenu : {false, true}) {
-            QTest::addRow("usual value%s", withMenu ? ", menu" : "") << QStringLiteral("125.4 °C") << withMenu;
-            QTest::addRow("long unit%s", withMenu ? ", menu" : "") << longValue << withMenu;
+            QTest::addRow("usual value%s", withMenu ? ", menu" : "") << name << QStringLiteral("125.4 °C") << withMenu;
+            QTest::addRow("long unit%s", withMenu ? ", menu" : "") << name << longValue << withMenu;
             // A log file's unit may hold tabs: the button shows them as spaces.
             QTest::addRow("unit with tabs%s", withMenu ? ", menu" : "")
-                << QStringLiteral("125.4 of\texhaust\tgas\tas\tread\tby\tthe\tprobe") << withMenu;
+                << name << QStringLiteral("125.4 of\texhaust\tgas\tas\tread\tby\tthe\tprobe") << withMenu;
+            // A name a file states in right-to-left letters, or with a
+            // direction override it never ends.
+            QTest::addRow("right-to-left name%s", withMenu ? ", menu" : "")
+                << QStringLiteral("Teplota \u05D7\u05D5\u05DD") << QStringLiteral("220.5 °C") << withMenu;
+            QTest::addRow("name with an override%s", withMenu ? ", menu" : "")
+                << QStringLiteral("\u202EExhaust gas temperature") << QStringLiteral("120.5 °C") << withMenu;
+            QTest::addRow("name with isolates%s", withMenu ? ", menu" : "")
+                << QStringLiteral("\u2067\u2067\u202EExhaust gas temperature") << QStringLiteral("120.5 °C") << withMenu;
         }
     }
 
     void unitButtonAtEveryWidth()
     {
+        QFETCH(QString, name);
         QFETCH(QString, value);
         QFETCH(bool, withMenu);
         QWidget bar;
@@ -494,7 +537,7 @@ private slots:
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         const int least = button->minimumSizeHint().width();
-        button->setNameAndValue(QStringLiteral("Exhaust gas temperature 20"), value);
+        button->setNameAndValue(name, value);
         QCOMPARE(button->minimumSizeHint().width(), least);
         const bool longValue = value.size() > 20;
         const QString shown = QString(value).replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -536,6 +579,24 @@ private slots:
         }
         QCOMPARE(leaves, 3);
         QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-first-start-") + language).isEmpty());
+
+        // A record comes, a row is chosen and a curve added: the titles
+        // stay whole, where the screen leaves the room.
+        const QSize size = w.size();
+        fillRecord(w);
+        chooseLastRow(w.findChild<WidgetLogSensors *>());
+        w.widgetManager()->setFocusedWidget(w.findChild<WidgetGraph *>());
+        w.widgetManager()->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, 1));
+        settle(w);
+        QCOMPARE(w.size(), size);
+        if (w.frameGeometry().width() < w.screen()->availableGeometry().width()) {
+            for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
+                if (pane->isHeaderVisible() && pane->isVisible()) {
+                    const QString problems = titleProblems(pane, false);
+                    QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(" with a value: ") + problems));
+                }
+            }
+        }
     }
 
     // Every leaf that puts buttons in its header, in the upper left pane
@@ -655,7 +716,7 @@ private slots:
                 break; // the chart beside it at its own minimum
             ++checked;
             const QString at = QStringLiteral(" at %1 px").arg(width);
-            QString problems = headerProblems(pane);
+            QString problems = headerProblems(pane) + titleProblems(pane, true);
             QVERIFY2(problems.isEmpty(), qPrintable(problems + at));
             QList<QPushButton *> growing;
             for (QPushButton *button : rowButtons(pane)) {

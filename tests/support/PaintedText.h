@@ -18,6 +18,9 @@
 struct PaintedText
 {
     QString text; // the strings drawn, in reading order
+    // As the eye meets them from the left: a run drawn right to left is
+    // turned round (its letters, not its layout, are in reading order).
+    QString seen;
     bool whole = true; // every string inside the clip and the widget
 };
 
@@ -28,6 +31,7 @@ struct Run
     QString text;
     QRectF rect; // in the widget's coordinates
     bool whole;
+    bool rightToLeft;
 };
 
 class Engine : public QPaintEngine
@@ -84,7 +88,8 @@ public:
         const QRegion system = systemClip();
         if (!system.isEmpty())
             visible &= system;
-        runs.append({item.text(), r, (QRegion(inner) - visible).isEmpty()});
+        runs.append({item.text(), r, (QRegion(inner) - visible).isEmpty(),
+                     item.renderFlags().testFlag(QTextItem::RightToLeft)});
     }
 
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
@@ -172,6 +177,10 @@ inline PaintedText paintedText(QWidget *widget)
     PaintedText result;
     for (const auto &run : runs) {
         result.text += run.text;
+        QString seen = run.text;
+        if (run.rightToLeft)
+            std::reverse(seen.begin(), seen.end());
+        result.seen += seen;
         result.whole = result.whole && run.whole;
     }
     return result;

@@ -1,5 +1,6 @@
 #include "ValueButton.h"
 
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -21,7 +22,18 @@ QString oneLine(QString text)
             || category == QChar::Separator_Paragraph)
             c = QLatin1Char(' ');
     }
+    // Its own isolates would close the one that keeps the name apart from
+    // the value (isolated()).
+    text.remove(QRegularExpression(QStringLiteral("[\u2066-\u2069]")));
     return text;
+}
+
+// A name from a file may hold right-to-left letters or a direction
+// override: beside the value they would reorder it ("C° 5.021 :eman"), so
+// the name is laid out apart from it.
+QString isolated(const QString &name)
+{
+    return QChar(0x2068) + name + QChar(0x2069);
 }
 
 } // namespace
@@ -60,12 +72,12 @@ QString ValueButton::fittedText() const
     const QString whole = text();
     const int room = width() - (widthFor(whole, menu()) - metrics.horizontalAdvance(whole));
     if (metrics.horizontalAdvance(whole) <= room)
-        return whole;
+        return m_name.isEmpty() ? whole : isolated(m_name) + m_value;
     const int valueWidth = metrics.horizontalAdvance(m_value);
     if (!m_name.isEmpty() && metrics.horizontalAdvance(ellipsis) + valueWidth <= room) {
         const QString name = metrics.elidedText(m_name, Qt::ElideRight, room - valueWidth);
         if (!name.isEmpty())
-            return name + m_value;
+            return isolated(name) + m_value;
     }
     // The name gone with its colon; the value whole, or cut at its end.
     QString value = m_value;
