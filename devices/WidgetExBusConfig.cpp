@@ -188,17 +188,42 @@ void WidgetExBusConfig::sendActiveDevice()
                               Q_ARG(DeviceSettings, m_settings));
 }
 
+void WidgetExBusConfig::awaitLinkTakingUnit()
+{
+    if (!m_link)
+        return;
+    // The link answers through this thread's queue, behind whatever it
+    // said before it took the new unit.
+    ++m_unitChangesUnanswered;
+    QPointer<WidgetExBusConfig> self(this);
+    QMetaObject::invokeMethod(
+        m_link,
+        [self] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self] {
+                    if (self)
+                        --self->m_unitChangesUnanswered;
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 void WidgetExBusConfig::setDevice(Device dev)
 {
     // What waits was given for the unit shown so far; the same unit shown
     // again keeps only its final commands, as its pages start anew.
-    if (dev.id != m_device.id)
+    const bool another = dev.id != m_device.id;
+    if (another)
         dropAll();
     else
         cancelCommands();
     m_device = dev;
     takeUnit(m_model->setDevice(m_device));
     sendActiveDevice();
+    if (another)
+        awaitLinkTakingUnit();
 }
 
 void WidgetExBusConfig::refresh()
@@ -424,7 +449,7 @@ void WidgetExBusConfig::dropAll()
 
 void WidgetExBusConfig::ExBusCommandConfirmed(int addr, uint32_t serial)
 {
-    if (addr == 0 || serial == 0 || serial != m_device.id)
+    if (addr == 0 || serial == 0 || serial != m_device.id || m_unitChangesUnanswered > 0)
         return;
     for (int i = 0; i < m_pending.size(); ++i) {
         if (m_pending.at(i).addr == addr) {
@@ -437,7 +462,7 @@ void WidgetExBusConfig::ExBusCommandConfirmed(int addr, uint32_t serial)
 
 void WidgetExBusConfig::ExBusCommandFailed(int addr, uint32_t serial)
 {
-    if (serial == 0 || serial != m_device.id)
+    if (serial == 0 || serial != m_device.id || m_unitChangesUnanswered > 0)
         return;
     // A reboot that never went out ends in the error as a command does.
     if (addr >= 0) {

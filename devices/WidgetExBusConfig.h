@@ -110,7 +110,8 @@ private slots:
     void serialPercentage(int percent);
     void ExBusError(QString error);
     // Only the page's unit confirms or fails its commands: a late answer
-    // of a unit shown before is not taken for the new one's.
+    // of a unit shown before is not taken for the new one's, nor, when the
+    // page shows that unit again, for a command given since.
     void ExBusCommandConfirmed(int addr, uint32_t serial);
     void ExBusCommandFailed(int addr, uint32_t serial);
     void portOpenedStatus(bool open);
@@ -129,6 +130,11 @@ private:
     // list when it matched, cleared otherwise.
     void takeUnit(bool matched);
     void sendActiveDevice();
+    // What the link says of the commands given before the page changed its
+    // unit is left unheard until the link has taken the change: otherwise
+    // the former unit's late word, when the page shows that unit again,
+    // would end a command given since.
+    void awaitLinkTakingUnit();
     // A blocking call of a link slot that answers 0 when it accepted; 1 when
     // it refused or could not be reached.
     int callLink(const char *method, QGenericArgument a, QGenericArgument b,
@@ -168,6 +174,8 @@ private:
     // In the order given; the first is the one being tried.
     QVector<Queued> m_queue;
     quint64 m_nextId = 1;
+    // Unit changes the link has not yet answered (see awaitLinkTakingUnit).
+    int m_unitChangesUnanswered = 0;
     QTimer *m_retryTimer = nullptr;
     bool m_inlineWidget;
     bool m_writePending = false;

@@ -427,12 +427,25 @@ private slots:
         }
     }
 
-    // A confirmation names the unit that answered: after the dock is
-    // switched to another unit, the late answer of the unit shown before
-    // does not confirm the new unit's command of the same register. Here
-    // the new unit refuses that command, so it can only end in the error.
+    // A confirmation or a failure names the unit it is about, and is only
+    // about the commands given before the dock switched: after the dock is
+    // switched to another unit (and back), a late confirmation of the unit
+    // shown before, or the failure of the stop still on its way when the
+    // dock left it, reaches none of the commands given since, also when
+    // they are of the same unit and register. Where the new command is
+    // refused, it can only end in the error.
+    void aLateConfirmationIsOnlyItsUnits_data()
+    {
+        QTest::addColumn<bool>("back");    // the dock goes back to the unit before the new command
+        QTest::addColumn<bool>("answered"); // the unit answered the first stop before the switch
+        QTest::newRow("another unit, the former's confirmation late") << false << true;
+        QTest::newRow("the same unit again, its confirmation late") << true << true;
+        QTest::newRow("the same unit again, its stop's failure late") << true << false;
+    }
     void aLateConfirmationIsOnlyItsUnits()
     {
+        QFETCH(bool, back);
+        QFETCH(bool, answered);
         Dock dock;
         SimulatedLink link;
         QVERIFY(bringUnitsOnline(link));
@@ -452,31 +465,48 @@ private slots:
         link.sim.setFailure(FailureMode::LateAnswers, kKalvix);
         QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked");
         QVERIFY(QTest::qWaitFor([&] { return commandsTo(link, kKalvix, 2202) == 1; }, kEventuallyMs));
-        // This thread takes no event until the new unit's command is in:
-        // the confirmation waits in its queue meanwhile.
-        QElapsedTimer waited;
-        waited.start();
-        while (!confirmedByKalvix->loadAcquire() && waited.elapsed() < kEventuallyMs)
-            QThread::msleep(5);
-        QVERIFY(confirmedByKalvix->loadAcquire());
+        // This thread takes no event until the new command is in: the
+        // confirmation waits in its queue meanwhile.
+        if (answered) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!confirmedByKalvix->loadAcquire() && waited.elapsed() < kEventuallyMs)
+                QThread::msleep(5);
+            QVERIFY(confirmedByKalvix->loadAcquire());
+        }
         QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
         QSignalSpy errors(page->model(), &DeviceModel::error);
-        link.sim.setFailure(FailureMode::Refuse, kKor6);
+        const quint32 newUnit = back ? kKalvix : kKor6;
+        if (answered)
+            link.sim.setFailure(FailureMode::Refuse, newUnit);
         {
             WorkerHold hold(link.worker);
             page->setDevice(*link.device(kKor6));
+            if (back)
+                page->setDevice(*link.device(kKalvix));
             page->executeCommand(2202, 1, 0, 1);
             QCOMPARE(page->pendingCommand().addr, 2202);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
-        QCOMPARE(errors[0][0].toString(), QStringLiteral("Error writing device"));
-        QCOMPARE(timesOf(executed, 2202), 0);
-        // The stop shown before ended when the dock switched, the new
-        // unit's command with its refusal.
-        QCOMPARE(timesOf(dropped, 2202), 2);
-        QCOMPARE(commandsTo(link, kKor6, 2202), 0); // refused, so not carried out
-        QCOMPARE(commandsTo(link, kKalvix, 2202), 1);
+        if (answered) {
+            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
+            QCOMPARE(errors[0][0].toString(), QStringLiteral("Error writing device"));
+            QCOMPARE(timesOf(executed, 2202), 0);
+            // The stop shown before ended when the dock switched, the new
+            // command with its refusal.
+            QCOMPARE(timesOf(dropped, 2202), 2);
+            QCOMPARE(commandsTo(link, kKor6, 2202), 0); // refused, so not carried out
+            QCOMPARE(commandsTo(link, kKalvix, 2202), 1);
+        } else {
+            // The new stop goes out once and is confirmed.
+            QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202), 1, kEventuallyMs);
+            QTest::qWait(1000);
+            QCOMPARE(commandsTo(link, kKalvix, 2202), 2);
+            QCOMPARE(timesOf(executed, 2202), 1);
+            QCOMPARE(timesOf(dropped, 2202), 1);
+            QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+            QCOMPARE(page->pendingCommand().addr, 0);
+        }
         link.sim.setFailure(FailureMode::None);
     }
 
