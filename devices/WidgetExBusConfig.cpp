@@ -504,10 +504,18 @@ void WidgetExBusConfig::portOpenedStatus(bool open)
     // unit cannot be reached any more, as after a link error.
     if (open || m_settings.deviceId == 0)
         return;
-    ExBusError(QCoreApplication::translate("SerialPortWrapper", "Device disconnected"));
+    endWithError(QCoreApplication::translate("SerialPortWrapper", "Device disconnected"));
 }
 
 void WidgetExBusConfig::ExBusError(QString error)
+{
+    // Said of the unit shown before: the link has taken the new one since.
+    if (m_unitChangesUnanswered > 0)
+        return;
+    endWithError(error);
+}
+
+void WidgetExBusConfig::endWithError(const QString &error)
 {
     // The link let the unit go with this error: nothing waiting can reach
     // it any more, and this error already tells so.

@@ -130,10 +130,11 @@ private:
     // list when it matched, cleared otherwise.
     void takeUnit(bool matched);
     void sendActiveDevice();
+    void endWithError(const QString &error);
     // What the link says of the commands given before the page changed its
-    // unit is left unheard until the link has taken the change: otherwise
-    // the former unit's late word, when the page shows that unit again,
-    // would end a command given since.
+    // unit, and an error it ended the former unit with, is left unheard
+    // until the link has taken the change: otherwise the former unit's late
+    // word would end a command given since.
     void awaitLinkTakingUnit();
     // A blocking call of a link slot that answers 0 when it accepted; 1 when
     // it refused or could not be reached.

@@ -510,6 +510,43 @@ private slots:
         link.sim.setFailure(FailureMode::None);
     }
 
+    // A link error that ended the unit shown before, still on its way when
+    // the dock is switched to another unit, ends none of the new unit's
+    // commands and closes nothing.
+    void aLateLinkErrorIsTheFormerUnits()
+    {
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        // Set in the worker's thread as it gives up on the unit.
+        const auto failed = std::make_shared<QAtomicInt>(0);
+        connect(
+            link.worker, &SerialPortWrapper::ExBusError, link.worker,
+            [failed](const QString &) { failed->storeRelease(1); }, Qt::DirectConnection);
+        link.sim.setFailure(FailureMode::Refuse, kKalvix);
+        // This thread takes no event until the new unit's command is in:
+        // the error waits in its queue meanwhile.
+        QElapsedTimer waited;
+        waited.start();
+        while (!failed->loadAcquire() && waited.elapsed() < kEventuallyMs)
+            QThread::msleep(5);
+        QVERIFY(failed->loadAcquire());
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        page->setDevice(*link.device(kKor6));
+        page->executeCommand(2202, 1, 0, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202), 1, kEventuallyMs);
+        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        QVERIFY(page);
+        QCOMPARE(page->device().id, kKor6);
+        QCOMPARE(commandsTo(link, kKor6, 2202), 1);
+        QCOMPARE(commandsTo(link, kKalvix, 2202), 0);
+        link.sim.setFailure(FailureMode::None);
+    }
+
     // The raw parameter window names its unit to the link as a page does.
     // The docked page's set-points still go only to the page's unit: with
     // the link elsewhere they end in the error, and the window's unit gets
