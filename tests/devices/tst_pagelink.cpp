@@ -110,6 +110,17 @@ int timesOf(const QSignalSpy &spy, int address)
     return int(std::count_if(spy.begin(), spy.end(), [address](const QList<QVariant> &e) { return e[0].toInt() == address; }));
 }
 
+// Waits for `flag` (set in another thread) without taking any event of
+// this thread, so that what that thread queued here stays in the queue.
+bool setWithoutEvents(const QAtomicInt &flag)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!flag.loadAcquire() && waited.elapsed() < kEventuallyMs)
+        QThread::msleep(5);
+    return flag.loadAcquire() != 0;
+}
+
 // Keeps the worker from ticking, so that nothing it queued goes out on the
 // wire, while it still takes the calls made to it (also blocking ones);
 // release() lets it tick again, after `then` ran in its thread.
@@ -467,13 +478,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return commandsTo(link, kKalvix, 2202) == 1; }, kEventuallyMs));
         // This thread takes no event until the new command is in: the
         // confirmation waits in its queue meanwhile.
-        if (answered) {
-            QElapsedTimer waited;
-            waited.start();
-            while (!confirmedByKalvix->loadAcquire() && waited.elapsed() < kEventuallyMs)
-                QThread::msleep(5);
-            QVERIFY(confirmedByKalvix->loadAcquire());
-        }
+        if (answered)
+            QVERIFY(setWithoutEvents(*confirmedByKalvix));
         QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
         QSignalSpy errors(page->model(), &DeviceModel::error);
@@ -529,11 +535,7 @@ private slots:
         link.sim.setFailure(FailureMode::Refuse, kKalvix);
         // This thread takes no event until the new unit's command is in:
         // the error waits in its queue meanwhile.
-        QElapsedTimer waited;
-        waited.start();
-        while (!failed->loadAcquire() && waited.elapsed() < kEventuallyMs)
-            QThread::msleep(5);
-        QVERIFY(failed->loadAcquire());
+        QVERIFY(setWithoutEvents(*failed));
         QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy errors(page->model(), &DeviceModel::error);
         page->setDevice(*link.device(kKor6));
