@@ -1172,6 +1172,37 @@ void TestDownloaders::totalTimeEndsADrip()
     QCOMPARE(d.buffer()->data().capacity(), 0);
 }
 
+// One variable of the environment set for a scope, put back as it was
+// however the scope ends.
+class EnvFor
+{
+public:
+    EnvFor(const char *name, const QByteArray &value) : m_name(name), m_saved(qgetenv(name)) { qputenv(name, value); }
+    ~EnvFor()
+    {
+        if (m_saved.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_saved);
+    }
+    EnvFor(const EnvFor &) = delete;
+    EnvFor &operator=(const EnvFor &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_saved;
+};
+
+// The application's proxy for a scope; none after it.
+class ProxyFor
+{
+public:
+    explicit ProxyFor(const QNetworkProxy &proxy) { QNetworkProxy::setApplicationProxy(proxy); }
+    ~ProxyFor() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
+    ProxyFor(const ProxyFor &) = delete;
+    ProxyFor &operator=(const ProxyFor &) = delete;
+};
+
 // The proxy is the one the toolkit chooses for the address, and only that:
 // a proxy named in the environment is not taken behind its back.
 void TestDownloaders::proxyOfTheToolkit()
@@ -1193,32 +1224,28 @@ void TestDownloaders::proxyOfTheToolkit()
     QVERIFY2(rec.succeededOnce(), qPrintable(rec.events.join(QLatin1Char('|'))));
     QCOMPARE(proxied.buffer()->data(), QByteArray("through the proxy"));
 
-    // A fetch with one variable of the environment set for its time: the
-    // events heard, then the body.
-    const auto fetchWith = [](const QUrl &url, const char *name, const QByteArray &value) {
-        const QByteArray saved = qgetenv(name);
-        qputenv(name, value);
-        FileDownloader d(url);
-        Recorder r(&d);
-        d.start();
-        // The events tell whether it ended.
-        (void)QTest::qWaitFor([&r] { return r.count(QStringLiteral("finished")) > 0; }, kEventuallyMs);
-        if (saved.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, saved);
-        return r.events << QString::fromLatin1(d.buffer()->data());
-    };
-    const QStringList whole{"downloaded", "finished"};
-
     // Nor does the environment's no_proxy take the address past it.
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.host(), quint16(server.port())));
-    const QStringList stillProxied = fetchWith(QUrl(QStringLiteral("http://updates.invalid/doc")), "no_proxy", "*");
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    QCOMPARE(stillProxied, whole + QStringList{"through the proxy"});
+    {
+        const EnvFor noProxy("no_proxy", "*");
+        const ProxyFor proxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.host(), quint16(server.port())));
+        FileDownloader stillProxied(QUrl(QStringLiteral("http://updates.invalid/doc")));
+        Recorder stillRec(&stillProxied);
+        stillProxied.start();
+        QTRY_COMPARE_WITH_TIMEOUT(stillRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+        QVERIFY2(stillRec.succeededOnce(), qPrintable(stillRec.events.join(QLatin1Char('|'))));
+        QCOMPARE(stillProxied.buffer()->data(), QByteArray("through the proxy"));
+    }
 
-    const QStringList plain = fetchWith(m_server->url(QStringLiteral("/doc")), "http_proxy", "http://127.0.0.1:9");
-    QCOMPARE(plain, whole + QStringList{"straight"});
+    // Nor does the environment's http_proxy take a plain address through it.
+    {
+        const EnvFor httpProxy("http_proxy", "http://127.0.0.1:9");
+        FileDownloader plain(m_server->url(QStringLiteral("/doc")));
+        Recorder plainRec(&plain);
+        plain.start();
+        QTRY_COMPARE_WITH_TIMEOUT(plainRec.count(QStringLiteral("finished")), 1, kEventuallyMs);
+        QVERIFY2(plainRec.succeededOnce(), qPrintable(plainRec.events.join(QLatin1Char('|'))));
+        QCOMPARE(plain.buffer()->data(), QByteArray("straight"));
+    }
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
 }
 
