@@ -25,9 +25,8 @@ bool isWhole(const QByteArray &bytes);
 // The bytes handed to the decoder: a whole PNG or JPEG rebuilt up to its
 // end with only what draws the picture. A PNG keeps its header, palette,
 // pixel data and a few of each small colour chunk (transparency among
-// them) before its pixel data, and loses text,
-// profiles and other extras (the decoder inflates those at sizes of their
-// own); a JPEG keeps its tables, frame and scans and the two application
+// them) before its pixel data, and loses text, profiles and other extras
+// (the decoder inflates those at sizes of their own); a JPEG keeps its tables, frame and scans and the two application
 // segments that tell its colours (JFIF, Adobe), and loses the rest
 // (metadata, profiles, comments, held whole by the decoder). Empty when
 // the data are not whole, state more than maxPixels pixels (a PNG's data
@@ -38,8 +37,9 @@ bool isWhole(const QByteArray &bytes);
 // than MaxJpegScans scans or MaxJpegComponents components.
 QByteArray drawable(const QByteArray &bytes, qint64 maxPixels);
 
-// The decoded image of drawable(bytes, maxPixels); null when that is empty, does not
-// decode, states no size, or holds more than maxPixels pixels.
+// The decoded image of drawable(bytes, maxPixels); null when that is
+// empty, does not decode, states no size, or holds more than maxPixels
+// pixels.
 QImage decode(const QByteArray &bytes, qint64 maxPixels);
 
 } // namespace BoundedImage

@@ -24,7 +24,8 @@ QString oneLine(QString text)
     }
     // Its own isolates would close the one that keeps the name apart from
     // the value (isolated()).
-    text.remove(QRegularExpression(QStringLiteral("[\u2066-\u2069]")));
+    static const QRegularExpression isolates(QStringLiteral("[\u2066-\u2069]"));
+    text.remove(isolates);
     return text;
 }
 
