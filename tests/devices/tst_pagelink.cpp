@@ -121,6 +121,21 @@ bool setWithoutEvents(const QAtomicInt &flag)
     return flag.loadAcquire() != 0;
 }
 
+// The unit refuses until the link gives up on it; true once the link's
+// error is queued here, with no event of this thread taken meanwhile.
+bool linkErrorOnItsWay(SimulatedLink &link, quint32 serial)
+{
+    // Set in the worker's thread as it gives up on the unit.
+    const auto failed = std::make_shared<QAtomicInt>(0);
+    const QMetaObject::Connection seen = QObject::connect(
+        link.worker, &SerialPortWrapper::ExBusError, link.worker,
+        [failed](const QString &) { failed->storeRelease(1); }, Qt::DirectConnection);
+    link.sim.setFailure(FailureMode::Refuse, serial);
+    const bool queued = setWithoutEvents(*failed);
+    QObject::disconnect(seen);
+    return queued;
+}
+
 // Keeps the worker from ticking, so that nothing it queued goes out on the
 // wire, while it still takes the calls made to it (also blocking ones);
 // release() lets it tick again, after `then` ran in its thread.
@@ -519,35 +534,51 @@ private slots:
     // A link error that ended the unit shown before, still on its way when
     // the dock is switched to another unit (or to it and straight back,
     // the unit answering again), ends none of the new commands and closes
-    // nothing.
+    // nothing. Once the page let its unit go (the window or the dock
+    // closed), the error shows no box and no message for a unit no longer
+    // shown.
     void aLateLinkErrorIsTheFormerUnits_data()
     {
-        QTest::addColumn<bool>("back");
-        QTest::newRow("another unit") << false;
-        QTest::newRow("another unit and back") << true;
+        QTest::addColumn<QString>("then"); // "switch", "switch and back", "close"
+        QTest::addColumn<bool>("docked");
+        QTest::newRow("another unit") << "switch" << true;
+        QTest::newRow("another unit and back") << "switch and back" << true;
+        QTest::newRow("the window closed") << "close" << false;
+        QTest::newRow("the dock closed") << "close" << true;
     }
     void aLateLinkErrorIsTheFormerUnits()
     {
-        QFETCH(bool, back);
-        Dock dock;
+        QFETCH(QString, then);
+        QFETCH(bool, docked);
+        std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
         SimulatedLink link;
         QVERIFY(bringUnitsOnline(link));
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
         QVERIFY(page);
-        // Set in the worker's thread as it gives up on the unit.
-        const auto failed = std::make_shared<QAtomicInt>(0);
-        connect(
-            link.worker, &SerialPortWrapper::ExBusError, link.worker,
-            [failed](const QString &) { failed->storeRelease(1); }, Qt::DirectConnection);
-        link.sim.setFailure(FailureMode::Refuse, kKalvix);
-        // This thread takes no event until the new unit's command is in:
-        // the error waits in its queue meanwhile.
-        QVERIFY(setWithoutEvents(*failed));
+        // This thread takes no event until the page is done: the error
+        // waits in its queue meanwhile.
+        QVERIFY(linkErrorOnItsWay(link, kKalvix));
+        const bool back = then == QLatin1String("switch and back");
         if (back)
             link.sim.setFailure(FailureMode::None, kKalvix);
         QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy errors(page->model(), &DeviceModel::error);
+        if (then == QLatin1String("close")) {
+            page->close();
+            QTest::qWait(500);
+            QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+            QCOMPARE(prompts.calls.size(), 0);
+            if (docked) {
+                QVERIFY(page);
+                QCOMPARE(page->settings().deviceId, 0u);
+                QVERIFY(page->model()->message().isEmpty());
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+            }
+            link.sim.setFailure(FailureMode::None);
+            return;
+        }
         page->setDevice(*link.device(kKor6));
         if (back)
             page->setDevice(*link.device(kKalvix));
@@ -559,45 +590,6 @@ private slots:
         QCOMPARE(page->device().id, shown);
         QCOMPARE(commandsTo(link, shown, 2202), 1);
         QCOMPARE(commandsTo(link, back ? kKor6 : kKalvix, 2202), 0);
-        link.sim.setFailure(FailureMode::None);
-    }
-
-    // The page closed (the window, or the dock letting its unit go) while
-    // the link's error about its unit is still on its way: no box and no
-    // message for a unit no longer shown, and nothing is left open.
-    void aLateLinkErrorAfterThePageClosed_data()
-    {
-        QTest::addColumn<bool>("docked");
-        QTest::newRow("window") << false;
-        QTest::newRow("dock") << true;
-    }
-    void aLateLinkErrorAfterThePageClosed()
-    {
-        QFETCH(bool, docked);
-        std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
-        SimulatedLink link;
-        QVERIFY(bringUnitsOnline(link));
-        FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
-        QVERIFY(page);
-        QSignalSpy errors(page->model(), &DeviceModel::error);
-        const auto failed = std::make_shared<QAtomicInt>(0);
-        connect(
-            link.worker, &SerialPortWrapper::ExBusError, link.worker,
-            [failed](const QString &) { failed->storeRelease(1); }, Qt::DirectConnection);
-        link.sim.setFailure(FailureMode::Refuse, kKalvix);
-        QVERIFY(setWithoutEvents(*failed));
-        page->close();
-        QTest::qWait(500);
-        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
-        QCOMPARE(prompts.calls.size(), 0);
-        if (docked) {
-            QVERIFY(page);
-            QCOMPARE(page->settings().deviceId, 0u);
-            QVERIFY(page->model()->message().isEmpty());
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
-        }
         link.sim.setFailure(FailureMode::None);
     }
 
