@@ -510,7 +510,8 @@ void WidgetExBusConfig::portOpenedStatus(bool open)
 void WidgetExBusConfig::ExBusError(QString error)
 {
     // Said of the unit shown before: the link has taken the new one since.
-    if (m_unitChangesUnanswered > 0)
+    // A page that let its unit go (closed) has none to end.
+    if (m_unitChangesUnanswered > 0 || m_settings.deviceId == 0)
         return;
     endWithError(error);
 }

@@ -121,6 +121,21 @@ bool setWithoutEvents(const QAtomicInt &flag)
     return flag.loadAcquire() != 0;
 }
 
+// The unit refuses until the link gives up on it; true once the link's
+// error is queued here, with no event of this thread taken meanwhile.
+bool linkErrorOnItsWay(SimulatedLink &link, quint32 serial)
+{
+    // Set in the worker's thread as it gives up on the unit.
+    const auto failed = std::make_shared<QAtomicInt>(0);
+    const QMetaObject::Connection seen = QObject::connect(
+        link.worker, &SerialPortWrapper::ExBusError, link.worker,
+        [failed](const QString &) { failed->storeRelease(1); }, Qt::DirectConnection);
+    link.sim.setFailure(FailureMode::Refuse, serial);
+    const bool queued = setWithoutEvents(*failed);
+    QObject::disconnect(seen);
+    return queued;
+}
+
 // Keeps the worker from ticking, so that nothing it queued goes out on the
 // wire, while it still takes the calls made to it (also blocking ones);
 // release() lets it tick again, after `then` ran in its thread.
@@ -517,35 +532,64 @@ private slots:
     }
 
     // A link error that ended the unit shown before, still on its way when
-    // the dock is switched to another unit, ends none of the new unit's
-    // commands and closes nothing.
+    // the dock is switched to another unit (or to it and straight back,
+    // the unit answering again), ends none of the new commands and closes
+    // nothing. Once the page let its unit go (the window or the dock
+    // closed), the error shows no box and no message for a unit no longer
+    // shown.
+    void aLateLinkErrorIsTheFormerUnits_data()
+    {
+        QTest::addColumn<QString>("then"); // "switch", "switch and back", "close"
+        QTest::addColumn<bool>("docked");
+        QTest::newRow("another unit") << "switch" << true;
+        QTest::newRow("another unit and back") << "switch and back" << true;
+        QTest::newRow("the window closed") << "close" << false;
+        QTest::newRow("the dock closed") << "close" << true;
+    }
     void aLateLinkErrorIsTheFormerUnits()
     {
-        Dock dock;
+        QFETCH(QString, then);
+        QFETCH(bool, docked);
+        std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
         SimulatedLink link;
         QVERIFY(bringUnitsOnline(link));
         FakePrompts prompts;
-        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
         QVERIFY(page);
-        // Set in the worker's thread as it gives up on the unit.
-        const auto failed = std::make_shared<QAtomicInt>(0);
-        connect(
-            link.worker, &SerialPortWrapper::ExBusError, link.worker,
-            [failed](const QString &) { failed->storeRelease(1); }, Qt::DirectConnection);
-        link.sim.setFailure(FailureMode::Refuse, kKalvix);
-        // This thread takes no event until the new unit's command is in:
-        // the error waits in its queue meanwhile.
-        QVERIFY(setWithoutEvents(*failed));
+        // This thread takes no event until the page is done: the error
+        // waits in its queue meanwhile.
+        QVERIFY(linkErrorOnItsWay(link, kKalvix));
+        const bool back = then == QLatin1String("switch and back");
+        if (back)
+            link.sim.setFailure(FailureMode::None, kKalvix);
         QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy errors(page->model(), &DeviceModel::error);
+        if (then == QLatin1String("close")) {
+            page->close();
+            QTest::qWait(500);
+            QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+            QCOMPARE(prompts.calls.size(), 0);
+            if (docked) {
+                QVERIFY(page);
+                QCOMPARE(page->settings().deviceId, 0u);
+                QVERIFY(page->model()->message().isEmpty());
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+            }
+            link.sim.setFailure(FailureMode::None);
+            return;
+        }
         page->setDevice(*link.device(kKor6));
+        if (back)
+            page->setDevice(*link.device(kKalvix));
         page->executeCommand(2202, 1, 0, 1);
         QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202), 1, kEventuallyMs);
         QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
         QVERIFY(page);
-        QCOMPARE(page->device().id, kKor6);
-        QCOMPARE(commandsTo(link, kKor6, 2202), 1);
-        QCOMPARE(commandsTo(link, kKalvix, 2202), 0);
+        const quint32 shown = back ? kKalvix : kKor6;
+        QCOMPARE(page->device().id, shown);
+        QCOMPARE(commandsTo(link, shown, 2202), 1);
+        QCOMPARE(commandsTo(link, back ? kKor6 : kKalvix, 2202), 0);
         link.sim.setFailure(FailureMode::None);
     }
 
@@ -588,13 +632,16 @@ private slots:
     {
         QTest::addColumn<bool>("docked");
         QTest::addColumn<bool>("overrideOn");
-        QTest::newRow("window, the override on") << false << true;
-        QTest::newRow("dock, nothing waiting") << true << false;
+        QTest::addColumn<bool>("switching"); // the dock switches to another unit as the port goes
+        QTest::newRow("window, the override on") << false << true << false;
+        QTest::newRow("dock, nothing waiting") << true << false << false;
+        QTest::newRow("dock, switched to another unit as the port goes") << true << true << true;
     }
     void portClosedUnderThePage()
     {
         QFETCH(bool, docked);
         QFETCH(bool, overrideOn);
+        QFETCH(bool, switching);
         std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
         SimulatedLink link;
         QVERIFY(bringUnitsOnline(link));
@@ -602,11 +649,16 @@ private slots:
         QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
         QVERIFY(page);
         QSignalSpy errors(page->model(), &DeviceModel::error);
+        QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
         QQuickItem *overrideSwitch = findItem(page->rootObject(), "overrideSwitch");
         if (overrideOn) {
             QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
             overrideSwitch->setProperty("checked", true);
             QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 1, kEventuallyMs);
+        }
+        if (switching) {
+            page->setDevice(*link.device(kKor6));
+            page->executeCommand(2202, 1, 0, 1);
         }
         link.sim.unplug();
         QTRY_VERIFY_WITH_TIMEOUT(!link.openStatus.isEmpty() && !link.openStatus.last(), kEventuallyMs);
@@ -622,6 +674,13 @@ private slots:
         // Longer than a whole run of retries: nothing more comes of it.
         QTest::qWait((WidgetExBusConfig::CommandRetries + 3) * WidgetExBusConfig::CommandRetryMs);
         QCOMPARE(errors.size(), 1);
+        if (switching) {
+            // The new unit's stop went out before the port went, or ended
+            // with the page; nothing of it waits.
+            QVERIFY(timesOf(dropped, 2202) + commandsTo(link, kKor6, 2202) >= 1);
+            QCOMPARE(page->pendingCommand().addr, 0);
+            QCOMPARE(page->waitingCommand().addr, 0);
+        }
     }
 
     // A reboot asked for while a command still waits to go out (the unit
