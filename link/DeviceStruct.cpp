@@ -600,6 +600,20 @@ void DeviceStruct::reset(bool clearList)
     emit deviceAdded(devices_);
 }
 
+void DeviceStruct::dropRequests(const char* ids)
+{
+    for (PacketSlot& s : slots_) {
+        if (s.isFree() || s.length < 2)
+            continue;
+        for (const char* id = ids; *id; ++id)
+            if (s.data[1] == uint8_t(*id)) {
+                freeSlot(s);
+                s.tag = 0;
+                break;
+            }
+    }
+}
+
 void DeviceStruct::setSiliconLabs(bool siliconLabs)
 {
     siliconLabs_ = siliconLabs;

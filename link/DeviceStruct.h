@@ -76,6 +76,9 @@ public:
     void poll(int elapsedMs);
     // Empties the queue; aboutToReset comes first.
     void reset(bool clearList);
+    // Drops the requests and answers of these data ids only (a cancelled
+    // file transfer's): what others wait for stays.
+    void dropRequests(const char* ids);
     int deviceState(uint32_t serial) const;
 
     // Tagged answers, the unsolicited packet, counters and look-ups.

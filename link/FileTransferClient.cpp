@@ -182,8 +182,10 @@ bool FileTransferClient::queueOpening()
 
 void FileTransferClient::cancel()
 {
+    // Only the transfer's own packets go: a page's command on its way to
+    // the unit keeps its wait for the answer.
     if (bus_)
-        bus_->reset(false);
+        bus_->dropRequests(AllIds);
     releaseObject();
     unit_ = 0;
     op_ = None;

@@ -37,8 +37,10 @@ void ParamExchange::setActiveDevice(const DeviceSettings& properties)
     const uint32_t unit = properties.deviceId;
     // The commands awaited were the page's former unit's: they can no
     // longer be answered.
-    if (unit != pageUnit_)
+    if (unit != pageUnit_) {
         failCommands();
+        heldError_ = nullptr;
+    }
     if (activeDeviceId_ != pageUnit_ && unit != activeDeviceId_) {
         // The file transfer has the link on another unit: what the page
         // gives waits for the link to come back, and the transfer goes on
@@ -178,11 +180,10 @@ bool ParamExchange::queueCommand(Command& command)
 
 bool ParamExchange::commandOnItsWay() const
 {
+    // Also one whose request just ran out: the next step tells the page,
+    // before anything resets the bus.
     for (const Command& c : commands_) {
-        if (!c.onBus || c.reboot)
-            continue;
-        const DeviceStruct::Fate fate = bus_->requestFate(c.counter, pageUnit_);
-        if (fate == DeviceStruct::Fate::Sent || fate == DeviceStruct::Fate::Answered)
+        if (c.onBus && !c.reboot && bus_->requestFate(c.counter, pageUnit_) != DeviceStruct::Fate::Waiting)
             return true;
     }
     return false;
@@ -345,7 +346,7 @@ void ParamExchange::step(int elapsedMs)
 {
     if (!activeDeviceId_)
         return;
-    const char* err = nullptr;
+    const char* err = heldError_;
     if (bus_->deviceState(activeDeviceId_) != DeviceStateOnline)
         err = QT_TRANSLATE_NOOP("SerialPortWrapper", "Device disconnected");
 
@@ -402,9 +403,34 @@ void ParamExchange::step(int elapsedMs)
         report();
 }
 
+void ParamExchange::takeCommandAnswers()
+{
+    // A unit gone ends everything at the next step, as one error.
+    if (!activeDeviceId_ || activeDeviceId_ != pageUnit_ || heldError_
+        || bus_->deviceState(activeDeviceId_) != DeviceStateOnline)
+        return;
+    uint8_t answer[255];
+    int length = 0;
+    bool failed = true;
+    uint8_t counter = 0;
+    int answeredCounter = -1;
+    QVector<int> echoed;
+    if (bus_->takeAnswer('T', activeDeviceId_, answer, int(sizeof answer), &length, &failed, &counter)) {
+        if (failed) {
+            // Stopping now would break off the transfer.
+            heldError_ = QT_TRANSLATE_NOOP("SerialPortWrapper", "Error writing device");
+            return;
+        }
+        answeredCounter = counter;
+        applyAnswer(answer, length, true, &echoed);
+    }
+    settleCommands(answeredCounter, echoed);
+}
+
 void ParamExchange::stop(const char* text)
 {
     // The error ends them all.
+    heldError_ = nullptr;
     commands_.clear();
     bus_->reset(false);
     settings_.clear();

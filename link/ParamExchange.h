@@ -76,13 +76,19 @@ public:
     // The other client is done: the link goes back to the page's unit (or
     // to none when no page gave one).
     void releaseUnit();
-    // A page's command went out and its answer is not taken yet.
+    // A page's command went out and has not ended yet: its answer, or
+    // that none will come, is not taken yet.
     bool commandOnItsWay() const;
     // The unit the pages gave with setActiveDevice; 0 when none.
     uint32_t pageUnit() const { return pageUnit_; }
 
     // One step of the tick while a unit is active.
     void step(int elapsedMs);
+    // The step while the file transfer holds the link on the page's unit:
+    // the answers to the page's commands are taken as they come, as the
+    // bus keeps an answer unread only so long; the rest waits for the
+    // transfer's end, an error included.
+    void takeCommandAnswers();
 
 private:
     void stop(const char* text);
@@ -135,6 +141,9 @@ private:
     int countdown_ = 0;
     bool writeBusy_ = false;
     int commandWaitMs_ = 0;
+    // An error the unit gave while the transfer held the link, raised by
+    // the next step.
+    const char* heldError_ = nullptr;
     // Oldest first, as their confirmations come.
     QVector<Command> commands_;
     QMetaObject::Connection resetHook_;

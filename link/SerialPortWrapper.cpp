@@ -233,7 +233,9 @@ void SerialPortWrapper::handleTick()
         return;
     }
 
-    if (updateModeRequested_) {
+    // Update mode takes the line from the units: a page's command on its
+    // way gets its answer first, as its unit carried it out.
+    if (updateModeRequested_ && (mode_ == ModeUpdate || !exchange_.commandOnItsWay())) {
         if (mode_ != ModeUpdate) {
             mode_ = ModeUpdate;
             configurePort();
@@ -344,7 +346,9 @@ bool SerialPortWrapper::transmitStep(qint64 elapsedMs)
 {
     const int r = readResponse();
     if (activeDeviceId() != 0 || fileTransfer_->op() != FileTransferClient::None) {
-        if (!fileTransferTick(elapsedMs) && activeDeviceId() != 0)
+        if (fileTransferTick(elapsedMs))
+            exchange_.takeCommandAnswers();
+        else if (activeDeviceId() != 0)
             exchangeStep(elapsedMs);
     }
     startDeferredTransfer();

@@ -131,7 +131,8 @@ private:
     void ftpPrepare(const Device& device);
     void ftpStarted(int code, const QString& unitName);
     // A transfer on another unit than the link's waits while a page's
-    // command is on its way, so that its answer is not lost to the reset.
+    // command is on its way, so that its answer is not lost to the reset;
+    // beside one on the link's unit the exchange takes its answers.
     void startTransfer(uint32_t unit, std::function<void()> start);
     void startDeferredTransfer();
     void setUpExchange();

@@ -17,6 +17,7 @@ constexpr char Ack = 'e';
 constexpr char Refusal = 'f';
 constexpr char Delete = 'g';
 constexpr char Close = 'h';
+constexpr char AllIds[] = {List, Read, Write, Data, Ack, Refusal, Delete, Close, 0};
 
 // Unit-side names: at most 22 bytes, 23 with the terminating zero.
 constexpr int MaxNameBytes = 22;

@@ -34,6 +34,7 @@ namespace {
 const quint32 kKalvix = 0x6007A402;
 const quint32 kKor6 = 0x6008A403;
 const int kBigFile = 8000;
+const int kLongFile = 40000;
 
 // The receiver on the bus and the engine unit behind its port, each with
 // files, online behind the worker.
@@ -321,31 +322,49 @@ private slots:
         }
     }
 
-    // A command goes out on the wire once. When the bus drops its queue
-    // (the file transfer taking the link to another unit, a reset of the
-    // bus as the link's watchdog does, a cancelled transfer), a stop that
-    // went out is never sent again: it ends once, confirmed or (its answer
-    // lost) in the error. One not yet sent goes once the link is back,
-    // before what is given later, a reboot from the dock meanwhile
+    // A command goes out on the wire once. Whatever else takes the link
+    // (the file transfer on another unit or on the page's own, for longer
+    // than an answer is kept; a cancelled transfer; update mode), a stop
+    // the unit carried out and answered is confirmed once; only one whose
+    // answer never came (a reset of the bus as the link's watchdog does, a
+    // unit that does not answer) ends in the error, once. A stop that went
+    // out is never sent again; one not yet sent goes once the link is
+    // back, before what is given later, a reboot from the dock meanwhile
     // included. Counted at the unit.
     void aCommandGoesOutOnce_data()
     {
         QTest::addColumn<bool>("docked");
         QTest::addColumn<bool>("sent");    // the unit has it when the link goes away
-        QTest::addColumn<QString>("cause"); // "list/read <unit>", "cancel" (a download from the page's unit) or "reset"
+        // "list/read <unit>", "cancel" (a download from the page's unit,
+        // cancelled at once), "cancel later" (cancelled once an answer
+        // would have aged out), "update" (update mode on and off) or "reset"
+        QTest::addColumn<QString>("cause");
         QTest::addColumn<bool>("reboot");  // the dock asks for a reboot while the transfer holds the link
+        QTest::addColumn<bool>("answers"); // the unit answers the stop it carried out
         QTest::newRow("files of another unit with a stop on its way, dock")
-            << true << true << "list Kor6" << false;
+            << true << true << "list Kor6" << false << true;
         QTest::newRow("a download from another unit with a stop on its way, window")
-            << false << true << "read Kor6" << false;
+            << false << true << "read Kor6" << false << true;
         QTest::newRow("the bus reset with a stop on its way, dock")
-            << true << true << "reset" << false;
+            << true << true << "reset" << false << true;
         QTest::newRow("a cancelled download from the unit with a stop on its way, window")
-            << false << true << "cancel" << false;
+            << false << true << "cancel" << false << true;
         QTest::newRow("files of another unit with a stop not yet sent, dock")
-            << true << false << "list Kor6" << false;
+            << true << false << "list Kor6" << false << true;
         QTest::newRow("a download from another unit with a stop not yet sent, a reboot meanwhile, dock")
-            << true << false << "read Kor6" << true;
+            << true << false << "read Kor6" << true << true;
+        QTest::newRow("a long download from the unit with a stop on its way, dock")
+            << true << true << "read KALVIX" << false << true;
+        QTest::newRow("a long download from the unit with a stop not yet sent, window")
+            << false << false << "read KALVIX" << false << true;
+        QTest::newRow("a long download from the unit cancelled late with a stop on its way, window")
+            << false << true << "cancel later" << false << true;
+        QTest::newRow("update mode with a stop on its way, dock")
+            << true << true << "update" << false << true;
+        QTest::newRow("a download from the unit with a stop never answered, dock")
+            << true << true << "read KALVIX" << false << false;
+        QTest::newRow("update mode with a stop never answered, window")
+            << false << true << "update" << false << false;
     }
     void aCommandGoesOutOnce()
     {
@@ -353,6 +372,7 @@ private slots:
         QFETCH(bool, sent);
         QFETCH(QString, cause);
         QFETCH(bool, reboot);
+        QFETCH(bool, answers);
         std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
         SimulatedLink link;
         QVERIFY(bringUnitsOnline(link));
@@ -367,18 +387,39 @@ private slots:
         QSignalSpy errors(page->model(), &DeviceModel::error);
         const auto clickStop = [&] { QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked"); };
         SerialPortWrapper *worker = link.worker;
-        const QString path = temp.filePath(QStringLiteral("big.bin"));
+        // The page's own unit: a file that takes far longer to come than an
+        // answer is kept unread.
+        const bool ownUnit = cause == QLatin1String("read KALVIX") || cause == QLatin1String("cancel later");
+        const QString file = ownUnit ? QStringLiteral("long.bin") : QStringLiteral("big.bin");
+        const int fileSize = ownUnit ? kLongFile : kBigFile;
+        const QString path = temp.filePath(file);
+        int percent = 0;
+        connect(worker, &SerialPortWrapper::percentageChanged, this, [&](int p) { percent = p; });
+        int updaterReports = 0;
+        connect(worker, &SerialPortWrapper::UpdaterUpdatingStatusChanged, this, [&] { ++updaterReports; });
+        if (ownUnit)
+            link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        if (!answers) {
+            // The unit carries every command out and answers none.
+            link.sim.withUnit(kKalvix, [](SimUnit &u) {
+                u.setHandler('T', [](SimUnit &unit, const SimRequest &req, Reply &) {
+                    unit.registers.answerWrite(req.data(), req.counter(), req.timeMs, false);
+                });
+            });
+        }
         // Runs in the worker's thread, so that nothing goes out before it.
-        const auto goAway = [worker, cause, path] {
+        const auto goAway = [worker, cause, path, file, fileSize] {
             const quint32 unit = cause.endsWith(QLatin1String("Kor6")) ? kKor6 : kKalvix;
             Device d;
             d.id = unit;
             if (cause == QLatin1String("reset")) {
                 worker->resetDevices(false);
+            } else if (cause == QLatin1String("update")) {
+                worker->setUpdateMode(true);
             } else if (cause.startsWith(QLatin1String("list"))) {
                 worker->ftpListFiles(d, QString());
             } else {
-                worker->ftpReadFile(d, QStringLiteral("big.bin"), path, kBigFile);
+                worker->ftpReadFile(d, file, path, fileSize);
                 if (cause == QLatin1String("cancel"))
                     worker->ftpCancel();
             }
@@ -393,6 +434,10 @@ private slots:
             clickStop();
             stops = 1;
             QVERIFY(QTest::qWaitFor([&] { return commandsTo(link, kKalvix, 2202) == 1; }, kEventuallyMs));
+            // The stop's answer is on its way; the unit's own file comes at
+            // its usual pace.
+            if (ownUnit)
+                link.sim.setFailure(FailureMode::None, kKalvix);
             QVERIFY(QMetaObject::invokeMethod(worker, goAway, Qt::QueuedConnection));
         } else {
             // The link takes the stop and goes away before its next frame.
@@ -415,25 +460,78 @@ private slots:
             if (reboot)
                 emit page->model()->reboot();
         }
-        if (cause.startsWith(QLatin1String("list")) || cause.startsWith(QLatin1String("read")))
+        if (cause == QLatin1String("cancel later")) {
+            // Cancelled well after the stop's answer came, as the link
+            // keeps none unread for long.
+            QTRY_VERIFY_WITH_TIMEOUT(percent >= 60 && percent < 100, kEventuallyMs);
+            QVERIFY(results.isEmpty());
+            QVERIFY(link.invoke("ftpCancel"));
+            QTRY_COMPARE_WITH_TIMEOUT(percent, 100, kEventuallyMs);
+        }
+        if (cause == QLatin1String("update")) {
+            // Update mode holds the link well past the stop's answer.
+            QTRY_VERIFY_WITH_TIMEOUT(updaterReports > 0, kEventuallyMs);
+            QTest::qWait(1000);
+            QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, false)));
+        }
+        if (cause.startsWith(QLatin1String("list")) || cause.startsWith(QLatin1String("read"))) {
             QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+            // A unit busy with a request it never answers refuses the
+            // transfer's opening until that request ran out.
+            if (cause.startsWith(QLatin1String("read")) && answers) {
+                QCOMPARE(results[0], QVariant(0));
+                QCOMPARE(QFileInfo(path).size(), qint64(fileSize));
+            }
+        }
 
-        // Every stop ends once: confirmed, or in the error when its answer
-        // was lost; the unit carried each out once.
-        QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202) + errors.size(), stops, kEventuallyMs);
-        QTest::qWait(1000);
+        const auto commandErrors = [&] {
+            int n = 0;
+            for (const QList<QVariant> &e : errors)
+                n += e[0].toString() == QLatin1String("Error executing command");
+            return n;
+        };
+        const auto otherErrors = [&] {
+            QStringList rest;
+            for (const QList<QVariant> &e : errors)
+                if (e[0].toString() != QLatin1String("Error executing command"))
+                    rest.append(e[0].toString());
+            return rest;
+        };
+        if (!answers) {
+            // Its unit never answered: that alone ends it, in one error (the
+            // link takes a unit that lets a request run out as gone, unless
+            // it answered something else since).
+            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kEventuallyMs);
+            QTest::qWait(1000);
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(QStringList({"Error executing command", "Device disconnected"}).contains(errors[0][0].toString()),
+                     qPrintable(errors[0][0].toString()));
+            QCOMPARE(timesOf(executed, 2202), 0);
+            // A link error ends what the page waited for as dropped.
+            QCOMPARE(timesOf(dropped, 2202), errors[0][0].toString() == QLatin1String("Device disconnected") ? 1 : 0);
+        } else {
+            // Every stop ends once: confirmed, or in the error when its
+            // answer was lost. Update mode leaves every unit: the page
+            // hears its unit went, once.
+            const QStringList linkErrors =
+                cause == QLatin1String("update") ? QStringList{QStringLiteral("Device disconnected")} : QStringList();
+            QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202) + commandErrors(), stops, kEventuallyMs);
+            QTRY_COMPARE_WITH_TIMEOUT(otherErrors(), linkErrors, kEventuallyMs);
+            QTest::qWait(1000);
+            QCOMPARE(timesOf(executed, 2202) + commandErrors(), stops);
+            QCOMPARE(otherErrors(), linkErrors);
+            QCOMPARE(timesOf(dropped, 2202), 0);
+        }
+        // The unit carried each out once.
         QCOMPARE(commandsTo(link, kKalvix, 2202), stops);
-        QCOMPARE(timesOf(executed, 2202) + errors.size(), stops);
-        QCOMPARE(timesOf(dropped, 2202), 0);
         QCOMPARE(commandsTo(link, kKor6, 2202), 0);
-        for (const QList<QVariant> &e : errors)
-            QCOMPARE(e[0].toString(), QStringLiteral("Error executing command"));
-        // The transfer on another unit waits for the answer on its way, and
-        // what had not gone out goes once the link is back: both confirmed.
-        if (!sent || cause.startsWith(QLatin1String("list")) || cause.startsWith(QLatin1String("read"))) {
-            QVERIFY(errors.isEmpty());
+        if (answers && (!sent || cause != QLatin1String("reset"))) {
+            // Whatever took the link, the answer on its way confirms the
+            // stop, and what had not gone out goes once the link is back.
+            QCOMPARE(commandErrors(), 0);
             QCOMPARE(timesOf(executed, 2202), stops);
-            QCOMPARE(page->pendingCommand().addr, 0);
+            if (page)
+                QCOMPARE(page->pendingCommand().addr, 0);
         }
         if (reboot) {
             QVector<SimReboot> reboots;

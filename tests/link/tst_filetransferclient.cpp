@@ -95,13 +95,6 @@ struct Wire {
                 out.append(p.mid(3));
         return out;
     }
-    bool ringEmpty() const
-    {
-        for (int i = 0; i < DeviceStruct::SlotCount; ++i)
-            if (!bus.slot(i).isFree())
-                return false;
-        return true;
-    }
 };
 
 QStringList names(const QVector<FileFolder>& list)
@@ -487,10 +480,18 @@ private slots:
         QCOMPARE(w.client.readFile("a", local(target).constData(), kUnit, 5000), 0);
         for (int i = 0; i < 6; ++i)
             w.step();
+        // A page's command to the unit, on its way beside the transfer.
+        const uint8_t command[] = {0x9A, 0x08, 0x01, 0x01};
+        QVERIFY(w.bus.queueWrite(command, 4, kUnit, 15, 2, true));
         w.client.cancel();
         QCOMPARE(w.client.state(), FileTransferClient::Cancelled);
         QCOMPARE(w.client.op(), FileTransferClient::None);
-        QVERIFY(w.ringEmpty());
+        // Only the transfer's packets go.
+        for (int i = 0; i < DeviceStruct::SlotCount; ++i) {
+            const PacketSlot& s = w.bus.slot(i);
+            QVERIFY(s.isFree() || (s.data[1] < 'a' || s.data[1] > 'h'));
+        }
+        QCOMPARE(w.bus.requestFate(w.bus.lastCounter(), kUnit), DeviceStruct::Fate::Waiting);
         FileTransferClient::Op op;
         QVERIFY(!w.client.isFinished(&op));
         QCOMPARE(readTestFile(target), QByteArray("mine"));

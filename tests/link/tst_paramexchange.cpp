@@ -698,6 +698,63 @@ private slots:
         QVERIFY(x.unit.commands.isEmpty());
     }
 
+    // While the file transfer holds the link on the page's unit the
+    // exchange is not stepped; the answers to its commands are still taken
+    // as they come, however long the transfer runs. An error the unit
+    // gives meanwhile stops the exchange only once the transfer is done,
+    // and a command never answered ends as failed once.
+    void commandAnswersBesideATransferOnThePagesUnit_data()
+    {
+        QTest::addColumn<QString>("unitDoes");
+        QTest::newRow("answers") << "answers";
+        QTest::newRow("refuses") << "refuses";
+        QTest::newRow("does not answer") << "silent";
+    }
+    void commandAnswersBesideATransferOnThePagesUnit()
+    {
+        QFETCH(QString, unitDoes);
+        Exchange x;
+        x.unit.define(0, 2);
+        x.activate({param(0, 2, 3)});
+        x.run();
+        x.unit.setCommandArea(2200, 100);
+        QCOMPARE(x.ex.execCommand(2202, 1, 1, kUnit), 0);
+        const int reported = x.loadedCount();
+        // A block of the transfer's beside it.
+        const uint8_t block = 1;
+        QVERIFY(x.bus.queueRequest('e', &block, 1, 0, 25));
+        // Three times as long as an answer is kept unread.
+        for (int tick = 0; tick < 3 * DeviceStruct::MaxAnswerAge; ++tick) {
+            x.ex.takeCommandAnswers();
+            const QByteArray r = x.next();
+            if (r.size() > 7 && r[1] == 'T' && unitDoes != QLatin1String("silent")) {
+                const QByteArray data = r.mid(7);
+                x.answer(r, unitDoes == QLatin1String("refuses") ? QByteArray(1, char(unitsim::StatusRefused))
+                                                                 : x.unit.answerWrite(data, quint8(r[0]), 0, false));
+            }
+            // Ages the answers kept; no time passes for the keep-alive.
+            x.bus.poll(0);
+        }
+        QVERIFY(x.errors.isEmpty());
+        QCOMPARE(x.ex.activeDeviceId(), kUnit);
+        QCOMPARE(x.loadedCount(), reported); // nothing is reported beside the transfer
+        QVERIFY(x.failed.isEmpty());
+        QCOMPARE(x.confirmed, unitDoes == QLatin1String("answers") ? QVector<int>{2202} : QVector<int>());
+        // The transfer is done: the exchange goes on, or stops on the error
+        // (a request that ran out unanswered lost the unit).
+        x.ex.step(20);
+        QVERIFY(x.failed.isEmpty());
+        if (unitDoes == QLatin1String("answers")) {
+            QVERIFY(x.errors.isEmpty());
+            QCOMPARE(x.ex.activeDeviceId(), kUnit);
+        } else {
+            QCOMPARE(x.errors, QStringList{unitDoes == QLatin1String("refuses") ? QStringLiteral("Error writing device")
+                                                                                : QStringLiteral("Device disconnected")});
+            QCOMPARE(x.ex.activeDeviceId(), 0u);
+            QVERIFY(x.confirmed.isEmpty());
+        }
+    }
+
     void errorsStopTheExchange_data()
     {
         QTest::addColumn<int>("cause");
