@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLocale>
 #include <QMutex>
 #include <QNetworkProxy>
@@ -15,6 +16,16 @@
 #include <QThreadStorage>
 
 #include <curl/curl.h>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include <limits>
 #include <memory>
@@ -101,6 +112,53 @@ QByteArray proxyFor(const QUrl &url, QByteArray *user, QByteArray *password)
     return QByteArray();
 }
 
+// Whether bytes, or the peer's close, wait on the socket.
+bool inputWaiting(curl_socket_t socket)
+{
+#ifdef Q_OS_WIN
+    WSAPOLLFD p = {};
+    p.fd = socket;
+    p.events = POLLRDNORM;
+    return WSAPoll(&p, 1, 0) > 0;
+#else
+    pollfd p = {};
+    p.fd = socket;
+    p.events = POLLIN;
+    return ::poll(&p, 1, 0) > 0;
+#endif
+}
+
+int portOf(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return -1;
+}
+
+// False when the socket is gone; otherwise whether it joins the given
+// local port to the given peer.
+bool joins(curl_socket_t socket, int localPort, const QHostAddress &peer, int peerPort, bool *gone)
+{
+#ifdef Q_OS_WIN
+    int size = sizeof(sockaddr_storage);
+#else
+    socklen_t size = sizeof(sockaddr_storage);
+#endif
+    sockaddr_storage local = {};
+    sockaddr_storage remote = {};
+    if (getsockname(socket, reinterpret_cast<sockaddr *>(&local), &size) != 0) {
+        *gone = true;
+        return false;
+    }
+    size = sizeof(sockaddr_storage);
+    if (getpeername(socket, reinterpret_cast<sockaddr *>(&remote), &size) != 0)
+        return false;
+    return portOf(local) == localPort && portOf(remote) == peerPort
+        && QHostAddress(reinterpret_cast<const sockaddr *>(&remote)) == peer;
+}
+
 } // namespace
 
 void HttpTransferHooks::setCertificateAuthorities(const QString &path)
@@ -163,6 +221,50 @@ public:
 
     bool isValid() const { return m_multi && m_share; }
     CURLSH *share() const { return m_share; }
+
+    // Every socket curl opens for the thread's transfers is known here, so
+    // a transfer can look at the connection it runs on.
+    static int onOpened(void *self, curl_socket_t socket, curlsocktype)
+    {
+        static_cast<CurlEngine *>(self)->m_sockets.insert(socket, false);
+        return CURL_SOCKOPT_OK;
+    }
+
+    static int onClose(void *self, curl_socket_t socket)
+    {
+        static_cast<CurlEngine *>(self)->m_sockets.remove(socket);
+#ifdef Q_OS_WIN
+        return closesocket(socket);
+#else
+        return ::close(socket);
+#endif
+    }
+
+    // The socket of the connection curl names by its ends; CURL_SOCKET_BAD
+    // when none is known.
+    curl_socket_t find(int localPort, const char *peerIp, int peerPort)
+    {
+        const QHostAddress peer(QString::fromLatin1(peerIp));
+        for (auto it = m_sockets.begin(); it != m_sockets.end();) {
+            bool gone = false;
+            if (joins(it.key(), localPort, peer, peerPort, &gone))
+                return it.key();
+            it = gone ? m_sockets.erase(it) : std::next(it);
+        }
+        return CURL_SOCKET_BAD;
+    }
+
+    // Whether the connection's last answer came over HTTP/1, one answer
+    // after another: what waits on it idle then belongs to no request.
+    // Other versions frame each answer themselves, and bytes may wait there
+    // for a transfer still running.
+    void setHttp1(curl_socket_t socket, bool http1)
+    {
+        auto it = m_sockets.find(socket);
+        if (it != m_sockets.end())
+            it.value() = http1;
+    }
+    bool isHttp1(curl_socket_t socket) const { return m_sockets.value(socket, false); }
 
     void add(CURL *easy)
     {
@@ -263,17 +365,49 @@ private:
     CURLM *m_multi = nullptr;
     CURLSH *m_share = nullptr;
     QHash<qintptr, Watch> m_watches;
+    QHash<curl_socket_t, bool> m_sockets; // open, and whether HTTP/1
     QTimer m_timer; // when curl wants to be called again
 };
 
 // The curl handle of one run, and the callbacks curl calls. A callback
 // only records what it is given; the owner hears of it from the event loop.
+//
+// An HTTP/1 connection serves the next transfer only after an answer that
+// ended where its framing said: the next answer read from it would
+// otherwise begin with what this one left behind (an answer that came too
+// late, a body after a status that has none, bytes past the stated length
+// or the last chunk), and bytes of one address would pass for another's.
 struct HttpTransfer::Curl
 {
     std::shared_ptr<CurlEngine> engine;
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
     char errors[CURL_ERROR_SIZE] = {};
+    curl_socket_t socket = CURL_SOCKET_BAD; // of the connection, when known
+    bool http1 = true;  // the answer came over HTTP/1
+    bool fresh = false; // on a connection of its own, never a kept one
+    bool stale = false; // the kept connection held bytes nobody asked for
+
+    // Taken when the run ends: the connection is closed then.
+    void forbidReuse() { curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L); }
+
+    // The connection is chosen, the request not yet sent.
+    static int onConnection(void *self, char *peerIp, char *, int peerPort, int localPort)
+    {
+        auto *t = static_cast<HttpTransfer *>(self);
+        Curl *c = t->m_curl;
+        c->socket = c->engine->find(localPort, peerIp, peerPort);
+        long opened = 0;
+        curl_easy_getinfo(c->easy, CURLINFO_NUM_CONNECTS, &opened);
+        // Anything that waits on a kept connection belongs to no request of
+        // ours: bytes past the last answer's end, or the server's close.
+        if (opened == 0 && c->socket != CURL_SOCKET_BAD && c->engine->isHttp1(c->socket)
+            && inputWaiting(c->socket)) {
+            c->stale = true;
+            return CURL_PREREQFUNC_ABORT; // ends the run and closes the connection
+        }
+        return CURL_PREREQFUNC_OK;
+    }
 
     static size_t onHeader(char *data, size_t size, size_t count, void *self)
     {
@@ -289,6 +423,9 @@ struct HttpTransfer::Curl
             const int second = first < 0 ? -1 : line.indexOf(' ', first + 1);
             t->m_status = line.mid(first + 1, second < 0 ? -1 : second - first - 1).toInt();
             t->m_reason = second < 0 ? QByteArray() : line.mid(second + 1);
+            t->m_curl->http1 = line.startsWith("HTTP/1.");
+            if (t->m_curl->socket != CURL_SOCKET_BAD)
+                t->m_curl->engine->setHttp1(t->m_curl->socket, t->m_curl->http1);
             return n;
         }
         if (t->m_headersComplete)
@@ -304,6 +441,12 @@ struct HttpTransfer::Curl
             t->m_headersComplete = true;
             t->m_headersPending = true;
             t->notify();
+            // Only a success with a body ends where its framing says: after
+            // an error, a redirect or a status without a body, what the
+            // server still sends would be read as the next answer.
+            const bool clean = t->m_status >= 200 && t->m_status < 300 && t->m_status != 204 && t->m_status != 205;
+            if (!clean && t->m_curl->http1)
+                t->m_curl->forbidReuse();
             if (t->contentLength() > t->m_maximumSize) {
                 t->m_tooLarge = true;
                 return 0;
@@ -421,9 +564,15 @@ void HttpTransfer::start(const QUrl &url)
         return;
     }
 
+    launch(false);
+}
+
+void HttpTransfer::launch(bool fresh)
+{
     m_curl = new Curl;
     m_curl->engine = CurlEngine::current();
     m_curl->easy = curl_easy_init();
+    m_curl->fresh = fresh;
     if (!m_curl->engine->isValid() || !m_curl->easy) {
         release();
         m_error = Error::Network;
@@ -434,8 +583,17 @@ void HttpTransfer::start(const QUrl &url)
     }
     CURL *easy = m_curl->easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    if (fresh)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    CurlEngine *engine = m_curl->engine.get();
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &CurlEngine::onOpened);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, engine);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlEngine::onClose);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, engine);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Curl::onConnection);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy, CURLOPT_SHARE, m_curl->engine->share());
-    curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_URL, m_url.toEncoded().constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -473,7 +631,7 @@ void HttpTransfer::start(const QUrl &url)
 #endif
     QByteArray user;
     QByteArray password;
-    const QByteArray proxy = proxyFor(url, &user, &password);
+    const QByteArray proxy = proxyFor(m_url, &user, &password);
     curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
     // The toolkit's choice is the only one: no_proxy of the environment
     // does not override it.
@@ -520,6 +678,13 @@ void HttpTransfer::ended(int result)
 {
     if (!m_curl)
         return;
+    // Nothing was asked on the connection it gave up: asked again on a new
+    // one, unseen by the owner.
+    if (m_curl->stale && !m_curl->fresh && result == CURLE_ABORTED_BY_CALLBACK) {
+        release();
+        launch(true);
+        return;
+    }
     setError(result);
     m_done = true;
     release();

@@ -17,7 +17,9 @@
 //
 // Driven by the event loop of the thread that owns it. The transfers of
 // one thread share their connections, name lookups, TLS sessions and the
-// certificate store, so many fetches from one server cost one connection.
+// certificate store, so many fetches from one server cost one connection;
+// a connection serves another fetch only after an answer that ended where
+// its framing said, and not while bytes nobody asked for wait on its socket.
 // Ending a transfer never waits for the network: a name lookup under way is
 // left behind. Every signal comes from the event loop, never from inside
 // start(), stop() or readAll(), and the owner may delete the transfer from
@@ -84,6 +86,8 @@ private:
     struct Curl;
     friend class CurlEngine;
 
+    // Hands the run to curl; fresh: on a connection of its own.
+    void launch(bool fresh);
     // curl ended the run with the given result.
     void ended(int result);
     void notify();

@@ -19,10 +19,12 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -92,6 +94,83 @@ QByteArray smallBmp()
     image.fill(Qt::darkGreen);
     return encodeImage(image, "BMP");
 }
+
+// A square of noise: some 200 KB, more than the network stack reads at once.
+QByteArray noisySquare(quint32 seed)
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xFF000000u | (seed >> 8);
+        }
+    }
+    return encodeImage(image);
+}
+
+QByteArray answer200(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(body.size())
+        + "\r\n\r\n" + body;
+}
+
+QByteArray chunked200(const QByteArray &body)
+{
+    QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int at = 0; at < body.size(); at += 7000) {
+        const QByteArray part = body.mid(at, 7000);
+        out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// A keep-alive server that sends, for each request, the bytes given for its
+// path as they are: what a careless or hostile server sends. The late part
+// of an answer goes out when the next request comes on the same connection,
+// ahead of that request's answer, as an answer that comes too late does.
+class ScriptedServer
+{
+public:
+    struct Answer
+    {
+        QByteArray now;
+        QByteArray late;
+    };
+
+    ScriptedServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                ++m_connections;
+                auto inbox = std::make_shared<QByteArray>();
+                auto held = std::make_shared<QByteArray>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, inbox, held] {
+                    *inbox += s->readAll();
+                    for (int end = inbox->indexOf("\r\n\r\n"); end >= 0; end = inbox->indexOf("\r\n\r\n")) {
+                        const QByteArray path = inbox->left(inbox->indexOf("\r\n")).split(' ').value(1);
+                        inbox->remove(0, end + 4);
+                        const Answer a = m_answers.value(
+                            path, Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", QByteArray()});
+                        s->write(*held + a.now);
+                        *held = a.late;
+                    }
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    bool isListening() const { return m_server.isListening(); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    void answer(const QByteArray &path, const Answer &a) { m_answers.insert(path, a); }
+    int connectionsAccepted() const { return m_connections; }
+
+private:
+    QTcpServer m_server;
+    QHash<QByteArray, Answer> m_answers;
+    int m_connections = 0;
+};
 
 } // namespace
 
@@ -469,6 +548,90 @@ private slots:
         // A redirect is never followed.
         for (const HttpTestServer::Request &r : m_server.requests())
             QVERIFY(r.path != "/elsewhere.png");
+    }
+
+    // A square is shown and cached from its own answer only, whatever the
+    // answer before it left on a kept-alive connection: a connection serves
+    // the next square only after an answer that ended where its framing
+    // said, and then it does.
+    void squaresKeepTheirOwnAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("now");   // the first square's answer, sent at once
+        QTest::addColumn<QByteArray>("late");  // sent when the next request comes on its connection
+        QTest::addColumn<QByteArray>("shown"); // the first square's bytes
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<qint64>("maximumSize"); // 0: the default
+        QTest::addColumn<int>("timeoutMs");      // 0: the default
+
+        const QByteArray own = noisySquare(1);
+        const QByteArray whole = answer200(own);
+        const QByteArray other = answer200(noisySquare(2));
+        const QByteArray none;
+        QTest::newRow("clean answers share a connection") << whole << none << own << false << 1 << 0ll << 0;
+        QTest::newRow("clean chunked answers share a connection")
+            << chunked200(own) << none << own << false << 1 << 0ll << 0;
+        QTest::newRow("200 late after a 504")
+            << QByteArray("HTTP/1.1 504 Gateway Timeout\r\nContent-Length: 4\r\n\r\nslow") << whole << none << true
+            << 2 << 0ll << 0;
+        QTest::newRow("stray bytes after a 404")
+            << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 7\r\n\r\nno tile") << QByteArray("\r\n") << none
+            << true << 2 << 0ll << 0;
+        QTest::newRow("body after a 204")
+            << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << whole << none << false << 2 << 0ll << 0;
+        QTest::newRow("body after a 304")
+            << QByteArray("HTTP/1.1 304 Not Modified\r\n\r\n") << whole << none << true << 2 << 0ll << 0;
+        QTest::newRow("body past its length") << whole + other << none << own << false << 2 << 0ll << 0;
+        QTest::newRow("chunked body and bytes after its end")
+            << chunked200(own) + other << none << own << false << 2 << 0ll << 0;
+        QTest::newRow("answer past the size limit")
+            << whole << none << none << true << 2 << qint64(own.size() / 2) << 0;
+        QTest::newRow("answer cut short by the time limit")
+            << whole.left(whole.size() / 2) << whole.mid(whole.size() / 2) << none << true << 2 << 0ll << 500;
+    }
+
+    void squaresKeepTheirOwnAnswers()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(QByteArray, late);
+        QFETCH(QByteArray, shown);
+        QFETCH(bool, failed);
+        QFETCH(int, connections);
+        QFETCH(qint64, maximumSize);
+        QFETCH(int, timeoutMs);
+
+        ScriptedServer server;
+        QVERIFY(server.isListening());
+        QVERIFY(setMapServices({{"TileUrl", server.base()}}));
+        GPSMaps maps(2);
+        const GPSPoint first = GPSMaps::pixelToCoordinate(256 + 128, 256 + 128, 1);
+        const GPSPoint second = GPSMaps::pixelToCoordinate(128, 128, 1);
+        const QByteArray secondSquare = squareImage(0, 0, 1);
+        server.answer(QUrl(maps.buildUrl(256, 256, first, 1)).path().toLatin1(), {now, late});
+        server.answer(QUrl(maps.buildUrl(256, 256, second, 1)).path().toLatin1(),
+                      {answer200(secondSquare), QByteArray()});
+
+        if (maximumSize > 0)
+            maps.setMaximumImageSize(maximumSize);
+        if (timeoutMs > 0)
+            maps.setTransferTimeout(timeoutMs);
+        const Outcome one = runRequest(maps, first, 1, 256, 256);
+        QCOMPARE(one.errors, failed ? 1 : 0);
+        QCOMPARE(one.loaded, failed ? 0 : 1);
+        QCOMPARE(one.bytes, shown);
+
+        maps.setMaximumImageSize(GPSMaps::DefaultMaximumImageSize);
+        maps.setTransferTimeout(GPSMaps::TransferTimeoutMs);
+        const Outcome two = runRequest(maps, second, 1, 0, 0);
+        QCOMPARE(two.errors, 0);
+        QCOMPARE(two.loaded, 1);
+        QCOMPARE(two.bytes, secondSquare);
+        QCOMPARE(readTestFile(GPSMaps::cacheFileName(2, 0, 0, 0, 1)), secondSquare);
+        if (shown.isEmpty())
+            QVERIFY(!QFile::exists(GPSMaps::cacheFileName(2, 0, 256, 256, 1)));
+        else
+            QCOMPARE(readTestFile(GPSMaps::cacheFileName(2, 0, 256, 256, 1)), shown);
+        QCOMPARE(server.connectionsAccepted(), connections);
     }
 
     // The format's own end tells a whole file from one cut short; bytes
