@@ -584,6 +584,10 @@ private slots:
         QTest::newRow("body past its length") << whole + other << none << own << false << 2 << 0ll << 0;
         QTest::newRow("chunked body and bytes after its end")
             << chunked200(own) + other << none << own << false << 2 << 0ll << 0;
+        // Few enough to come in one read with the last chunk: nothing of
+        // them is left on the socket to be seen there.
+        QTest::newRow("a stray byte after the last chunk, another square's answer late")
+            << chunked200(own) + "X" << other << own << false << 2 << 0ll << 0;
         QTest::newRow("answer past the size limit")
             << whole << none << none << true << 2 << qint64(own.size() / 2) << 0;
         QTest::newRow("answer cut short by the time limit")
