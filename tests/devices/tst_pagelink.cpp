@@ -551,6 +551,139 @@ private slots:
         }
     }
 
+    // A download from the page's own unit goes on to its end when the page
+    // lets the unit go meanwhile: its window closed, or the dock switched
+    // to another unit. The transfer is not the page's.
+    void aTransferOnThePagesUnitOutlivesThePage_data()
+    {
+        QTest::addColumn<bool>("docked"); // the dock switches to another unit; else the window closes
+        QTest::newRow("the window closed") << false;
+        QTest::newRow("the dock switched to another unit") << true;
+    }
+    void aTransferOnThePagesUnitOutlivesThePage()
+    {
+        QFETCH(bool, docked);
+        std::unique_ptr<Dock> dock(docked ? new Dock : nullptr);
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        QVector<QVariant> results;
+        int percent = 0;
+        // Gone before what it fills: nothing queued for it is taken later.
+        QObject scope;
+        connect(link.worker, &SerialPortWrapper::ftpOperationResult, &scope, [&](QVariant v) { results.append(v); });
+        connect(link.worker, &SerialPortWrapper::percentageChanged, &scope, [&](int p) { percent = p; });
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
+        QVERIFY(page);
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 20 && percent < 100, kEventuallyMs);
+        if (docked) {
+            page->setDevice(*link.device(kKor6));
+        } else {
+            page->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+    }
+
+    // The unit refuses one command while a transfer on it holds the link:
+    // that command ends in the error, once. A stop given after it, which
+    // the unit carried out and answered, is confirmed (or, refused by the
+    // link, never reaches the unit), and the transfer ends as it would
+    // have: a download with its file, an upload with the listing after it.
+    void aRefusalBesideTheTransferEndsOnlyItsCommand_data()
+    {
+        QTest::addColumn<QString>("transfer"); // "read" or "write"
+        QTest::newRow("a download from the page's unit") << "read";
+        QTest::newRow("an upload to the page's unit") << "write";
+    }
+    void aRefusalBesideTheTransferEndsOnlyItsCommand()
+    {
+        QFETCH(QString, transfer);
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        QVector<QVariant> results;
+        int percent = 0;
+        // Gone before what it fills: nothing queued for it is taken later.
+        QObject scope;
+        connect(link.worker, &SerialPortWrapper::ftpOperationResult, &scope, [&](QVariant v) { results.append(v); });
+        connect(link.worker, &SerialPortWrapper::percentageChanged, &scope, [&](int p) { percent = p; });
+        const QString local = temp.filePath(QStringLiteral("long.bin"));
+        if (transfer == QLatin1String("read")) {
+            link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        } else {
+            QFile file(local);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(kLongFile, 'u')) == kLongFile);
+        }
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, nullptr);
+        QVERIFY(page);
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        // The unit refuses register 2201 and carries out the rest.
+        link.sim.withUnit(kKalvix, [](SimUnit &u) {
+            u.setHandler('T', [](SimUnit &unit, const SimRequest &req, Reply &r) {
+                const QByteArray data = req.data();
+                QByteArray d = unit.serialBytes();
+                if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == 2201)
+                    d.append(char(StatusRefused));
+                else
+                    d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
+                r.send('T', d);
+            });
+        });
+        const Device unit = *link.device(kKalvix);
+        if (transfer == QLatin1String("read")) {
+            QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection, Q_ARG(Device, unit),
+                                              Q_ARG(QString, QStringLiteral("long.bin")), Q_ARG(QString, local),
+                                              Q_ARG(int, kLongFile)));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpWriteFile", Qt::QueuedConnection, Q_ARG(Device, unit),
+                                              Q_ARG(QString, QStringLiteral("up.bin")), Q_ARG(QString, local)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 5 && percent < 100, kEventuallyMs);
+        const auto refusedSent = [&] {
+            for (const SimRequest &r : link.sim.requests(kKalvix)) {
+                const QByteArray d = r.data();
+                if (r.id() == 'T' && d.size() >= 3 && (uchar(d[1]) | (uchar(d[2]) << 8)) == 2201)
+                    return true;
+            }
+            return false;
+        };
+        QMetaObject::invokeMethod(findItem(page->rootObject(), "command_2201"), "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(refusedSent(), kEventuallyMs);
+        QMetaObject::invokeMethod(findItem(page->rootObject(), "motorStop"), "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2202) == 1 || !errors.isEmpty() || !results.isEmpty(),
+                                 kEventuallyMs);
+        QVERIFY2(percent < 100, "the transfer ended before the stop went out");
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), transfer == QLatin1String("read") ? 1 : 2, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        if (transfer == QLatin1String("read"))
+            QCOMPARE(QFileInfo(local).size(), qint64(kLongFile));
+        else
+            QVERIFY2(results[1].canConvert<QVector<FileFolder>>(), qPrintable(results[1].toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(errors.size(), 1);
+        // What the unit carried out and answered is confirmed.
+        QCOMPARE(timesOf(executed, 2202), commandsTo(link, kKalvix, 2202));
+        QCOMPARE(timesOf(dropped, 2202) + timesOf(executed, 2202), 1);
+        QCOMPARE(commandsTo(link, kKalvix, 2201), 0);
+        if (page) {
+            page->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+        }
+    }
+
     // A confirmation or a failure names the unit it is about, and is only
     // about the commands given before the dock switched: after the dock is
     // switched to another unit (and back), a late confirmation of the unit
