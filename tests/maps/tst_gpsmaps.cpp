@@ -588,6 +588,8 @@ private slots:
         // them is left on the socket to be seen there.
         QTest::newRow("a stray byte after the last chunk, another square's answer late")
             << chunked200(own) + "X" << other << own << false << 2 << 0ll << 0;
+        QTest::newRow("an empty 200 and a stray byte, another square's answer late")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nX") << other << none << false << 2 << 0ll << 0;
         QTest::newRow("answer past the size limit")
             << whole << none << none << true << 2 << qint64(own.size() / 2) << 0;
         QTest::newRow("answer cut short by the time limit")
