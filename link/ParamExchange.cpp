@@ -41,13 +41,15 @@ void ParamExchange::setActiveDevice(const DeviceSettings& properties)
         failCommands();
         heldError_ = nullptr;
     }
-    if (activeDeviceId_ != pageUnit_ && unit != activeDeviceId_) {
-        // The file transfer has the link on another unit: what the page
-        // gives waits for the link to come back, and the transfer goes on
-        // undisturbed.
+    if (transferHolds_ && unit != activeDeviceId_) {
+        // The file transfer has the link, on another unit or on the one the
+        // page leaves: what the page gives waits for the link to come back,
+        // and the transfer goes on undisturbed.
         if (unit == pageUnit_) {
             pageSettings_.params = properties.params;
         } else {
+            if (activeDeviceId_ == pageUnit_)
+                settings_.clear();
             pageSettings_ = properties;
             pageUnit_ = unit;
         }
@@ -319,6 +321,7 @@ void ParamExchange::holdForCommand(uint32_t serial)
 
 void ParamExchange::useUnit(uint32_t serial)
 {
+    transferHolds_ = true;
     if (serial == activeDeviceId_)
         return;
     if (activeDeviceId_ == pageUnit_)
@@ -340,6 +343,7 @@ void ParamExchange::releaseUnit()
 {
     if (activeDeviceId_ != pageUnit_)
         useUnit(pageUnit_);
+    transferHolds_ = false;
 }
 
 void ParamExchange::step(int elapsedMs)
@@ -406,8 +410,7 @@ void ParamExchange::step(int elapsedMs)
 void ParamExchange::takeCommandAnswers()
 {
     // A unit gone ends everything at the next step, as one error.
-    if (!activeDeviceId_ || activeDeviceId_ != pageUnit_ || heldError_
-        || bus_->deviceState(activeDeviceId_) != DeviceStateOnline)
+    if (!activeDeviceId_ || activeDeviceId_ != pageUnit_ || bus_->deviceState(activeDeviceId_) != DeviceStateOnline)
         return;
     uint8_t answer[255];
     int length = 0;
@@ -417,8 +420,14 @@ void ParamExchange::takeCommandAnswers()
     QVector<int> echoed;
     if (bus_->takeAnswer('T', activeDeviceId_, answer, int(sizeof answer), &length, &failed, &counter)) {
         if (failed) {
-            // Stopping now would break off the transfer.
+            // Stopping now would break off the transfer: the error ends the
+            // exchange once it is done, and with it the command refused.
             heldError_ = QT_TRANSLATE_NOOP("SerialPortWrapper", "Error writing device");
+            for (int i = 0; i < commands_.size(); ++i)
+                if (commands_[i].onBus && commands_[i].counter == counter) {
+                    commands_.remove(i);
+                    break;
+                }
             return;
         }
         answeredCounter = counter;

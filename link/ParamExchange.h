@@ -72,6 +72,7 @@ public:
     // are dropped and the page's table, with the page's commands not yet
     // answered, is put aside until the link comes back to the page's unit
     // (then it is taken up again as it was, and those commands go again).
+    // Until releaseUnit, a page naming another unit does not take the link.
     void useUnit(uint32_t serial);
     // The other client is done: the link goes back to the page's unit (or
     // to none when no page gave one).
@@ -144,6 +145,8 @@ private:
     // An error the unit gave while the transfer held the link, raised by
     // the next step.
     const char* heldError_ = nullptr;
+    // The file transfer has the link, between useUnit and releaseUnit.
+    bool transferHolds_ = false;
     // Oldest first, as their confirmations come.
     QVector<Command> commands_;
     QMetaObject::Connection resetHook_;

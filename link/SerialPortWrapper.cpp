@@ -346,7 +346,8 @@ bool SerialPortWrapper::transmitStep(qint64 elapsedMs)
 {
     const int r = readResponse();
     if (activeDeviceId() != 0 || fileTransfer_->op() != FileTransferClient::None) {
-        if (fileTransferTick(elapsedMs))
+        // An upload or delete that ended starts its listing in the same tick.
+        if (fileTransferTick(elapsedMs) || fileTransfer_->op() != FileTransferClient::None)
             exchange_.takeCommandAnswers();
         else if (activeDeviceId() != 0)
             exchangeStep(elapsedMs);
