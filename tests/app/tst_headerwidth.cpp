@@ -26,6 +26,8 @@
 #include "internal/ValueButton.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -155,6 +157,17 @@ QPushButton *unitButton(WidgetContainer *pane)
     return nullptr;
 }
 
+// Marks that only set the direction of a part paint nothing.
+QString visible(const QString &text)
+{
+    QString shown;
+    for (QChar c : text) {
+        if (c.category() != QChar::Other_Format)
+            shown += c;
+    }
+    return shown;
+}
+
 // Empty when the unit button paints its value whole after the variable's
 // name, after an elided start of it, or alone (the name given way with its
 // colon); or, where a value may be cut, its number whole and the rest cut
@@ -163,15 +176,6 @@ QPushButton *unitButton(WidgetContainer *pane)
 QString valueProblems(QPushButton *unit, const QString &value, bool mayCut = false)
 {
     const PaintedText painted = paintedText(unit);
-    // Marks that only set the direction of a part paint nothing.
-    const auto visible = [](const QString &text) {
-        QString shown;
-        for (QChar c : text) {
-            if (c.category() != QChar::Other_Format)
-                shown += c;
-        }
-        return shown;
-    };
     const QString text = visible(painted.text);
     if (!painted.whole)
         return QStringLiteral("\"%1\" cut by the clip").arg(text);
@@ -546,6 +550,35 @@ private slots:
             const QString problems = valueProblems(button, shown, longValue);
             QVERIFY2(problems.isEmpty(), qPrintable(problems + QStringLiteral(" at %1 px").arg(width)));
         }
+    }
+
+    // A value change costs the unit button the same however long the name:
+    // the name is measured when it comes, not at every value. Measured at
+    // every change, a name of 300,000 characters cost seconds a value; the
+    // bound lies far above what twenty changes cost now.
+    void valueChangeCostIgnoresTheName()
+    {
+        QWidget bar;
+        auto *row = new QHBoxLayout(&bar);
+        auto *button = new ValueButton(&bar);
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed); // as the tree's
+        row->addWidget(button);
+        bar.resize(800, 60);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QString name(300000, QLatin1Char('x'));
+        button->setNameAndValue(name, QStringLiteral("0.5 V"));
+        row->activate();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 1; i <= 20; ++i) {
+            const QString value = QString::number(i * 997.5) + QStringLiteral(" V");
+            button->setNameAndValue(name, value);
+            row->activate();
+            const QString text = visible(paintedText(button).text);
+            QVERIFY2(text.endsWith(QStringLiteral("\u2026: ") + value), qPrintable(text.right(40)));
+        }
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }
 
     // The first window a new user sees (no configuration, no layout yet), in
