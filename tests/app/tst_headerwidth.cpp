@@ -552,6 +552,67 @@ private slots:
         }
     }
 
+    // A coordinate on the unit button at every width from its least (what
+    // the first window gives it) to its whole text, with a menu of units and
+    // without: read whole, or with its digits cut by an ellipsis, it never
+    // loses its hemisphere letter, without which it names another place.
+    void coordinateKeepsItsHemisphere_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("withMenu");
+        for (bool withMenu : {false, true}) {
+            const char *menu = withMenu ? ", menu" : "";
+            QTest::addRow("N%s", menu) << QStringLiteral("89° 59.9999' N") << withMenu;
+            QTest::addRow("S%s", menu) << QStringLiteral("49° 0.0001' S") << withMenu;
+            QTest::addRow("E%s", menu) << QStringLiteral("179° 59.9999' E") << withMenu;
+            QTest::addRow("W%s", menu) << QStringLiteral("149° 59.9999' W") << withMenu;
+            QTest::addRow("W, decimal comma%s", menu) << QStringLiteral("149° 59,9999' W") << withMenu;
+        }
+    }
+
+    void coordinateKeepsItsHemisphere()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, withMenu);
+        QWidget bar;
+        auto *button = new ValueButton(&bar);
+        QMenu menu;
+        menu.addAction(QStringLiteral("°"));
+        if (withMenu)
+            button->setMenu(&menu);
+        bar.resize(2000, 60);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        button->setNameAndValue(QStringLiteral("Longitude"), value);
+        const QString ellipsis = QStringLiteral("\u2026");
+        const QString digits = value.section(QLatin1Char('\''), 0, 0);
+        const QString letter = value.right(1);
+        const int least = button->minimumSizeHint().width();
+        bool cutAtLeast = false;
+        for (int width = least; width <= button->sizeHint().width(); ++width) {
+            button->setGeometry(0, 0, width, button->sizeHint().height());
+            const PaintedText painted = paintedText(button);
+            const QString text = visible(painted.text);
+            const QString at = QStringLiteral("\"%1\" at %2 px").arg(text).arg(width);
+            QVERIFY2(painted.whole, qPrintable(at + QStringLiteral(" cut by the clip")));
+            if (text == value || text.endsWith(QStringLiteral(": ") + value))
+                continue;
+            // The degrees and what digits fit, then the letter.
+            const QString shown = text.section(ellipsis, 0, 0);
+            const QString rest = text.section(ellipsis, 1);
+            QVERIFY2(text.contains(ellipsis) && !shown.isEmpty() && digits.startsWith(shown)
+                         && (rest == QStringLiteral("' ") + letter || rest == letter),
+                     qPrintable(at));
+            cutAtLeast = cutAtLeast || width == least;
+        }
+        // Where the first window leaves the button, the value is cut.
+        QVERIFY(cutAtLeast);
+        button->setGeometry(0, 0, least, button->sizeHint().height());
+        QString tag = QString::fromLatin1(QTest::currentDataTag()).toLower();
+        tag.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+        QVERIFY(!saveScreenshot(button, QStringLiteral("unit-button-coordinate-") + tag).isEmpty());
+    }
+
     // A value change costs the unit button the same however long the name:
     // the name is measured when it comes, not at every value. Measured at
     // every change, a name of 300,000 characters cost seconds a value; the

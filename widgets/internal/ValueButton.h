@@ -7,7 +7,8 @@
 // its value. Narrower than its text, the name gives way first, with an
 // ellipsis, then with its colon; a value still longer than the room is cut
 // at its end with an ellipsis, its unit first: cut at the start, it would
-// read as another value. Its minimum holds a usual value whole and never
+// read as another value. A coordinate keeps its hemisphere letter and
+// loses digits instead. Its minimum holds a usual value whole and never
 // depends on what it shows, so that no value, nor a unit a file states,
 // widens its pane. A new value costs the same however long the name: what
 // depends on the name alone is measured once per name and font.
