@@ -675,7 +675,20 @@ private slots:
         QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-first-start-") + language).isEmpty());
 
         // A record comes, a row is chosen and a curve added: the titles
-        // stay whole, where the screen leaves the room.
+        // stay whole where the screen leaves the room. The off-screen
+        // platform's one screen (800 px) leaves less than they need, and the
+        // window took its width; a usual one (1366 px) leaves enough. As the
+        // first start there does, the window widens as far as the titles
+        // need and its layout is fitted again.
+        WidgetContainer *root = w.centralContainer();
+        const int wanted = w.width() + root->wholeHeaderWidth(true) - root->width();
+        QVERIFY(wanted + w.frameGeometry().width() - w.width() < 1366);
+        if (wanted > w.width()) {
+            w.resize(wanted, w.height());
+            w.layout()->activate();
+            root->giveHeadersRoom();
+            settle(w);
+        }
         const QSize size = w.size();
         fillRecord(w);
         chooseLastRow(w.findChild<WidgetLogSensors *>());
@@ -683,14 +696,13 @@ private slots:
         w.widgetManager()->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, 1));
         settle(w);
         QCOMPARE(w.size(), size);
-        if (w.frameGeometry().width() < w.screen()->availableGeometry().width()) {
-            for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
-                if (pane->isHeaderVisible() && pane->isVisible()) {
-                    const QString problems = titleProblems(pane, false);
-                    QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(" with a value: ") + problems));
-                }
+        for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
+            if (pane->isHeaderVisible() && pane->isVisible()) {
+                const QString problems = titleProblems(pane, false);
+                QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(" with a value: ") + problems));
             }
         }
+        QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-first-start-row-chosen-") + language).isEmpty());
     }
 
     // Every leaf that puts buttons in its header, in the upper left pane
