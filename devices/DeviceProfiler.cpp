@@ -4,11 +4,30 @@
 #include "ProfilerExecutor.h"
 #include "Prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+QString folderOverride;
+
+} // namespace
+
+QString profileFolder()
+{
+    if (!folderOverride.isEmpty())
+        return folderOverride;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Profiles");
+}
+
+void setProfileFolder(const QString &folder)
+{
+    folderOverride = folder;
+}
 
 DeviceProfiler::DeviceProfiler(QObject *parent)
     : QObject(parent)

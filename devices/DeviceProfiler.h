@@ -14,6 +14,12 @@
 
 class ProfilerExecutor;
 
+// The program's "Profiles" folder (beside the program): the test profiles
+// the tester pages offer. Tests point it elsewhere; empty restores the
+// program's. GUI thread only.
+QString profileFolder();
+void setProfileFolder(const QString &folder);
+
 class DeviceProfiler : public QObject
 {
     Q_OBJECT

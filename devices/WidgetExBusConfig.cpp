@@ -113,6 +113,7 @@ WidgetExBusConfig::WidgetExBusConfig(const Device &device, QObject *link, QWidge
     context->setContextProperty(QStringLiteral("inlineWidget"), m_inlineWidget);
     context->setContextProperty(QStringLiteral("applicationDirPath"),
                                 QUrl::fromLocalFile(QCoreApplication::applicationDirPath()).toString());
+    context->setContextProperty(QStringLiteral("profileFolder"), QUrl::fromLocalFile(profileFolder()).toString());
     context->setContextProperty(QStringLiteral("pageHost"), this);
     // The installation's code for the mechanism controller's advanced pages.
     const Config *config = Config::instance();

@@ -4,6 +4,7 @@
 #include "SensorDefaults.h"
 #include "TelemetryDataPackage.h"
 #include "Units.h"
+#include "internal/NameLength.h"
 
 #include <QtDebug>
 
@@ -49,13 +50,21 @@ bool SensorTable::notReady(quint64 k)
 bool SensorTable::find(quint32 id, quint8 param, SensorDefaults& row)
 {
     const quint64 k = key(id, param);
-    if (notReady(k))
-        return m_database && m_database->getSensor(id, param, row);
-    const auto known = m_rows.constFind(k);
-    if (known != m_rows.constEnd() && !known.value())
-        return false;
-    const bool found = m_database->getSensor(id, param, row);
-    m_rows.insert(k, found);
+    bool found = false;
+    if (notReady(k)) {
+        found = m_database && m_database->getSensor(id, param, row);
+    } else {
+        const auto known = m_rows.constFind(k);
+        if (known != m_rows.constEnd() && !known.value())
+            return false;
+        found = m_database->getSensor(id, param, row);
+        m_rows.insert(k, found);
+    }
+    // Rows a file offered before names were bounded may hold a whole one.
+    if (found) {
+        row.label = boundedName(row.label);
+        row.unit = boundedName(row.unit);
+    }
     return found;
 }
 

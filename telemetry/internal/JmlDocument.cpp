@@ -1,4 +1,5 @@
 #include "JmlDocument.h"
+#include "NameLength.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -34,15 +35,15 @@ bool parseJmlDocument(const QByteArray& data, QVector<JmlStorage>& out, QString*
         JmlStorage storage;
         storage.idText = s.attribute(QStringLiteral("dataStorageID"));
         storage.deviceId = jmlDeviceId(storage.idText);
-        storage.name = s.attribute(QStringLiteral("name"));
+        storage.name = boundedName(s.attribute(QStringLiteral("name")));
         if (storage.name.isEmpty())
             storage.name = QStringLiteral("-");
         const QDomNodeList attrs = s.elementsByTagName(QStringLiteral("attrDescription"));
         for (int j = 0; j < attrs.count(); ++j) {
             const QDomElement a = attrs.item(j).toElement();
             storage.variables.append(JmlVariable{a.attribute(QStringLiteral("attrID")).toInt(),
-                                                 a.attribute(QStringLiteral("name")),
-                                                 a.attribute(QStringLiteral("units"))});
+                                                 boundedName(a.attribute(QStringLiteral("name"))),
+                                                 boundedName(a.attribute(QStringLiteral("units")))});
         }
         const QDomNodeList entities = s.elementsByTagName(QStringLiteral("entity"));
         storage.rows.reserve(entities.count());

@@ -1,4 +1,5 @@
 #include "internal/LogLineApplier.h"
+#include "internal/NameLength.h"
 
 #include "SensorDefaults.h"
 #include "SensorTable.h"
@@ -84,7 +85,7 @@ void LogLineApplier::apply(const Line& line)
 
 void LogLineApplier::defineDevice(const Line& line)
 {
-    const QString name = logline::decodeText(line.text, m_codec).trimmed();
+    const QString name = boundedName(logline::decodeText(line.text, m_codec).trimmed());
     if (TelemetrySensor* s = sensor(line.deviceId)) {
         s->setName(name);
         return;
@@ -96,8 +97,8 @@ void LogLineApplier::defineDevice(const Line& line)
 
 void LogLineApplier::defineVariable(const Line& line)
 {
-    const QString label = logline::decodeText(line.text, m_codec).trimmed();
-    const QString unit = logline::decodeText(line.unit, m_codec).trimmed();
+    const QString label = boundedName(logline::decodeText(line.text, m_codec).trimmed());
+    const QString unit = boundedName(logline::decodeText(line.unit, m_codec).trimmed());
     TelemetrySensor* s = sensor(line.deviceId);
     if (!s) {
         QString name = QCoreApplication::translate("LogFileLoader", "Sensor");

@@ -26,6 +26,8 @@
 #include "internal/ValueButton.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -155,6 +157,17 @@ QPushButton *unitButton(WidgetContainer *pane)
     return nullptr;
 }
 
+// Marks that only set the direction of a part paint nothing.
+QString visible(const QString &text)
+{
+    QString shown;
+    for (QChar c : text) {
+        if (c.category() != QChar::Other_Format)
+            shown += c;
+    }
+    return shown;
+}
+
 // Empty when the unit button paints its value whole after the variable's
 // name, after an elided start of it, or alone (the name given way with its
 // colon); or, where a value may be cut, its number whole and the rest cut
@@ -163,15 +176,6 @@ QPushButton *unitButton(WidgetContainer *pane)
 QString valueProblems(QPushButton *unit, const QString &value, bool mayCut = false)
 {
     const PaintedText painted = paintedText(unit);
-    // Marks that only set the direction of a part paint nothing.
-    const auto visible = [](const QString &text) {
-        QString shown;
-        for (QChar c : text) {
-            if (c.category() != QChar::Other_Format)
-                shown += c;
-        }
-        return shown;
-    };
     const QString text = visible(painted.text);
     if (!painted.whole)
         return QStringLiteral("\"%1\" cut by the clip").arg(text);
@@ -548,6 +552,96 @@ private slots:
         }
     }
 
+    // A coordinate on the unit button at every width from its least (what
+    // the first window gives it) to its whole text, with a menu of units and
+    // without: read whole, or with its digits cut by an ellipsis, it never
+    // loses its hemisphere letter, without which it names another place.
+    void coordinateKeepsItsHemisphere_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("withMenu");
+        for (bool withMenu : {false, true}) {
+            const char *menu = withMenu ? ", menu" : "";
+            QTest::addRow("N%s", menu) << QStringLiteral("89° 59.9999' N") << withMenu;
+            QTest::addRow("S%s", menu) << QStringLiteral("49° 0.0001' S") << withMenu;
+            QTest::addRow("E%s", menu) << QStringLiteral("179° 59.9999' E") << withMenu;
+            QTest::addRow("W%s", menu) << QStringLiteral("149° 59.9999' W") << withMenu;
+            QTest::addRow("W, decimal comma%s", menu) << QStringLiteral("149° 59,9999' W") << withMenu;
+        }
+    }
+
+    void coordinateKeepsItsHemisphere()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, withMenu);
+        QWidget bar;
+        auto *button = new ValueButton(&bar);
+        QMenu menu;
+        menu.addAction(QStringLiteral("°"));
+        if (withMenu)
+            button->setMenu(&menu);
+        bar.resize(2000, 60);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        button->setNameAndValue(QStringLiteral("Longitude"), value);
+        const QString ellipsis = QStringLiteral("\u2026");
+        const QString digits = value.section(QLatin1Char('\''), 0, 0);
+        const QString letter = value.right(1);
+        const int least = button->minimumSizeHint().width();
+        bool cutAtLeast = false;
+        for (int width = least; width <= button->sizeHint().width(); ++width) {
+            button->setGeometry(0, 0, width, button->sizeHint().height());
+            const PaintedText painted = paintedText(button);
+            const QString text = visible(painted.text);
+            const QString at = QStringLiteral("\"%1\" at %2 px").arg(text).arg(width);
+            QVERIFY2(painted.whole, qPrintable(at + QStringLiteral(" cut by the clip")));
+            if (text == value || text.endsWith(QStringLiteral(": ") + value))
+                continue;
+            // The degrees and what digits fit, then the letter.
+            const QString shown = text.section(ellipsis, 0, 0);
+            const QString rest = text.section(ellipsis, 1);
+            QVERIFY2(text.contains(ellipsis) && !shown.isEmpty() && digits.startsWith(shown)
+                         && (rest == QStringLiteral("' ") + letter || rest == letter),
+                     qPrintable(at));
+            cutAtLeast = cutAtLeast || width == least;
+        }
+        // Where the first window leaves the button, the value is cut.
+        QVERIFY(cutAtLeast);
+        button->setGeometry(0, 0, least, button->sizeHint().height());
+        QString tag = QString::fromLatin1(QTest::currentDataTag()).toLower();
+        tag.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+        QVERIFY(!saveScreenshot(button, QStringLiteral("unit-button-coordinate-") + tag).isEmpty());
+    }
+
+    // A value change costs the unit button the same however long the name:
+    // the name is measured when it comes, not at every value. Measured at
+    // every change, a name of 300,000 characters cost seconds a value; the
+    // bound lies far above what twenty changes cost now.
+    void valueChangeCostIgnoresTheName()
+    {
+        QWidget bar;
+        auto *row = new QHBoxLayout(&bar);
+        auto *button = new ValueButton(&bar);
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed); // as the tree's
+        row->addWidget(button);
+        bar.resize(800, 60);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QString name(300000, QLatin1Char('x'));
+        button->setNameAndValue(name, QStringLiteral("0.5 V"));
+        row->activate();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 1; i <= 20; ++i) {
+            const QString value = QString::number(i * 997.5) + QStringLiteral(" V");
+            button->setNameAndValue(name, value);
+            row->activate();
+            const QString text = visible(paintedText(button).text);
+            QVERIFY2(text.endsWith(QStringLiteral("\u2026: ") + value), qPrintable(text.right(40)));
+        }
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
+
     // The first window a new user sees (no configuration, no layout yet), in
     // English and Czech: every pane's title is painted whole beside the
     // buttons of its header.
@@ -581,7 +675,20 @@ private slots:
         QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-first-start-") + language).isEmpty());
 
         // A record comes, a row is chosen and a curve added: the titles
-        // stay whole, where the screen leaves the room.
+        // stay whole where the screen leaves the room. The off-screen
+        // platform's one screen (800 px) leaves less than they need, and the
+        // window took its width; a usual one (1366 px) leaves enough. As the
+        // first start there does, the window widens as far as the titles
+        // need and its layout is fitted again.
+        WidgetContainer *root = w.centralContainer();
+        const int wanted = w.width() + root->wholeHeaderWidth(true) - root->width();
+        QVERIFY(wanted + w.frameGeometry().width() - w.width() < 1366);
+        if (wanted > w.width()) {
+            w.resize(wanted, w.height());
+            w.layout()->activate();
+            root->giveHeadersRoom();
+            settle(w);
+        }
         const QSize size = w.size();
         fillRecord(w);
         chooseLastRow(w.findChild<WidgetLogSensors *>());
@@ -589,14 +696,13 @@ private slots:
         w.widgetManager()->addSensorToActiveWidget(w.telemetryData()->record.findVariable(Unit, 1));
         settle(w);
         QCOMPARE(w.size(), size);
-        if (w.frameGeometry().width() < w.screen()->availableGeometry().width()) {
-            for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
-                if (pane->isHeaderVisible() && pane->isVisible()) {
-                    const QString problems = titleProblems(pane, false);
-                    QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(" with a value: ") + problems));
-                }
+        for (WidgetContainer *pane : w.findChildren<WidgetContainer *>()) {
+            if (pane->isHeaderVisible() && pane->isVisible()) {
+                const QString problems = titleProblems(pane, false);
+                QVERIFY2(problems.isEmpty(), qPrintable(pane->title() + QStringLiteral(" with a value: ") + problems));
             }
         }
+        QVERIFY(!saveScreenshot(&w, QStringLiteral("mainwindow-first-start-row-chosen-") + language).isEmpty());
     }
 
     // Every leaf that puts buttons in its header, in the upper left pane

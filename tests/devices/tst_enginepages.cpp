@@ -1,8 +1,8 @@
 // The pages of the engine control unit (both protocols) and the force
 // gauge in the real page host over the stand-in link: pages and keys, the
 // throttle override, the commands, the servo calibration run and the tester
-// page playing a profile from the folder beside the program; one profile
-// end to end against a simulated engine unit.
+// page playing a profile from the program's profile folder (one of the
+// test's own); one profile end to end against a simulated engine unit.
 #include "Eventually.h"
 #include "WidgetExBusConfig.h"
 
@@ -15,9 +15,9 @@
 #include "SimulatedUnitPage.h"
 #include "TestFiles.h"
 
-#include <QDir>
 #include <algorithm>
 #include <QJSValue>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace unitsim;
@@ -93,15 +93,13 @@ class TestEnginePages : public QObject
     Q_OBJECT
 
     PageTestSession m_session;
-    QString m_profiles; // "Profiles" beside the test program
-    bool m_madeProfiles = false;
-    QStringList m_profileFiles;
+    // The program's profile folder: a run's own, so that runs of one build
+    // at once leave each other's profiles alone.
+    QTemporaryDir m_profiles;
 
     void writeProfile(const char *name, const QByteArray &text)
     {
-        const QString path = QDir(m_profiles).filePath(QLatin1String(name));
-        QVERIFY(writeTestFile(path, text));
-        m_profileFiles << path;
+        QVERIFY(writeTestFile(m_profiles.filePath(QLatin1String(name)), text));
     }
     // Chooses a file of the tester page's list by name.
     void chooseProfile(QQuickItem *root, const QString &name)
@@ -125,18 +123,14 @@ private slots:
     void initTestCase()
     {
         m_session.start();
-        m_profiles = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Profiles"));
-        m_madeProfiles = !QDir(m_profiles).exists();
-        QVERIFY(QDir().mkpath(m_profiles));
+        QVERIFY(m_profiles.isValid());
+        setProfileFolder(m_profiles.path());
         writeProfile("engine-warmup.txt", warmUp);
         writeProfile("engine-long.txt", "# Long run\nrpm;3000;1500\n");
     }
     void cleanupTestCase()
     {
-        for (const QString &file : m_profileFiles)
-            QFile::remove(file);
-        if (m_madeProfiles)
-            QDir().rmdir(m_profiles);
+        setProfileFolder(QString());
         m_session.finish();
     }
     void cleanup()
@@ -567,7 +561,7 @@ private slots:
         QTest::newRow("EFI") << "EFI 2" << "EFI_Tester.qml" << 4;
         QTest::newRow("KALVIX") << "KALVIX" << "Kalvix_Tester.qml" << 2;
     }
-    // A profile of the folder beside the program, chosen by name, played:
+    // A profile of the program's profile folder, chosen by name, played:
     // its name, its rows with the running one in bold, its times; the
     // setting controls are off while it runs.
     void testerPage()

@@ -12,6 +12,7 @@
 #include "TelemetryData.h"
 #include "TestFiles.h"
 #include "FileSizeLimit.h"
+#include "internal/NameLength.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -177,6 +178,8 @@ private slots:
     void eventsAloneAreTelemetry_data();
     void eventsAloneAreTelemetry();
     void fieldsOutOfRange();
+    void namesAndUnitsAreBounded_data();
+    void namesAndUnitsAreBounded();
 
     void flightLog();
     void flightLogNameAndStart();
@@ -602,6 +605,73 @@ void TestLogFiles::fieldsOutOfRange()
     QCOMPARE(jmlLow->values().size(), 1);
     QCOMPARE(jmlLow->values().at(0).decimals(), 9);
     QCOMPARE(jmlLow->values().at(0).rawValue(), 5);
+}
+
+void TestLogFiles::namesAndUnitsAreBounded_data()
+{
+    QTest::addColumn<QString>("format");  // "log", "jml", or "table": a .log naming its device by the sensors table
+    QTest::addColumn<QString>("text");    // the device's name, the variable's label and unit
+    QTest::addColumn<QString>("kept");
+    const QString megabyte = QString(1000000, QLatin1Char('x'));
+    const QString bound = QString(maxNameLength, QLatin1Char('y'));
+    // A character outside the basic plane across the cut goes whole.
+    const QString across = QString(maxNameLength - 1, QLatin1Char('z')) + QStringLiteral("\U0001F680").repeated(4);
+    QTest::newRow(".log, a megabyte") << "log" << megabyte << megabyte.left(maxNameLength);
+    QTest::newRow(".log, at the bound") << "log" << bound << bound;
+    QTest::newRow("JML, a megabyte") << "jml" << megabyte << megabyte.left(maxNameLength);
+    QTest::newRow("JML, a pair across the cut") << "jml" << across << across.left(maxNameLength - 1);
+    QTest::newRow("sensors table, a megabyte") << "table" << megabyte << megabyte.left(maxNameLength);
+}
+
+// Names and units a file states are cut to a length no unit's own name
+// reaches: the log loads, with the start of each.
+void TestLogFiles::namesAndUnitsAreBounded()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    constexpr quint32 id = 9u * 65536u + 1u;
+    TelemetryData store;
+    QByteArray bytes;
+    if (format == QLatin1String("jml")) {
+        bytes = "<log><dataStorage dataStorageID=\"589825\" name=\"" + text.toUtf8()
+            + "\"><attrDescription attrID=\"1\" name=\"" + text.toUtf8() + "\" units=\"" + text.toUtf8()
+            + "\"/><entity plainData=\"100;1;1;0;6\"/></dataStorage></log>";
+        QBuffer buffer(&bytes);
+        QVERIFY(store.loadLog(&buffer, LogKindJml, QStringLiteral("x"), QDateTime()));
+    } else {
+        const bool byTable = format == QLatin1String("table");
+        if (byTable) {
+            // A row a file offered before names were bounded.
+            SensorDefaults row;
+            row.id = id;
+            row.label = text;
+            QVERIFY(m_db.insertSensor(row));
+            store.setDatabase(&m_db);
+        }
+        const QByteArray name = text.toLatin1();
+        const QString path = m_dir.filePath(QStringLiteral("long-names.log"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# long names\n");
+        if (!byTable)
+            f.write("000000000;0000100009;0;" + name + "; \n");
+        f.write("000000000;0000100009;1;" + name + ";" + name + "\n"
+                "000000101;0000100009;1;1;0;5\n");
+        f.close();
+        QVERIFY(store.openLogFile(path));
+    }
+    const TelemetrySensor* device = store.record.findSensor(id);
+    QVERIFY(device);
+    QCOMPARE(device->name().size(), kept.size());
+    QCOMPARE(device->name(), kept);
+    const TelemetryVar* v = device->findVariable(1);
+    QVERIFY(v);
+    QCOMPARE(v->label().size(), kept.size());
+    QCOMPARE(v->label(), kept);
+    QCOMPARE(v->unit().size(), kept.size());
+    QCOMPARE(v->unit(), kept);
+    QCOMPARE(raws(v), QVector<qint32>{format == QLatin1String("jml") ? 6 : 5});
 }
 
 void TestLogFiles::flightLog()

@@ -1,5 +1,6 @@
 #include "ValueButton.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -41,23 +42,62 @@ QString isolated(const QString &name)
 
 void ValueButton::setNameAndValue(const QString &name, const QString &value, bool separated)
 {
-    m_name = oneLine(name);
+    if (name != m_givenName) {
+        m_givenName = name;
+        m_name = oneLine(name);
+        m_nameSize = QSize();
+    }
     m_value = name.isEmpty() && !separated ? oneLine(value) : QStringLiteral(": ") + oneLine(value);
     setText(m_name + m_value);
 }
 
-int ValueButton::widthFor(const QString &text, bool withMenu) const
+QSize ValueButton::sizeFor(const QString &text, const QSize &content, bool withMenu) const
 {
     ensurePolished();
     QStyleOptionButton option;
     initStyleOption(&option);
     option.text = text;
-    const QSize content = fontMetrics().size(Qt::TextShowMnemonic, text);
     option.rect.setSize(content);
     int width = content.width();
     if (withMenu)
         width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
-    return style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(width, content.height()), this).width();
+    return style()
+        ->sizeFromContents(QStyle::CT_PushButton, &option, QSize(width, content.height()), this)
+        .expandedTo(QApplication::globalStrut());
+}
+
+int ValueButton::widthFor(const QString &text, bool withMenu) const
+{
+    return sizeFor(text, fontMetrics().size(Qt::TextShowMnemonic, text), withMenu).width();
+}
+
+QSize ValueButton::nameSize() const
+{
+    if (m_name.isEmpty())
+        return QSize(0, 0);
+    if (!m_nameSize.isValid() || m_measuredFont != font() || m_measuredDpi != logicalDpiX()) {
+        m_measuredFont = font();
+        m_measuredDpi = logicalDpiX();
+        m_nameSize = fontMetrics().size(Qt::TextShowMnemonic, m_name);
+    }
+    return m_nameSize;
+}
+
+// The text's size as the push button measures it, the name's part kept
+// from the name's last measuring.
+QSize ValueButton::contentSize() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    if (text().isEmpty())
+        return metrics.size(Qt::TextShowMnemonic, QStringLiteral("XXXX"));
+    const QSize name = nameSize();
+    const QSize value = m_value.isEmpty() ? QSize(0, 0) : metrics.size(Qt::TextShowMnemonic, m_value);
+    return QSize(name.width() + value.width(), qMax(name.height(), value.height()));
+}
+
+QSize ValueButton::sizeHint() const
+{
+    return sizeFor(text(), contentSize(), menu());
 }
 
 QSize ValueButton::minimumSizeHint() const
@@ -67,16 +107,34 @@ QSize ValueButton::minimumSizeHint() const
     return QSize(widthFor(leastText, true), sizeHint().height());
 }
 
+QString ValueButton::elidedName(int room) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    // Only the start of a long name can show: a start of a few more
+    // characters than the room has pixels is cut as the whole name would
+    // be, and costs the same however long the name. A start that fits after
+    // all (characters without width) leaves it to the whole name.
+    QString start = m_name.left(qMax(0, room) + 2);
+    if (start.size() < m_name.size()) {
+        if (start.at(start.size() - 1).isHighSurrogate())
+            start.chop(1);
+        if (metrics.horizontalAdvance(start) > room)
+            return metrics.elidedText(start, Qt::ElideRight, room);
+    }
+    return metrics.elidedText(m_name, Qt::ElideRight, room);
+}
+
 QString ValueButton::fittedText() const
 {
     const QFontMetrics metrics = fontMetrics();
     const QString whole = text();
-    const int room = width() - (widthFor(whole, menu()) - metrics.horizontalAdvance(whole));
-    if (metrics.horizontalAdvance(whole) <= room)
+    const QSize content = contentSize();
+    const int room = width() - (sizeFor(whole, content, menu()).width() - content.width());
+    if (content.width() <= room)
         return m_name.isEmpty() ? whole : isolated(m_name) + m_value;
-    const int valueWidth = metrics.horizontalAdvance(m_value);
+    const int valueWidth = metrics.size(Qt::TextShowMnemonic, m_value).width();
     if (!m_name.isEmpty() && metrics.horizontalAdvance(ellipsis) + valueWidth <= room) {
-        const QString name = metrics.elidedText(m_name, Qt::ElideRight, room - valueWidth);
+        const QString name = elidedName(room - valueWidth);
         if (!name.isEmpty())
             return isolated(name) + m_value;
     }
@@ -84,6 +142,23 @@ QString ValueButton::fittedText() const
     QString value = m_value;
     if (value.startsWith(QStringLiteral(": ")))
         value.remove(0, 2);
+    if (metrics.horizontalAdvance(value) <= room)
+        return value;
+    // A coordinate as the tree writes it ("149° 59.9999' W") loses digits,
+    // not its hemisphere: without the letter it reads as another place.
+    static const QRegularExpression coordinate(QStringLiteral("^(\\d+\u00B0 \\d+[.,]\\d+)(' ([NSEW]))$"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = coordinate.match(value);
+    if (match.hasMatch()) {
+        // The minute mark goes too where even one digit would not fit.
+        for (const QString &tail : {match.captured(2), match.captured(3)}) {
+            const QString digits =
+                metrics.elidedText(match.captured(1), Qt::ElideRight, room - metrics.horizontalAdvance(tail));
+            if (!digits.isEmpty() && digits != ellipsis)
+                return digits + tail;
+        }
+        return ellipsis + match.captured(3);
+    }
     return metrics.elidedText(value, Qt::ElideRight, qMax(0, room));
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QFont>
 #include <QPushButton>
 
 // The telemetry tree's unit button: it names the chosen variable and shows
 // its value. Narrower than its text, the name gives way first, with an
 // ellipsis, then with its colon; a value still longer than the room is cut
 // at its end with an ellipsis, its unit first: cut at the start, it would
-// read as another value. Its minimum holds a usual value whole and never
+// read as another value. A coordinate keeps its hemisphere letter and
+// loses digits instead. Its minimum holds a usual value whole and never
 // depends on what it shows, so that no value, nor a unit a file states,
-// widens its pane.
+// widens its pane. A new value costs the same however long the name: what
+// depends on the name alone is measured once per name and font.
 class ValueButton : public QPushButton
 {
 public:
@@ -18,6 +21,7 @@ public:
     // only when asked.
     void setNameAndValue(const QString &name, const QString &value, bool separated = false);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -26,10 +30,19 @@ protected:
 private:
     // What fits in the text's room at the present width.
     QString fittedText() const;
-    // The button's width for a text, as the style makes it, with room for
-    // the menu's arrow when asked.
+    // The start of the name with an ellipsis within room pixels.
+    QString elidedName(int room) const;
+    // The button's size for a text whose content (as the push button
+    // measures it) is that big, with room for the menu's arrow when asked.
+    QSize sizeFor(const QString &text, const QSize &content, bool withMenu) const;
     int widthFor(const QString &text, bool withMenu) const;
+    QSize nameSize() const;
+    QSize contentSize() const;
 
-    QString m_name;
-    QString m_value; // with the ": " before it
+    QString m_givenName; // as the caller gave it, to know it again
+    QString m_name;      // on one line
+    QString m_value;     // with the ": " before it
+    mutable QSize m_nameSize; // invalid until measured in m_measuredFont
+    mutable QFont m_measuredFont;
+    mutable int m_measuredDpi = 0;
 };

@@ -5,14 +5,15 @@ import Qt.labs.folderlistmodel 2.15
 import Orvatek 1.0
 import ".."
 
-// Plays a test profile from the folder "Profiles" beside the program: the
-// chosen file's name and steps (the running one in bold), its length and
-// what is left of the running step, Start and Stop, and the engine's stop.
+// Plays a test profile from the program's profile folder ("Profiles"
+// beside the program): the chosen file's name and steps (the running one
+// in bold), its length and what is left of the running step, Start and
+// Stop, and the engine's stop.
 DevicePage {
     id: tester
 
     readonly property var profiler: DeviceModel.profiler
-    readonly property string folder: applicationDirPath + "/Profiles"
+    readonly property string folder: profileFolder
 
     title: qsTr("Tester")
 
