@@ -391,6 +391,19 @@ struct HttpTransfer::Curl
     // Taken when the run ends: the connection is closed then.
     void forbidReuse() { curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L); }
 
+    // curl reads bytes after the last chunk, or after an empty body, with
+    // the answer's end and drops them, keeping the connection; it says so
+    // only in its notes. Whatever follows on it is out of step.
+    static int onNote(CURL *, curl_infotype type, char *data, size_t size, void *self)
+    {
+        if (type != CURLINFO_TEXT)
+            return 0;
+        const QByteArray note = QByteArray::fromRawData(data, int(qMin<size_t>(size, 64)));
+        if (note.startsWith("Leftovers after chunking") || note.startsWith("Excess found"))
+            static_cast<HttpTransfer *>(self)->m_curl->forbidReuse();
+        return 0;
+    }
+
     // The connection is chosen, the request not yet sent.
     static int onConnection(void *self, char *peerIp, char *, int peerPort, int localPort)
     {
@@ -592,6 +605,10 @@ void HttpTransfer::launch(bool fresh)
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, engine);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Curl::onConnection);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    // The notes go to onNote only, never to the standard error.
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Curl::onNote);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_SHARE, m_curl->engine->share());
     curl_easy_setopt(easy, CURLOPT_URL, m_url.toEncoded().constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
