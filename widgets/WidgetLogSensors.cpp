@@ -7,6 +7,7 @@
 #include "Units.h"
 #include "WidgetManager.h"
 #include "internal/ValueButton.h"
+#include "internal/ValueDelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +55,7 @@ WidgetLogSensors::WidgetLogSensors(QWidget *parent)
     , m_stopIcon(programIcon("stop16x16.png"))
 {
     setModel(&m_model);
+    setItemDelegateForColumn(SensorsModel::ValueColumn, new ValueDelegate(this));
     connect(&m_model, &SensorsModel::unitChanged, this, &WidgetLogSensors::unitChanged);
 
     header()->setSectionResizeMode(QHeaderView::Interactive);

@@ -163,12 +163,17 @@ private:
 } // namespace painted_text_detail
 
 // The text the widget paints now (its children left out), lines top to
-// bottom and each line left to right.
-inline PaintedText paintedText(QWidget *widget)
+// bottom and each line left to right; with an area, only what is painted
+// within it (a view's cell, say).
+inline PaintedText paintedText(QWidget *widget, const QRect &area = QRect())
 {
     painted_text_detail::Device device(widget);
     widget->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     QList<painted_text_detail::Run> runs = device.m_engine.runs;
+    if (area.isValid())
+        runs.erase(std::remove_if(runs.begin(), runs.end(),
+                                  [&area](const auto &run) { return !area.contains(run.rect.center().toPoint()); }),
+                   runs.end());
     std::stable_sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) {
         if (qAbs(a.rect.center().y() - b.rect.center().y()) > a.rect.height() / 2)
             return a.rect.center().y() < b.rect.center().y();

@@ -8,6 +8,7 @@
 #include "Config.h"
 #include "DatabaseManager.h"
 #include "MessageLog.h"
+#include "PaintedText.h"
 #include "Screenshots.h"
 #include "TelemetryData.h"
 #include "TelemetryDrag.h"
@@ -449,6 +450,67 @@ private slots:
         m_tree->setCurrentIndex(rowOf(Rx, 1));
         QCOMPARE(m_unitButton->text(), QStringLiteral("Voltage: 4.9 V"));
         QVERIFY(m_unitButton->isVisible());
+    }
+
+    // A value cell narrower than its coordinate cuts digits, never the
+    // hemisphere letter; another value is cut at its end.
+    void narrowValueCellsKeepTheHemisphere_data()
+    {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<bool>("longitude");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("N") << 89.99999 << false << "N";
+        QTest::newRow("S") << -49.00001 << false << "S";
+        QTest::newRow("E") << 179.99999 << true << "E";
+        QTest::newRow("W") << -149.99999 << true << "W";
+        QTest::newRow("not a coordinate") << 0.0 << false << "";
+    }
+    void narrowValueCellsKeepTheHemisphere()
+    {
+        QFETCH(double, degrees);
+        QFETCH(bool, longitude);
+        QFETCH(QString, letter);
+        TelemetryVar *v = addTestVariable(record(), Gps, "GPS", 200, "Position", letter.isEmpty() ? "V" : "");
+        if (letter.isEmpty())
+            addTestSamples(v, 1, 3, {{123456789, 1000}});
+        else
+            v->appendSample(TelemetryValue::fromCoordinate(degrees, longitude ? TelemetryValue::LongitudeFlag : 0, 1000),
+                            true);
+        publish();
+        m_hub->mouseOverTimestampMoved(1000, true);
+        m_tree->expandAll();
+        const QModelIndex cell = rowOf(Gps, 200).siblingAtColumn(SensorsModel::ValueColumn);
+        const QString whole = cell.data().toString();
+        QVERIFY2(letter.isEmpty() ? whole.endsWith(QStringLiteral(" V")) : whole.endsWith(QStringLiteral("' ") + letter),
+                 qPrintable(whole));
+        const QString ellipsis = QStringLiteral("\u2026");
+        const int wide = m_tree->fontMetrics().horizontalAdvance(whole) + 40;
+        // From where an ellipsis and a letter fit, with the cell's margins.
+        const int least = m_tree->fontMetrics().horizontalAdvance(ellipsis + QStringLiteral("W")) + 10;
+        int cuts = 0;
+        for (int width = least; width <= wide; width += 2) {
+            m_tree->setColumnWidth(SensorsModel::ValueColumn, width);
+            const QString text = paintedText(m_tree->viewport(), m_tree->visualRect(cell)).text;
+            const QString at = QStringLiteral("\"%1\" at %2 px").arg(text).arg(width);
+            if (text == whole)
+                continue;
+            ++cuts;
+            QVERIFY2(text.contains(ellipsis), qPrintable(at));
+            const QString shown = text.section(ellipsis, 0, 0);
+            const QString rest = text.section(ellipsis, 1);
+            QVERIFY2(whole.startsWith(shown), qPrintable(at));
+            if (letter.isEmpty())
+                QVERIFY2(rest.isEmpty(), qPrintable(at));
+            else
+                QVERIFY2(rest == QStringLiteral("' ") + letter || rest == letter, qPrintable(at));
+        }
+        QVERIFY(cuts > 0);
+        m_tree->setColumnWidth(SensorsModel::ValueColumn, least + 30);
+        QString tag = QString::fromLatin1(QTest::currentDataTag()).toLower();
+        tag.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+        QVERIFY(!saveScreenshot(m_container.get(), QStringLiteral("telemetry-tree-narrow-value-") + tag).isEmpty());
+        m_tree->setColumnWidth(SensorsModel::ValueColumn, wide);
+        QCOMPARE(paintedText(m_tree->viewport(), m_tree->visualRect(cell)).text, whole);
     }
 
     void recordingButtons()

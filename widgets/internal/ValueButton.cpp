@@ -1,5 +1,7 @@
 #include "ValueButton.h"
 
+#include "ValueText.h"
+
 #include <QApplication>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
@@ -142,24 +144,7 @@ QString ValueButton::fittedText() const
     QString value = m_value;
     if (value.startsWith(QStringLiteral(": ")))
         value.remove(0, 2);
-    if (metrics.horizontalAdvance(value) <= room)
-        return value;
-    // A coordinate as the tree writes it ("149° 59.9999' W") loses digits,
-    // not its hemisphere: without the letter it reads as another place.
-    static const QRegularExpression coordinate(QStringLiteral("^(\\d+\u00B0 \\d+[.,]\\d+)(' ([NSEW]))$"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = coordinate.match(value);
-    if (match.hasMatch()) {
-        // The minute mark goes too where even one digit would not fit.
-        for (const QString &tail : {match.captured(2), match.captured(3)}) {
-            const QString digits =
-                metrics.elidedText(match.captured(1), Qt::ElideRight, room - metrics.horizontalAdvance(tail));
-            if (!digits.isEmpty() && digits != ellipsis)
-                return digits + tail;
-        }
-        return ellipsis + match.captured(3);
-    }
-    return metrics.elidedText(value, Qt::ElideRight, qMax(0, room));
+    return fitValue(value, metrics, room);
 }
 
 void ValueButton::paintEvent(QPaintEvent *)
