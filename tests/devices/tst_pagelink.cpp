@@ -186,6 +186,18 @@ private:
     std::function<void()> m_then;
 };
 
+// What the file transfer reports, taken in this thread.
+struct TransferReports : QObject
+{
+    QVector<QVariant> results;
+    int percent = 0;
+    explicit TransferReports(SerialPortWrapper *worker)
+    {
+        connect(worker, &SerialPortWrapper::ftpOperationResult, this, [this](QVariant v) { results.append(v); });
+        connect(worker, &SerialPortWrapper::percentageChanged, this, [this](int p) { percent = p; });
+    }
+};
+
 int readsOf(SimulatedLink &link, quint32 serial)
 {
     int n = 0;
@@ -568,12 +580,9 @@ private slots:
         QVERIFY(bringUnitsOnline(link));
         FakePrompts prompts;
         QTemporaryDir temp;
-        QVector<QVariant> results;
-        int percent = 0;
-        // Gone before what it fills: nothing queued for it is taken later.
-        QObject scope;
-        connect(link.worker, &SerialPortWrapper::ftpOperationResult, &scope, [&](QVariant v) { results.append(v); });
-        connect(link.worker, &SerialPortWrapper::percentageChanged, &scope, [&](int p) { percent = p; });
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
         link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
         QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
         QVERIFY(page);
@@ -611,12 +620,9 @@ private slots:
         QVERIFY(bringUnitsOnline(link));
         FakePrompts prompts;
         QTemporaryDir temp;
-        QVector<QVariant> results;
-        int percent = 0;
-        // Gone before what it fills: nothing queued for it is taken later.
-        QObject scope;
-        connect(link.worker, &SerialPortWrapper::ftpOperationResult, &scope, [&](QVariant v) { results.append(v); });
-        connect(link.worker, &SerialPortWrapper::percentageChanged, &scope, [&](int p) { percent = p; });
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
         const QString local = temp.filePath(QStringLiteral("long.bin"));
         if (transfer == QLatin1String("read")) {
             link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
