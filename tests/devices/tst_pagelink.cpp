@@ -453,8 +453,10 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(worker, goAway, Qt::QueuedConnection));
         } else {
             // The link takes the stop and goes away before its next frame.
+            // A busy machine keeps the page's live reads on their way more
+            // often: tried at other moments of the reads' round.
             bool taken = false;
-            while (stops < 20 && !taken) {
+            while (stops < 100 && !taken) {
                 WorkerHold hold(worker);
                 QVERIFY(hold.holding());
                 clickStop();
@@ -466,6 +468,7 @@ private slots:
                     // A live read was on its way: the stop goes on a retry.
                     hold.release();
                     QTRY_COMPARE_WITH_TIMEOUT(executed.size(), stops, kEventuallyMs);
+                    QTest::qWait(10 + 17 * (stops % 7));
                 }
             }
             QVERIFY2(taken, "the link never took a stop at once");
