@@ -690,6 +690,79 @@ private slots:
         }
     }
 
+    // The unit's refusal of a command comes while a download from it holds
+    // the link, after the dock let the unit go and came back to it (to
+    // another unit, or to none, and back): the command was dropped when the
+    // dock left, so the refusal ends nothing. The page shown again gets no
+    // error and reads its unit once the download is done.
+    void aLateRefusalIsTheFormerShowings_data()
+    {
+        QTest::addColumn<bool>("viaNone"); // the dock showed no unit in between, else the other unit
+        QTest::newRow("the other unit and back") << false;
+        QTest::newRow("no unit and back") << true;
+    }
+    void aLateRefusalIsTheFormerShowings()
+    {
+        QFETCH(bool, viaNone);
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        // The unit refuses register 2201, its answer leaving only once the
+        // test let it (the simulator waits meanwhile).
+        const auto refusalHeld = std::make_shared<QAtomicInt>(0);
+        const auto refusalGo = std::make_shared<QAtomicInt>(0);
+        link.sim.withUnit(kKalvix, [refusalHeld, refusalGo](SimUnit &u) {
+            u.setHandler('T', [refusalHeld, refusalGo](SimUnit &unit, const SimRequest &req, Reply &r) {
+                const QByteArray data = req.data();
+                QByteArray d = unit.serialBytes();
+                if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == 2201) {
+                    refusalHeld->storeRelease(1);
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!refusalGo->loadAcquire() && waited.elapsed() < 2000)
+                        QThread::msleep(2);
+                    d.append(char(StatusRefused));
+                } else {
+                    d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
+                }
+                r.send('T', d);
+            });
+        });
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 5 && percent < 100, kEventuallyMs);
+        QMetaObject::invokeMethod(findItem(page->rootObject(), "command_2201"), "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(refusalHeld->loadAcquire(), kEventuallyMs);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        page->setDevice(viaNone ? Device() : *link.device(kKor6));
+        page->setDevice(*link.device(kKalvix));
+        // Both reach the worker before the refusal does.
+        QTest::qWait(300);
+        QVERIFY2(percent < 100 && results.isEmpty(), "the download ended before the refusal came");
+        refusalGo->storeRelease(1);
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        QTRY_VERIFY_WITH_TIMEOUT(page->model()->loaded() == 100 && readsOf(link, kKalvix) > 0, kEventuallyMs);
+        const int reads = readsOf(link, kKalvix);
+        QTest::qWait(1500);
+        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        QCOMPARE(prompts.calls.size(), 0);
+        QCOMPARE(page->device().id, kKalvix);
+        QCOMPARE(page->settings().deviceId, kKalvix);
+        QVERIFY(readsOf(link, kKalvix) > reads); // the page's live values go on
+    }
+
     // A confirmation or a failure names the unit it is about, and is only
     // about the commands given before the dock switched: after the dock is
     // switched to another unit (and back), a late confirmation of the unit
