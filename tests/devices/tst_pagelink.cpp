@@ -763,6 +763,48 @@ private slots:
         QVERIFY(readsOf(link, kKalvix) > reads); // the page's live values go on
     }
 
+    // Update mode is asked for while a download from the page's unit runs,
+    // and left again: the download ends (done or failed, reported once),
+    // its progress no longer shows (the page that let its unit go would
+    // stay at the transfer's percentage for good), the page hears once that
+    // its unit went, and the link lists files again.
+    void updateModeInTheMiddleOfATransfer()
+    {
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        int updaterReports = 0;
+        connect(link.worker, &SerialPortWrapper::UpdaterUpdatingStatusChanged, this, [&] { ++updaterReports; });
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 20 && percent < 100, kEventuallyMs);
+        QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, true)));
+        QTRY_VERIFY_WITH_TIMEOUT(updaterReports > 0, kEventuallyMs);
+        QTest::qWait(500);
+        QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(percent, 100, kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(results.size(), 1);
+        QVERIFY2(errors.size() <= 1, qPrintable(QString::number(errors.size())));
+        // The link is usable again: the unit's files can be listed.
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpListFiles", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QString())));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, kEventuallyMs);
+        QVERIFY2(results[1].canConvert<QVector<FileFolder>>(), qPrintable(results[1].toString()));
+    }
+
     // A confirmation or a failure names the unit it is about, and is only
     // about the commands given before the dock switched: after the dock is
     // switched to another unit (and back), a late confirmation of the unit
