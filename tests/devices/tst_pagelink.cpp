@@ -763,6 +763,102 @@ private slots:
         QVERIFY(readsOf(link, kKalvix) > reads); // the page's live values go on
     }
 
+    // The dock leaves the unit a download runs from (for the other unit, or
+    // for none) and comes back to it, with the override on or not; or a
+    // command is given to the other unit meanwhile. The download ends with
+    // its file; a command goes only to the unit it was given for, once
+    // (the other unit's is refused while the download holds the link, or
+    // reaches it after); the page shown at the end reads its unit.
+    void theDockLeavesTheTransfersUnit_data()
+    {
+        QTest::addColumn<QString>("via");      // "Kor6" or "none"
+        QTest::addColumn<bool>("back");        // the dock comes back to the transfer's unit
+        QTest::addColumn<bool>("overrideOn");
+        QTest::newRow("to the other unit and back") << "Kor6" << true << false;
+        QTest::newRow("to no unit and back") << "none" << true << false;
+        QTest::newRow("to the other unit and back, override on") << "Kor6" << true << true;
+        QTest::newRow("to the other unit, a command to it") << "Kor6" << false << false;
+    }
+    void theDockLeavesTheTransfersUnit()
+    {
+        QFETCH(QString, via);
+        QFETCH(bool, back);
+        QFETCH(bool, overrideOn);
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        if (overrideOn) {
+            QQuickItem *overrideSwitch = findItem(page->rootObject(), "overrideSwitch");
+            QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+            findItem(page->rootObject(), "overridePower")->setProperty("value", 20);
+            overrideSwitch->setProperty("checked", true);
+            QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 2, kEventuallyMs);
+        }
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
+        page->setDevice(via == QLatin1String("none") ? Device() : *link.device(kKor6));
+        QTest::qWait(200);
+        const int setPoints = commandsTo(link, kKalvix, 2203);
+        if (back) {
+            page->setDevice(*link.device(kKalvix));
+            QTest::qWait(200);
+            page->executeCommand(2202, 1, 0, 1);
+        } else {
+            page->executeCommand(2202, 1, 0, 1);
+        }
+        QVERIFY2(results.isEmpty(), "the download ended before the dock switched");
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        const quint32 shown = back ? kKalvix : kKor6;
+        if (back) {
+            QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202), 1, kEventuallyMs);
+            QCOMPARE(commandsTo(link, kKalvix, 2202), 1);
+        } else {
+            // Refused (one error) or carried out once by its unit.
+            QTRY_VERIFY_WITH_TIMEOUT(timesOf(executed, 2202) == 1 || !errors.isEmpty(), kEventuallyMs);
+            QCOMPARE(commandsTo(link, kKor6, 2202), timesOf(executed, 2202));
+            QCOMPARE(commandsTo(link, kKalvix, 2202), 0);
+            if (!errors.isEmpty()) {
+                // The refusal ended the page, as a refused command does.
+                QTest::qWait(1000);
+                QCOMPARE(errors.size(), 1);
+                QCOMPARE(errors[0][0].toString(), QStringLiteral("Error executing command"));
+                QCOMPARE(commandsTo(link, kKor6, 2202) + commandsTo(link, kKalvix, 2202), 0);
+                return;
+            }
+        }
+        QCOMPARE(page->device().id, shown);
+        // The page reads its unit again: its values come and go on.
+        const int reads = readsOf(link, shown);
+        QTRY_VERIFY_WITH_TIMEOUT(readsOf(link, shown) > reads + 2, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(commandsTo(link, kKor6, 2203), 0);
+        if (overrideOn)
+            QCOMPARE(commandsTo(link, kKalvix, 2203), setPoints); // the override ended when the dock left
+        QCOMPARE(commandsTo(link, kKalvix, 2202), back ? 1 : 0);
+        if (back) {
+            QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        } else {
+            QVERIFY(errors.size() <= 1);
+        }
+        QCOMPARE(page->settings().deviceId, shown);
+    }
+
     // Update mode is asked for while a download from the page's unit runs,
     // and left again: the download ends (done or failed, reported once),
     // its progress no longer shows (the page that let its unit go would
