@@ -859,6 +859,61 @@ private slots:
         QCOMPARE(page->settings().deviceId, shown);
     }
 
+    // The docked override sends its set-points all along while the link is
+    // asked for something else: a long download from the override's own
+    // unit ends with its file, the set-points going on beside it; update
+    // mode asked for takes the line (the set-points do not hold it back for
+    // good).
+    void theOverrideBesideTheLinksOtherUses_data()
+    {
+        QTest::addColumn<QString>("use"); // "download" or "update"
+        QTest::newRow("a download from its unit") << "download";
+        QTest::newRow("update mode") << "update";
+    }
+    void theOverrideBesideTheLinksOtherUses()
+    {
+        QFETCH(QString, use);
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        int updaterReports = 0;
+        connect(link.worker, &SerialPortWrapper::UpdaterUpdatingStatusChanged, this, [&] { ++updaterReports; });
+        QQuickItem *overrideSwitch = findItem(page->rootObject(), "overrideSwitch");
+        QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+        findItem(page->rootObject(), "overridePower")->setProperty("value", 20);
+        overrideSwitch->setProperty("checked", true);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 3, kEventuallyMs);
+        if (use == QLatin1String("update")) {
+            QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, true)));
+            QTRY_VERIFY_WITH_TIMEOUT(updaterReports > 0, kEventuallyMs);
+            QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, false)));
+            return;
+        }
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        const int before = commandsTo(link, kKalvix, 2203);
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 3 * kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        const int after = commandsTo(link, kKalvix, 2203);
+        QVERIFY(after > before);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) > after + 2, kEventuallyMs);
+        QVERIFY(overrideSwitch->property("checked").toBool());
+        QVERIFY(errors.isEmpty());
+        overrideSwitch->setProperty("checked", false);
+    }
+
     // Update mode is asked for while a download from the page's unit runs,
     // and left again: the download ends (done or failed, reported once),
     // its progress no longer shows (the page that let its unit go would
