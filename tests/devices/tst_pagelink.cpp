@@ -914,6 +914,88 @@ private slots:
         overrideSwitch->setProperty("checked", false);
     }
 
+    // While a download from the page's unit runs: the unit refuses a
+    // command and then the page lets the unit go (its window closed), or
+    // the dock switches to the other unit and the download is cancelled at
+    // once. No error box comes for a unit no longer shown; a cancelled
+    // download reports nothing, its progress ends, and the link lists the
+    // unit's files again.
+    void thePageLetsGoBesideADownload_data()
+    {
+        QTest::addColumn<QString>("what"); // "refusal, then closed" or "switch, then cancel"
+        QTest::newRow("refusal, then closed") << "refusal, then closed";
+        QTest::newRow("switch, then cancel") << "switch, then cancel";
+    }
+    void thePageLetsGoBesideADownload()
+    {
+        QFETCH(QString, what);
+        const bool refusal = what.startsWith(QLatin1String("refusal"));
+        std::unique_ptr<Dock> dock(refusal ? nullptr : new Dock);
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        link.sim.withUnit(kKalvix, [](SimUnit &u) {
+            u.setHandler('T', [](SimUnit &unit, const SimRequest &req, Reply &r) {
+                const QByteArray data = req.data();
+                QByteArray d = unit.serialBytes();
+                if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == 2201)
+                    d.append(char(StatusRefused));
+                else
+                    d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
+                r.send('T', d);
+            });
+        });
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
+        if (refusal) {
+            page->executeCommand(2201, 1, 0, 1);
+            const auto refusedSent = [&] {
+                for (const SimRequest &r : link.sim.requests(kKalvix)) {
+                    const QByteArray d = r.data();
+                    if (r.id() == 'T' && d.size() >= 3 && (uchar(d[1]) | (uchar(d[2]) << 8)) == 2201)
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(refusedSent(), kEventuallyMs);
+            QTest::qWait(200);
+            QVERIFY2(results.isEmpty(), "the download ended before the page closed");
+            page->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+            QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+            QCOMPARE(results[0], QVariant(0));
+            QTest::qWait(1000);
+            QCOMPARE(prompts.calls.size(), 0);
+        } else {
+            page->setDevice(*link.device(kKor6));
+            QVERIFY(link.invoke("ftpCancel"));
+            QTRY_COMPARE_WITH_TIMEOUT(percent, 100, kEventuallyMs);
+            const int reads = readsOf(link, kKor6);
+            QTRY_VERIFY_WITH_TIMEOUT(readsOf(link, kKor6) > reads + 2, kEventuallyMs);
+            QTest::qWait(1000);
+            QVERIFY(results.isEmpty());
+            QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+            QCOMPARE(page->settings().deviceId, kKor6);
+            QCOMPARE(page->model()->loaded(), 100);
+        }
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpListFiles", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QString())));
+        const int listed = refusal ? 2 : 1;
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), listed, kEventuallyMs);
+        QVERIFY2(results.last().canConvert<QVector<FileFolder>>(), qPrintable(results.last().toString()));
+    }
+
     // Update mode is asked for while a download from the page's unit runs,
     // and left again: the download ends (done or failed, reported once),
     // its progress no longer shows (the page that let its unit go would
