@@ -996,6 +996,50 @@ private slots:
         QVERIFY2(results.last().canConvert<QVector<FileFolder>>(), qPrintable(results.last().toString()));
     }
 
+    // The dock switches to the unit a download runs from (the page showed
+    // the other unit before): a command given there meanwhile reaches that
+    // unit once and is confirmed, the page's former unit gets none, and the
+    // page reads its new unit once the download is done.
+    void theDockSwitchesToTheTransfersUnit()
+    {
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKor6, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKor6)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
+        page->setDevice(*link.device(kKor6));
+        QTest::qWait(200);
+        page->executeCommand(2202, 1, 0, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(timesOf(executed, 2202) == 1 || !errors.isEmpty(), kEventuallyMs);
+        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        QVERIFY2(results.isEmpty(), "the download ended before the command was confirmed");
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        const int reads = readsOf(link, kKor6);
+        QTRY_VERIFY_WITH_TIMEOUT(readsOf(link, kKor6) > reads + 2, kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(commandsTo(link, kKor6, 2202), 1);
+        QCOMPARE(commandsTo(link, kKalvix, 2202), 0);
+        QCOMPARE(timesOf(executed, 2202), 1);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(page->settings().deviceId, kKor6);
+        QCOMPARE(page->model()->loaded(), 100);
+    }
+
     // Update mode is asked for while a download from the page's unit runs,
     // and left again: the download ends (done or failed, reported once),
     // its progress no longer shows (the page that let its unit go would
