@@ -693,6 +693,398 @@ private slots:
         }
     }
 
+    // The unit's refusal of a command comes while a download from it holds
+    // the link, after the dock let the unit go and came back to it (to
+    // another unit, or to none, and back): the command was dropped when the
+    // dock left, so the refusal ends nothing. The page shown again gets no
+    // error and reads its unit once the download is done.
+    void aLateRefusalIsTheFormerShowings_data()
+    {
+        QTest::addColumn<bool>("viaNone"); // the dock showed no unit in between, else the other unit
+        QTest::newRow("the other unit and back") << false;
+        QTest::newRow("no unit and back") << true;
+    }
+    void aLateRefusalIsTheFormerShowings()
+    {
+        QFETCH(bool, viaNone);
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        // The unit refuses register 2201, its answer leaving only once the
+        // test let it (the simulator waits meanwhile).
+        const auto refusalHeld = std::make_shared<QAtomicInt>(0);
+        const auto refusalGo = std::make_shared<QAtomicInt>(0);
+        link.sim.withUnit(kKalvix, [refusalHeld, refusalGo](SimUnit &u) {
+            u.setHandler('T', [refusalHeld, refusalGo](SimUnit &unit, const SimRequest &req, Reply &r) {
+                const QByteArray data = req.data();
+                QByteArray d = unit.serialBytes();
+                if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == 2201) {
+                    refusalHeld->storeRelease(1);
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!refusalGo->loadAcquire() && waited.elapsed() < 2000)
+                        QThread::msleep(2);
+                    d.append(char(StatusRefused));
+                } else {
+                    d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
+                }
+                r.send('T', d);
+            });
+        });
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 5 && percent < 100, kEventuallyMs);
+        QMetaObject::invokeMethod(findItem(page->rootObject(), "command_2201"), "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(refusalHeld->loadAcquire(), kEventuallyMs);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        page->setDevice(viaNone ? Device() : *link.device(kKor6));
+        page->setDevice(*link.device(kKalvix));
+        // Both reach the worker before the refusal does.
+        QTest::qWait(300);
+        QVERIFY2(percent < 100 && results.isEmpty(), "the download ended before the refusal came");
+        refusalGo->storeRelease(1);
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        QTRY_VERIFY_WITH_TIMEOUT(page->model()->loaded() == 100 && readsOf(link, kKalvix) > 0, kEventuallyMs);
+        const int reads = readsOf(link, kKalvix);
+        QTest::qWait(1500);
+        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        QCOMPARE(prompts.calls.size(), 0);
+        QCOMPARE(page->device().id, kKalvix);
+        QCOMPARE(page->settings().deviceId, kKalvix);
+        QVERIFY(readsOf(link, kKalvix) > reads); // the page's live values go on
+    }
+
+    // The dock leaves the unit a download runs from (for the other unit, or
+    // for none) and comes back to it, with the override on or not; or a
+    // command is given to the other unit meanwhile. The download ends with
+    // its file; a command goes only to the unit it was given for, once
+    // (the other unit's is refused while the download holds the link, or
+    // reaches it after); the page shown at the end reads its unit.
+    void theDockLeavesTheTransfersUnit_data()
+    {
+        QTest::addColumn<QString>("via");      // "Kor6" or "none"
+        QTest::addColumn<bool>("back");        // the dock comes back to the transfer's unit
+        QTest::addColumn<bool>("overrideOn");
+        QTest::newRow("to the other unit and back") << "Kor6" << true << false;
+        QTest::newRow("to no unit and back") << "none" << true << false;
+        QTest::newRow("to the other unit and back, override on") << "Kor6" << true << true;
+        QTest::newRow("to the other unit, a command to it") << "Kor6" << false << false;
+    }
+    void theDockLeavesTheTransfersUnit()
+    {
+        QFETCH(QString, via);
+        QFETCH(bool, back);
+        QFETCH(bool, overrideOn);
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        if (overrideOn) {
+            QQuickItem *overrideSwitch = findItem(page->rootObject(), "overrideSwitch");
+            QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+            findItem(page->rootObject(), "overridePower")->setProperty("value", 20);
+            overrideSwitch->setProperty("checked", true);
+            QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 2, kEventuallyMs);
+        }
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
+        page->setDevice(via == QLatin1String("none") ? Device() : *link.device(kKor6));
+        QTest::qWait(200);
+        const int setPoints = commandsTo(link, kKalvix, 2203);
+        if (back) {
+            page->setDevice(*link.device(kKalvix));
+            QTest::qWait(200);
+            page->executeCommand(2202, 1, 0, 1);
+        } else {
+            page->executeCommand(2202, 1, 0, 1);
+        }
+        QVERIFY2(results.isEmpty(), "the download ended before the dock switched");
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        const quint32 shown = back ? kKalvix : kKor6;
+        if (back) {
+            QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202), 1, kEventuallyMs);
+            QCOMPARE(commandsTo(link, kKalvix, 2202), 1);
+        } else {
+            // Refused (one error) or carried out once by its unit.
+            QTRY_VERIFY_WITH_TIMEOUT(timesOf(executed, 2202) == 1 || !errors.isEmpty(), kEventuallyMs);
+            QCOMPARE(commandsTo(link, kKor6, 2202), timesOf(executed, 2202));
+            QCOMPARE(commandsTo(link, kKalvix, 2202), 0);
+            if (!errors.isEmpty()) {
+                // The refusal ended the page, as a refused command does.
+                QTest::qWait(1000);
+                QCOMPARE(errors.size(), 1);
+                QCOMPARE(errors[0][0].toString(), QStringLiteral("Error executing command"));
+                QCOMPARE(commandsTo(link, kKor6, 2202) + commandsTo(link, kKalvix, 2202), 0);
+                return;
+            }
+        }
+        QCOMPARE(page->device().id, shown);
+        // The page reads its unit again: its values come and go on.
+        const int reads = readsOf(link, shown);
+        QTRY_VERIFY_WITH_TIMEOUT(readsOf(link, shown) > reads + 2, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->model()->loaded(), 100, kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(commandsTo(link, kKor6, 2203), 0);
+        if (overrideOn)
+            QCOMPARE(commandsTo(link, kKalvix, 2203), setPoints); // the override ended when the dock left
+        QCOMPARE(commandsTo(link, kKalvix, 2202), back ? 1 : 0);
+        if (back) {
+            QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        } else {
+            QVERIFY(errors.size() <= 1);
+        }
+        QCOMPARE(page->settings().deviceId, shown);
+    }
+
+    // The docked override sends its set-points all along while the link is
+    // asked for something else: a long download from the override's own
+    // unit ends with its file, the set-points going on beside it; update
+    // mode asked for takes the line (the set-points do not hold it back for
+    // good).
+    void theOverrideBesideTheLinksOtherUses_data()
+    {
+        QTest::addColumn<QString>("use"); // "download" or "update"
+        QTest::newRow("a download from its unit") << "download";
+        QTest::newRow("update mode") << "update";
+    }
+    void theOverrideBesideTheLinksOtherUses()
+    {
+        QFETCH(QString, use);
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        int updaterReports = 0;
+        connect(link.worker, &SerialPortWrapper::UpdaterUpdatingStatusChanged, this, [&] { ++updaterReports; });
+        QQuickItem *overrideSwitch = findItem(page->rootObject(), "overrideSwitch");
+        QTRY_VERIFY_WITH_TIMEOUT(overrideSwitch->isEnabled(), kEventuallyMs);
+        findItem(page->rootObject(), "overridePower")->setProperty("value", 20);
+        overrideSwitch->setProperty("checked", true);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 3, kEventuallyMs);
+        if (use == QLatin1String("update")) {
+            QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, true)));
+            QTRY_VERIFY_WITH_TIMEOUT(updaterReports > 0, kEventuallyMs);
+            QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, false)));
+            return;
+        }
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        const int before = commandsTo(link, kKalvix, 2203);
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 3 * kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        const int after = commandsTo(link, kKalvix, 2203);
+        QVERIFY(after > before);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) > after + 2, kEventuallyMs);
+        QVERIFY(overrideSwitch->property("checked").toBool());
+        QVERIFY(errors.isEmpty());
+        overrideSwitch->setProperty("checked", false);
+    }
+
+    // While a download from the page's unit runs: the unit refuses a
+    // command and then the page lets the unit go (its window closed), or
+    // the dock switches to the other unit and the download is cancelled at
+    // once. No error box comes for a unit no longer shown; a cancelled
+    // download reports nothing, its progress ends, and the link lists the
+    // unit's files again.
+    void thePageLetsGoBesideADownload_data()
+    {
+        QTest::addColumn<QString>("what"); // "refusal, then closed" or "switch, then cancel"
+        QTest::newRow("refusal, then closed") << "refusal, then closed";
+        QTest::newRow("switch, then cancel") << "switch, then cancel";
+    }
+    void thePageLetsGoBesideADownload()
+    {
+        QFETCH(QString, what);
+        const bool refusal = what.startsWith(QLatin1String("refusal"));
+        std::unique_ptr<Dock> dock(refusal ? nullptr : new Dock);
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        link.sim.withUnit(kKalvix, [](SimUnit &u) {
+            u.setHandler('T', [](SimUnit &unit, const SimRequest &req, Reply &r) {
+                const QByteArray data = req.data();
+                QByteArray d = unit.serialBytes();
+                if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == 2201)
+                    d.append(char(StatusRefused));
+                else
+                    d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
+                r.send('T', d);
+            });
+        });
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
+        if (refusal) {
+            page->executeCommand(2201, 1, 0, 1);
+            const auto refusedSent = [&] {
+                for (const SimRequest &r : link.sim.requests(kKalvix)) {
+                    const QByteArray d = r.data();
+                    if (r.id() == 'T' && d.size() >= 3 && (uchar(d[1]) | (uchar(d[2]) << 8)) == 2201)
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(refusedSent(), kEventuallyMs);
+            QTest::qWait(200);
+            QVERIFY2(results.isEmpty(), "the download ended before the page closed");
+            page->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!page, kEventuallyMs);
+            QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+            QCOMPARE(results[0], QVariant(0));
+            QTest::qWait(1000);
+            QCOMPARE(prompts.calls.size(), 0);
+        } else {
+            page->setDevice(*link.device(kKor6));
+            QVERIFY(link.invoke("ftpCancel"));
+            QTRY_COMPARE_WITH_TIMEOUT(percent, 100, kEventuallyMs);
+            const int reads = readsOf(link, kKor6);
+            QTRY_VERIFY_WITH_TIMEOUT(readsOf(link, kKor6) > reads + 2, kEventuallyMs);
+            QTest::qWait(1000);
+            QVERIFY(results.isEmpty());
+            QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+            QCOMPARE(page->settings().deviceId, kKor6);
+            QCOMPARE(page->model()->loaded(), 100);
+        }
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpListFiles", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QString())));
+        const int listed = refusal ? 2 : 1;
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), listed, kEventuallyMs);
+        QVERIFY2(results.last().canConvert<QVector<FileFolder>>(), qPrintable(results.last().toString()));
+    }
+
+    // The dock switches to the unit a download runs from (the page showed
+    // the other unit before): a command given there meanwhile reaches that
+    // unit once and is confirmed, the page's former unit gets none, and the
+    // page reads its new unit once the download is done.
+    void theDockSwitchesToTheTransfersUnit()
+    {
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKor6, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKor6)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
+        page->setDevice(*link.device(kKor6));
+        QTest::qWait(200);
+        page->executeCommand(2202, 1, 0, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(timesOf(executed, 2202) == 1 || !errors.isEmpty(), kEventuallyMs);
+        QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
+        QVERIFY2(results.isEmpty(), "the download ended before the command was confirmed");
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QCOMPARE(results[0], QVariant(0));
+        QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
+        const int reads = readsOf(link, kKor6);
+        QTRY_VERIFY_WITH_TIMEOUT(readsOf(link, kKor6) > reads + 2, kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(commandsTo(link, kKor6, 2202), 1);
+        QCOMPARE(commandsTo(link, kKalvix, 2202), 0);
+        QCOMPARE(timesOf(executed, 2202), 1);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(page->settings().deviceId, kKor6);
+        QCOMPARE(page->model()->loaded(), 100);
+    }
+
+    // Update mode is asked for while a download from the page's unit runs,
+    // and left again: the download ends (done or failed, reported once),
+    // its progress no longer shows (the page that let its unit go would
+    // stay at the transfer's percentage for good), the page hears once that
+    // its unit went, and the link lists files again.
+    void updateModeInTheMiddleOfATransfer()
+    {
+        Dock dock;
+        SimulatedLink link;
+        QVERIFY(bringUnitsOnline(link));
+        FakePrompts prompts;
+        QTemporaryDir temp;
+        TransferReports reports(link.worker);
+        const QVector<QVariant> &results = reports.results;
+        const int &percent = reports.percent;
+        link.sim.withUnit(kKalvix, [](SimUnit &u) { u.files.addFile("long.bin", QByteArray(kLongFile, 'l')); });
+        QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, &dock);
+        QVERIFY(page);
+        QSignalSpy errors(page->model(), &DeviceModel::error);
+        int updaterReports = 0;
+        connect(link.worker, &SerialPortWrapper::UpdaterUpdatingStatusChanged, this, [&] { ++updaterReports; });
+        const QString path = temp.filePath(QStringLiteral("long.bin"));
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QTRY_VERIFY_WITH_TIMEOUT(percent >= 20 && percent < 100, kEventuallyMs);
+        QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, true)));
+        QTRY_VERIFY_WITH_TIMEOUT(updaterReports > 0, kEventuallyMs);
+        QTest::qWait(500);
+        QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(percent, 100, kEventuallyMs);
+        QTest::qWait(1000);
+        QCOMPARE(results.size(), 1);
+        QVERIFY2(errors.size() <= 1, qPrintable(QString::number(errors.size())));
+        // The link is usable again: the unit's files can be listed.
+        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpListFiles", Qt::QueuedConnection,
+                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QString())));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, kEventuallyMs);
+        QVERIFY2(results[1].canConvert<QVector<FileFolder>>(), qPrintable(results[1].toString()));
+    }
+
     // A confirmation or a failure names the unit it is about, and is only
     // about the commands given before the dock switched: after the dock is
     // switched to another unit (and back), a late confirmation of the unit
