@@ -600,10 +600,10 @@ void DeviceStruct::reset(bool clearList)
     emit deviceAdded(devices_);
 }
 
-void DeviceStruct::dropRequests(const char* ids)
+void DeviceStruct::dropRequests(const char* ids, uint32_t serial)
 {
     for (PacketSlot& s : slots_) {
-        if (s.isFree() || s.length < 2)
+        if (s.isFree() || s.length < 2 || (serial != 0 && (s.length < 7 || le32(s.data + 3) != serial)))
             continue;
         for (const char* id = ids; *id; ++id)
             if (s.data[1] == uint8_t(*id)) {

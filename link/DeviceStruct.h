@@ -77,8 +77,9 @@ public:
     // Empties the queue; aboutToReset comes first.
     void reset(bool clearList);
     // Drops the requests and answers of these data ids only (a cancelled
-    // file transfer's): what others wait for stays.
-    void dropRequests(const char* ids);
+    // file transfer's), for that unit only when `serial` is given: what
+    // others wait for stays.
+    void dropRequests(const char* ids, uint32_t serial = 0);
     int deviceState(uint32_t serial) const;
 
     // Tagged answers, the unsolicited packet, counters and look-ups.

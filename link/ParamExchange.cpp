@@ -48,8 +48,13 @@ void ParamExchange::setActiveDevice(const DeviceSettings& properties)
         if (unit == pageUnit_) {
             pageSettings_.params = properties.params;
         } else {
-            if (activeDeviceId_ == pageUnit_)
+            if (activeDeviceId_ == pageUnit_) {
+                // The page leaves the transfer's unit: what it asked of it
+                // goes, as a reset would take it, and no late answer of it
+                // reaches a later showing of that unit.
                 settings_.clear();
+                bus_->dropRequests("WTX", activeDeviceId_);
+            }
             pageSettings_ = properties;
             pageUnit_ = unit;
         }

@@ -119,8 +119,11 @@ bool SerialPortWrapper::fileTransferStep(qint64 elapsedMs)
         }
         const bool cancelled = ft.state() == FileTransferClient::Cancelled;
         ft.reset();
-        if (error && !cancelled)
+        if (error && !cancelled) {
+            // Its progress ends with it.
+            setPercentageLoaded(100);
             emit ftpOperationResult(QVariant(int(FileTransferClient::Failure)));
+        }
         return false;
     }
     switch (op) {
