@@ -198,6 +198,30 @@ struct TransferReports : QObject
     }
 };
 
+// The unit's long file read to `path`, as the file window asks.
+bool readLongFile(SimulatedLink &link, quint32 serial, const QString &path)
+{
+    return QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
+                                     Q_ARG(Device, *link.device(serial)), Q_ARG(QString, QStringLiteral("long.bin")),
+                                     Q_ARG(QString, path), Q_ARG(int, kLongFile));
+}
+
+// The unit refuses writes to that register and carries out the rest.
+void refuseRegister(SimulatedLink &link, quint32 serial, int address)
+{
+    link.sim.withUnit(serial, [address](SimUnit &u) {
+        u.setHandler('T', [address](SimUnit &unit, const SimRequest &req, Reply &r) {
+            const QByteArray data = req.data();
+            QByteArray d = unit.serialBytes();
+            if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == address)
+                d.append(char(StatusRefused));
+            else
+                d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
+            r.send('T', d);
+        });
+    });
+}
+
 int readsOf(SimulatedLink &link, quint32 serial)
 {
     int n = 0;
@@ -590,9 +614,7 @@ private slots:
         QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
         QVERIFY(page);
         const QString path = temp.filePath(QStringLiteral("long.bin"));
-        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
-                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
-                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QVERIFY(readLongFile(link, kKalvix, path));
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 20 && percent < 100, kEventuallyMs);
         if (docked) {
             page->setDevice(*link.device(kKor6));
@@ -638,25 +660,12 @@ private slots:
         QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy dropped(page->model(), &DeviceModel::commandDropped);
         QSignalSpy errors(page->model(), &DeviceModel::error);
-        // The unit refuses register 2201 and carries out the rest.
-        link.sim.withUnit(kKalvix, [](SimUnit &u) {
-            u.setHandler('T', [](SimUnit &unit, const SimRequest &req, Reply &r) {
-                const QByteArray data = req.data();
-                QByteArray d = unit.serialBytes();
-                if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == 2201)
-                    d.append(char(StatusRefused));
-                else
-                    d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
-                r.send('T', d);
-            });
-        });
-        const Device unit = *link.device(kKalvix);
+        refuseRegister(link, kKalvix, 2201);
         if (transfer == QLatin1String("read")) {
-            QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection, Q_ARG(Device, unit),
-                                              Q_ARG(QString, QStringLiteral("long.bin")), Q_ARG(QString, local),
-                                              Q_ARG(int, kLongFile)));
+            QVERIFY(readLongFile(link, kKalvix, local));
         } else {
-            QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpWriteFile", Qt::QueuedConnection, Q_ARG(Device, unit),
+            QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpWriteFile", Qt::QueuedConnection,
+                                              Q_ARG(Device, *link.device(kKalvix)),
                                               Q_ARG(QString, QStringLiteral("up.bin")), Q_ARG(QString, local)));
         }
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 5 && percent < 100, kEventuallyMs);
@@ -740,9 +749,7 @@ private slots:
             });
         });
         const QString path = temp.filePath(QStringLiteral("long.bin"));
-        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
-                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
-                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QVERIFY(readLongFile(link, kKalvix, path));
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 5 && percent < 100, kEventuallyMs);
         QMetaObject::invokeMethod(findItem(page->rootObject(), "command_2201"), "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(refusalHeld->loadAcquire(), kEventuallyMs);
@@ -808,9 +815,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) >= 2, kEventuallyMs);
         }
         const QString path = temp.filePath(QStringLiteral("long.bin"));
-        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
-                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
-                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QVERIFY(readLongFile(link, kKalvix, path));
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
         page->setDevice(via == QLatin1String("none") ? Device() : *link.device(kKor6));
         QTest::qWait(200);
@@ -902,9 +907,7 @@ private slots:
         }
         const QString path = temp.filePath(QStringLiteral("long.bin"));
         const int before = commandsTo(link, kKalvix, 2203);
-        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
-                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
-                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QVERIFY(readLongFile(link, kKalvix, path));
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 3 * kEventuallyMs);
         QCOMPARE(results[0], QVariant(0));
         QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
@@ -945,21 +948,9 @@ private slots:
         QPointer<WidgetExBusConfig> page = openTelemetry(link, kKalvix, dock.get());
         QVERIFY(page);
         QSignalSpy errors(page->model(), &DeviceModel::error);
-        link.sim.withUnit(kKalvix, [](SimUnit &u) {
-            u.setHandler('T', [](SimUnit &unit, const SimRequest &req, Reply &r) {
-                const QByteArray data = req.data();
-                QByteArray d = unit.serialBytes();
-                if (data.size() >= 3 && (uchar(data[1]) | (uchar(data[2]) << 8)) == 2201)
-                    d.append(char(StatusRefused));
-                else
-                    d.append(unit.registers.answerWrite(data, req.counter(), req.timeMs, false));
-                r.send('T', d);
-            });
-        });
+        refuseRegister(link, kKalvix, 2201);
         const QString path = temp.filePath(QStringLiteral("long.bin"));
-        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
-                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
-                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QVERIFY(readLongFile(link, kKalvix, path));
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
         if (refusal) {
             page->executeCommand(2201, 1, 0, 1);
@@ -1019,9 +1010,7 @@ private slots:
         QSignalSpy executed(page->model(), &DeviceModel::commandExecuted);
         QSignalSpy errors(page->model(), &DeviceModel::error);
         const QString path = temp.filePath(QStringLiteral("long.bin"));
-        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
-                                          Q_ARG(Device, *link.device(kKor6)), Q_ARG(QString, QStringLiteral("long.bin")),
-                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QVERIFY(readLongFile(link, kKor6, path));
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 10 && percent < 100, kEventuallyMs);
         page->setDevice(*link.device(kKor6));
         QTest::qWait(200);
@@ -1065,9 +1054,7 @@ private slots:
         int updaterReports = 0;
         connect(link.worker, &SerialPortWrapper::UpdaterUpdatingStatusChanged, this, [&] { ++updaterReports; });
         const QString path = temp.filePath(QStringLiteral("long.bin"));
-        QVERIFY(QMetaObject::invokeMethod(link.worker, "ftpReadFile", Qt::QueuedConnection,
-                                          Q_ARG(Device, *link.device(kKalvix)), Q_ARG(QString, QStringLiteral("long.bin")),
-                                          Q_ARG(QString, path), Q_ARG(int, kLongFile)));
+        QVERIFY(readLongFile(link, kKalvix, path));
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 20 && percent < 100, kEventuallyMs);
         QVERIFY(link.invoke("setUpdateMode", Q_ARG(bool, true)));
         QTRY_VERIFY_WITH_TIMEOUT(updaterReports > 0, kEventuallyMs);
