@@ -560,6 +560,13 @@ private slots:
             QCOMPARE(timesOf(executed, 2202) + commandErrors(), stops);
             QCOMPARE(otherErrors(), linkErrors);
             QCOMPARE(timesOf(dropped, 2202), 0);
+            if (linkErrors.isEmpty()) {
+                // No link error: every error the page heard is a stop's.
+                QTRY_COMPARE_WITH_TIMEOUT(timesOf(executed, 2202) + errors.size(), stops, kEventuallyMs);
+                QCOMPARE(timesOf(executed, 2202) + errors.size(), stops);
+                for (const QList<QVariant> &e : errors)
+                    QCOMPARE(e[0].toString(), QStringLiteral("Error executing command"));
+            }
         }
         // The unit carried each out once.
         QCOMPARE(commandsTo(link, kKalvix, 2202), stops);
@@ -568,6 +575,8 @@ private slots:
             // Whatever took the link, the answer on its way confirms the
             // stop, and what had not gone out goes once the link is back.
             QCOMPARE(commandErrors(), 0);
+            if (cause != QLatin1String("update"))
+                QVERIFY(errors.isEmpty());
             QCOMPARE(timesOf(executed, 2202), stops);
             if (page)
                 QCOMPARE(page->pendingCommand().addr, 0);
