@@ -761,14 +761,18 @@ private slots:
         QVERIFY(readLongFile(link, kKalvix, path));
         QTRY_VERIFY_WITH_TIMEOUT(percent >= 5 && percent < 100, kEventuallyMs);
         QMetaObject::invokeMethod(findItem(page->rootObject(), "command_2201"), "clicked");
-        QTRY_VERIFY_WITH_TIMEOUT(refusalHeld->loadAcquire(), kEventuallyMs);
+        // The simulator answers nothing while it holds the refusal: held
+        // briefly, so that the download's own silence limit is not what
+        // ends it on a busy machine.
+        QVERIFY(setWithoutEvents(*refusalHeld));
         QSignalSpy errors(page->model(), &DeviceModel::error);
         page->setDevice(viaNone ? Device() : *link.device(kKor6));
         page->setDevice(*link.device(kKalvix));
-        // Both reach the worker before the refusal does.
-        QTest::qWait(300);
+        // Both reach the worker before the refusal does: it goes once the
+        // worker took them.
+        QVERIFY(QMetaObject::invokeMethod(
+            link.worker, [refusalGo] { refusalGo->storeRelease(1); }, Qt::QueuedConnection));
         QVERIFY2(percent < 100 && results.isEmpty(), "the download ended before the refusal came");
-        refusalGo->storeRelease(1);
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kEventuallyMs);
         QCOMPARE(results[0], QVariant(0));
         QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
@@ -876,11 +880,11 @@ private slots:
         QCOMPARE(page->settings().deviceId, shown);
     }
 
-    // The docked override sends its set-points all along while the link is
-    // asked for something else: a long download from the override's own
-    // unit ends with its file, the set-points going on beside it; update
-    // mode asked for takes the line (the set-points do not hold it back for
-    // good).
+    // The docked override while the link is asked for something else: a
+    // long download from the override's own unit ends with its file (the
+    // page shows its progress meanwhile and sends no set-point), and the
+    // set-points go on after it, the override still on; update mode asked
+    // for takes the line (the set-points do not hold it back for good).
     void theOverrideBesideTheLinksOtherUses_data()
     {
         QTest::addColumn<QString>("use"); // "download" or "update"
@@ -915,14 +919,13 @@ private slots:
             return;
         }
         const QString path = temp.filePath(QStringLiteral("long.bin"));
-        const int before = commandsTo(link, kKalvix, 2203);
         QVERIFY(readLongFile(link, kKalvix, path));
+        QTRY_VERIFY_WITH_TIMEOUT(page->model()->loaded() < 100, kEventuallyMs);
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 3 * kEventuallyMs);
         QCOMPARE(results[0], QVariant(0));
         QCOMPARE(QFileInfo(path).size(), qint64(kLongFile));
         QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors[0][0].toString()));
         const int after = commandsTo(link, kKalvix, 2203);
-        QVERIFY(after > before);
         QTRY_VERIFY_WITH_TIMEOUT(commandsTo(link, kKalvix, 2203) > after + 2, kEventuallyMs);
         QVERIFY(overrideSwitch->property("checked").toBool());
         QVERIFY(errors.isEmpty());
