@@ -147,6 +147,8 @@ private:
     DeviceStruct* bus_;
     std::unique_ptr<FileTransferClient> fileTransfer_;
     std::function<void()> deferredTransfer_;
+    // Since the running transfer started: its silence counts from there.
+    QElapsedTimer transferClock_;
     ExBus::Receiver rx_;
     int timeoutErrors_ = 0;
     DeviceManager* updater_ = nullptr;

@@ -16,8 +16,10 @@ void SerialPortWrapper::ftpPrepare(const Device& device)
 
 void SerialPortWrapper::ftpStarted(int code, const QString& unitName)
 {
-    if (code == FileTransferClient::Ok)
+    if (code == FileTransferClient::Ok) {
+        transferClock_.start();
         return;
+    }
     // The code alone cannot say which limit was hit; the log can.
     if (code == FileTransferClient::Refused && !FileTransferClient::nameFits(unitName.toUtf8()))
         qWarning().noquote() << FileTransferClient::nameTooLongText(unitName);
@@ -106,6 +108,11 @@ bool SerialPortWrapper::fileTransferTick(qint64 elapsedMs)
 bool SerialPortWrapper::fileTransferStep(qint64 elapsedMs)
 {
     FileTransferClient& ft = *fileTransfer_;
+    // A worker kept busy before the transfer started (a blocking call, a
+    // loaded machine) is no silence of the unit: the first tick counts only
+    // the time since the start.
+    if (transferClock_.isValid())
+        elapsedMs = qMin(elapsedMs, transferClock_.elapsed());
     ft.tick(int(qBound<qint64>(0, elapsedMs, 65535)));
     FileTransferClient::Op op;
     if (!ft.isFinished(&op)) {
@@ -142,6 +149,7 @@ bool SerialPortWrapper::fileTransferStep(qint64 elapsedMs)
     case FileTransferClient::Delete:
         // The GUI gets a fresh listing of the root folder afterwards.
         ft.reset();
+        transferClock_.start();
         emit ftpOperationResult(QVariant(ft.listFiles(activeDeviceId(), "")));
         break;
     case FileTransferClient::None:

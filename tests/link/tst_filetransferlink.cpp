@@ -259,6 +259,30 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
     }
 
+    // The worker was kept busy right before a transfer started (a blocking
+    // call, a loaded machine): that time is no silence of the unit, and the
+    // download ends with its file.
+    void aBusyWorkerBeforeTheStartIsNoSilence()
+    {
+        FtpLink f;
+        QVERIFY(f.start());
+        const QByteArray content = testPattern(3000);
+        f.onFiles([&](SimFileStore& s) { s.addFile("log", content); });
+        QTemporaryDir dir;
+        const QString target = dir.filePath("log");
+        SerialPortWrapper* worker = f.link.worker;
+        const Device device = f.device;
+        QVERIFY(QMetaObject::invokeMethod(
+            worker,
+            [worker, device, target] {
+                QThread::msleep(1500);
+                worker->ftpReadFile(device, QStringLiteral("log"), target, 3000);
+            },
+            Qt::QueuedConnection));
+        QVERIFY(isCode(f.next(), 0));
+        QCOMPARE(readTestFile(target), content);
+    }
+
     void cancelReportsNothingAndKeepsTheFile()
     {
         FtpLink f;
