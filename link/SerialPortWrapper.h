@@ -147,8 +147,9 @@ private:
     DeviceStruct* bus_;
     std::unique_ptr<FileTransferClient> fileTransfer_;
     std::function<void()> deferredTransfer_;
-    // Since the running transfer started: its silence counts from there.
-    QElapsedTimer transferClock_;
+    // A transfer started since the last tick: its opening goes out only with
+    // the next tick, so the time until then is no silence of the unit.
+    bool transferStarted_ = false;
     ExBus::Receiver rx_;
     int timeoutErrors_ = 0;
     DeviceManager* updater_ = nullptr;

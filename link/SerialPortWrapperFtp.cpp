@@ -17,7 +17,7 @@ void SerialPortWrapper::ftpPrepare(const Device& device)
 void SerialPortWrapper::ftpStarted(int code, const QString& unitName)
 {
     if (code == FileTransferClient::Ok) {
-        transferClock_.start();
+        transferStarted_ = true;
         return;
     }
     // The code alone cannot say which limit was hit; the log can.
@@ -108,11 +108,12 @@ bool SerialPortWrapper::fileTransferTick(qint64 elapsedMs)
 bool SerialPortWrapper::fileTransferStep(qint64 elapsedMs)
 {
     FileTransferClient& ft = *fileTransfer_;
-    // A worker kept busy before the transfer started (a blocking call, a
-    // loaded machine) is no silence of the unit: the first tick counts only
-    // the time since the start.
-    if (transferClock_.isValid())
-        elapsedMs = qMin(elapsedMs, transferClock_.elapsed());
+    // A worker kept busy before or right after the start (a blocking call,
+    // a loaded machine) held back the opening: no silence of the unit.
+    if (transferStarted_) {
+        transferStarted_ = false;
+        elapsedMs = 0;
+    }
     ft.tick(int(qBound<qint64>(0, elapsedMs, 65535)));
     FileTransferClient::Op op;
     if (!ft.isFinished(&op)) {
@@ -149,7 +150,7 @@ bool SerialPortWrapper::fileTransferStep(qint64 elapsedMs)
     case FileTransferClient::Delete:
         // The GUI gets a fresh listing of the root folder afterwards.
         ft.reset();
-        transferClock_.start();
+        transferStarted_ = true;
         emit ftpOperationResult(QVariant(ft.listFiles(activeDeviceId(), "")));
         break;
     case FileTransferClient::None:

@@ -259,11 +259,19 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big"});
     }
 
-    // The worker was kept busy right before a transfer started (a blocking
-    // call, a loaded machine): that time is no silence of the unit, and the
-    // download ends with its file.
+    // The worker was kept busy right before a transfer started or right
+    // after, before its opening went out (a blocking call, a loaded
+    // machine): that time is no silence of the unit, and the download ends
+    // with its file.
+    void aBusyWorkerBeforeTheStartIsNoSilence_data()
+    {
+        QTest::addColumn<bool>("busyAfter");
+        QTest::newRow("before the start") << false;
+        QTest::newRow("right after the start") << true;
+    }
     void aBusyWorkerBeforeTheStartIsNoSilence()
     {
+        QFETCH(bool, busyAfter);
         FtpLink f;
         QVERIFY(f.start());
         const QByteArray content = testPattern(3000);
@@ -274,9 +282,12 @@ private slots:
         const Device device = f.device;
         QVERIFY(QMetaObject::invokeMethod(
             worker,
-            [worker, device, target] {
-                QThread::msleep(1500);
+            [worker, device, target, busyAfter] {
+                if (!busyAfter)
+                    QThread::msleep(1500);
                 worker->ftpReadFile(device, QStringLiteral("log"), target, 3000);
+                if (busyAfter)
+                    QThread::msleep(1500);
             },
             Qt::QueuedConnection));
         QVERIFY(isCode(f.next(), 0));
