@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace unitsim;
 
 namespace {
@@ -261,37 +263,55 @@ private slots:
 
     // The worker was kept busy right before a transfer started or right
     // after, before its opening went out (a blocking call, a loaded
-    // machine): that time is no silence of the unit, and the download ends
-    // with its file.
-    void aBusyWorkerBeforeTheStartIsNoSilence_data()
+    // machine): that time is no silence of the unit. Also the listing an
+    // upload starts by itself, the worker busy as its upload is reported.
+    void aBusyWorkerAroundTheStartIsNoSilence_data()
     {
-        QTest::addColumn<bool>("busyAfter");
-        QTest::newRow("before the start") << false;
-        QTest::newRow("right after the start") << true;
+        QTest::addColumn<QString>("busy"); // "before", "after" or "after its upload"
+        QTest::newRow("a download, busy before the start") << "before";
+        QTest::newRow("a download, busy right after the start") << "after";
+        QTest::newRow("an upload's listing, busy right after its start") << "after its upload";
     }
-    void aBusyWorkerBeforeTheStartIsNoSilence()
+    void aBusyWorkerAroundTheStartIsNoSilence()
     {
-        QFETCH(bool, busyAfter);
+        QFETCH(QString, busy);
         FtpLink f;
         QVERIFY(f.start());
         const QByteArray content = testPattern(3000);
         f.onFiles([&](SimFileStore& s) { s.addFile("log", content); });
         QTemporaryDir dir;
-        const QString target = dir.filePath("log");
+        const QString local = dir.filePath("log");
         SerialPortWrapper* worker = f.link.worker;
+        if (busy == QLatin1String("after its upload")) {
+            QVERIFY(writeTestFile(local, content));
+            // Reported in the worker's thread once the listing has started.
+            const auto reported = std::make_shared<QAtomicInt>(0);
+            QObject::connect(
+                worker, &SerialPortWrapper::ftpOperationResult, worker,
+                [reported](QVariant) {
+                    if (reported->fetchAndAddOrdered(1) == 0)
+                        QThread::msleep(1500);
+                },
+                Qt::DirectConnection);
+            f.write("up", local);
+            QVERIFY(isCode(f.next(), 0));
+            QCOMPARE(names(asList(f.next())), (QStringList{"log", "up"}));
+            return;
+        }
         const Device device = f.device;
+        const bool before = busy == QLatin1String("before");
         QVERIFY(QMetaObject::invokeMethod(
             worker,
-            [worker, device, target, busyAfter] {
-                if (!busyAfter)
+            [worker, device, local, before] {
+                if (before)
                     QThread::msleep(1500);
-                worker->ftpReadFile(device, QStringLiteral("log"), target, 3000);
-                if (busyAfter)
+                worker->ftpReadFile(device, QStringLiteral("log"), local, 3000);
+                if (!before)
                     QThread::msleep(1500);
             },
             Qt::QueuedConnection));
         QVERIFY(isCode(f.next(), 0));
-        QCOMPARE(readTestFile(target), content);
+        QCOMPARE(readTestFile(local), content);
     }
 
     void cancelReportsNothingAndKeepsTheFile()
